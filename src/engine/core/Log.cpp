@@ -1,0 +1,120 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+namespace engine {
+
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    case LogLevel::Exception: return "exception";
+  }
+  return "?";
+}
+
+struct Log::State {
+  std::recursive_mutex mutex;
+  std::map<int, Listener> listeners;
+  int nextToken = 1;
+  bool console = true;
+  LogLevel consoleMinimum = LogLevel::Info;
+  std::ofstream file;
+};
+
+Log::State& Log::state() {
+  static State s;
+  return s;
+}
+
+void Log::Write(LogLevel level, std::string_view message) {
+  State& s = state();
+  std::string text(message);
+  std::vector<Listener> listeners;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.console && level >= s.consoleMinimum) {
+      std::FILE* out = level == LogLevel::Info ? stdout : stderr;
+      std::fprintf(out, "[%s] %s\n", LogLevelName(level), text.c_str());
+      std::fflush(out);
+    }
+    if (s.file.is_open()) {
+      s.file << '[' << LogLevelName(level) << "] " << text << '\n';
+      s.file.flush();
+    }
+    for (auto& [token, listener] : s.listeners) listeners.push_back(listener);
+  }
+  // Outside the lock so a listener may log in turn.
+  for (auto& listener : listeners) listener(level, text);
+}
+
+int Log::AddListener(Listener listener) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  int token = s.nextToken++;
+  s.listeners.emplace(token, std::move(listener));
+  return token;
+}
+
+void Log::RemoveListener(int token) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.listeners.erase(token);
+}
+
+void Log::SetConsole(bool enabled, LogLevel minimum) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.console = enabled;
+  s.consoleMinimum = minimum;
+}
+
+bool Log::SetFile(const std::string& path) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.file.is_open()) s.file.close();
+  if (path.empty()) return true;
+  s.file.open(path, std::ios::app);
+  return s.file.is_open();
+}
+
+LogCapture::LogCapture() {
+  token_ = Log::AddListener([this](LogLevel level, const std::string& message) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({level, message});
+  });
+}
+
+LogCapture::~LogCapture() { Log::RemoveListener(token_); }
+
+std::vector<LogCapture::Line> LogCapture::lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
+
+bool LogCapture::containsAt(LogLevel level, std::string_view text) const {
+  std::lock_guard lock(mutex_);
+  for (auto& line : lines_)
+    if (line.level == level && line.message.find(text) != std::string::npos) return true;
+  return false;
+}
+
+int LogCapture::count(std::string_view text) const {
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (auto& line : lines_)
+    if (line.message.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+void LogCapture::clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+}  // namespace engine

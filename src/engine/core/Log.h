@@ -1,0 +1,66 @@
+// Process-wide log sink of the runtime. Everything the host prints goes through here so that
+// the console, the optional log file and log-message subscribers see the same lines.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error, Exception };
+
+const char* LogLevelName(LogLevel level);
+
+class Log {
+ public:
+  using Listener = std::function<void(LogLevel, const std::string& message)>;
+
+  static void Info(std::string_view message) { Write(LogLevel::Info, message); }
+  static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+  static void Error(std::string_view message) { Write(LogLevel::Error, message); }
+  static void Exception(std::string_view message) { Write(LogLevel::Exception, message); }
+  static void Write(LogLevel level, std::string_view message);
+
+  // The log-message event. Listeners run on the thread that logged.
+  static int AddListener(Listener listener);
+  static void RemoveListener(int token);
+
+  static void SetConsole(bool enabled, LogLevel minimum = LogLevel::Info);
+  // Appends every line to `path`; an empty path closes the file. Returns false if it cannot be opened.
+  static bool SetFile(const std::string& path);
+
+ private:
+  struct State;
+  static State& state();
+};
+
+// Records log lines while alive; tests use it to look for the system's own texts.
+class LogCapture {
+ public:
+  struct Line {
+    LogLevel level;
+    std::string message;
+  };
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<Line> lines() const;
+  bool contains(std::string_view text) const;
+  bool containsAt(LogLevel level, std::string_view text) const;
+  int count(std::string_view text) const;
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Line> lines_;
+  int token_;
+};
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+// Tests share one main so that process-wide set-up (locale, logging to the test output) is the same everywhere.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
