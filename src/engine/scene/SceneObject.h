@@ -88,6 +88,8 @@ class SceneObject : public Object {
   Scene* scene_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  friend class Scene;
+  std::size_t rootSlot_ = static_cast<std::size_t>(-1);
 };
 
 // Ends the object at the end of the frame (its children with it).

@@ -41,8 +41,7 @@ void TaskHandle::Stop() {
   if (auto s = state_.lock(); s && s->scheduler) s->scheduler->Stop(s);
 }
 
-void SimpleWaitAwaiter::await_suspend(std::coroutine_handle<FrameTask::promise_type> h) const {
-  TaskState& s = *h.promise().state;
+void SimpleWaitAwaiter::suspendTimed(TaskState& s) const {
   s.wait.kind = kind;
   if (!s.scheduler) return;
   const Time& t = s.scheduler->time();

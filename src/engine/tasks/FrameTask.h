@@ -44,6 +44,7 @@ struct TaskState {
   bool done = false;
   bool stopped = false;
   TaskScheduler* scheduler = nullptr;
+  const std::int64_t* frameCount = nullptr;  // the scheduler's frame counter, for next-frame waits
   ~TaskState();
 };
 
@@ -102,8 +103,19 @@ struct SimpleWaitAwaiter {
   WaitKind kind;
   double seconds = 0;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<FrameTask::promise_type> h) const;
+  void await_suspend(std::coroutine_handle<FrameTask::promise_type> h) const {
+    TaskState& s = *h.promise().state;
+    if (kind == WaitKind::NextFrame && s.frameCount) {
+      s.wait.kind = kind;
+      s.wait.afterFrame = *s.frameCount;
+      return;
+    }
+    suspendTimed(s);
+  }
   void await_resume() const noexcept {}
+
+ private:
+  void suspendTimed(TaskState& s) const;
 };
 
 struct ConditionAwaiter {

@@ -38,13 +38,19 @@ class TaskScheduler {
  private:
   bool ready(const TaskState& s, WaitKind point) const;
   void runPoint(WaitKind point);
+  void enqueue(TaskState& s);
+  int listOf(WaitKind kind) const;
   void finish(TaskState& state);
   void compact();
 
   const Time& time_;
   const Clock& clock_;
-  std::vector<std::shared_ptr<TaskState>> tasks_;
+  std::vector<std::shared_ptr<TaskState>> tasks_;  // owns every task until it is done and compacted
+  // Tasks by the frame point that may resume them: update (frame, time, condition), end of frame,
+  // fixed step. Tasks waiting on another task are in none; the child's end resumes them.
+  std::vector<TaskState*> waiting_[3];
   bool running_ = false;
+  std::size_t finishedSinceCompact_ = 0;
 };
 
 }  // namespace engine
