@@ -1,20 +1,27 @@
 #include "app/Cli.h"
 
-#include <CLI/CLI.hpp>
+#include "app/Command.h"
+#include "app/RunOptions.h"
 
 namespace app {
 
 int RunCli(int argc, char** argv) {
   CLI::App cli{"Sprout: native host of a Lua children's game"};
   cli.require_subcommand(1);
-  auto* run = cli.add_subcommand("run", "Run the game");
-  (void)run;
+  std::vector<Command> commands;
+  for (auto add : {&AddRunCommand, &AddPackCommands}) {
+    auto added = add(cli);
+    commands.insert(commands.end(), added.begin(), added.end());
+  }
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e) == 0 ? 0 : 2;
+    int code = cli.exit(e);
+    return code == 0 ? kExitOk : kExitUsage;
   }
-  return 0;
+  for (auto& c : commands)
+    if (c.parser->parsed()) return c.action();
+  return kExitUsage;
 }
 
 }  // namespace app

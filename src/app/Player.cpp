@@ -1,0 +1,81 @@
+#include "app/Player.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "BuildSettings.h"
+#include "app/Registration.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+
+namespace app {
+namespace fs = std::filesystem;
+using engine::Log;
+
+std::string Player::DefaultPackageFolder() {
+  return (fs::path(build_settings::kBinaryDir) / "sample" / "package").string();
+}
+
+std::string Player::DefaultDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path base = xdg && *xdg ? fs::path(xdg) : fs::path(home ? home : ".") / ".local" / "share";
+  return (base / "sprout").string();
+}
+
+int Player::Run(const std::atomic<bool>* interrupted) {
+  if (!options_.logFile.empty() && !Log::SetFile(options_.logFile)) {
+    Log::Error(fmt::format("sprout: cannot open log file {}", options_.logFile));
+    return kExitFailure;
+  }
+  engine::RuntimePlatform platform;
+  if (!engine::ParseRuntimePlatform(options_.platform, &platform)) {
+    Log::Error(fmt::format("sprout: unknown platform '{}' (desktop, android or ios)", options_.platform));
+    return kExitUsage;
+  }
+  std::string package = options_.packageFolder.empty() ? DefaultPackageFolder() : options_.packageFolder;
+  if (!fs::is_directory(package)) {
+    Log::Error(fmt::format("sprout: the package folder {} does not exist", package));
+    return kExitFailure;
+  }
+  std::string data = options_.dataFolder.empty() ? DefaultDataFolder() : options_.dataFolder;
+  std::string cache = options_.cacheFolder.empty() ? (fs::path(data) / "cache").string() : options_.cacheFolder;
+  std::error_code ec;
+  fs::create_directories(data, ec);
+  fs::create_directories(cache, ec);
+  if (!fs::is_directory(data)) {
+    Log::Error(fmt::format("sprout: cannot create the data folder {}", data));
+    return kExitFailure;
+  }
+
+  RegisterAllTypes();
+  engine::Engine engine;
+  auto& application = engine.application();
+  application.platform = platform;
+  application.paths().Set({package, data, cache, package});
+  application.preferences().Open((fs::path(data) / "prefs.json").string());
+
+  std::string error;
+  if (!engine.scenes().LoadBuildScenesFromPackage(package, &error)) {
+    Log::Error(fmt::format("sprout: {}", error));
+    return kExitFailure;
+  }
+  if (engine.scenes().sceneCountInBuildSettings() == 0) {
+    Log::Error("sprout: the package lists no scenes");
+    return kExitFailure;
+  }
+  Log::Info(fmt::format("sprout: running {} on {} (data in {})", package, options_.platform, data));
+  engine.scenes().LoadScene(0);
+  engine.scenes().ProcessPendingLoads();
+
+  engine::Engine::RunOptions budget{options_.frames, options_.seconds};
+  std::int64_t frames = engine.Run(budget, interrupted);
+  if (interrupted && interrupted->load()) {
+    Log::Info(fmt::format("sprout: interrupted after {} frames", frames));
+    return kExitInterrupted;
+  }
+  Log::Info(fmt::format("sprout: ran {} frames", frames));
+  return kExitOk;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#include <atomic>
+#include <csignal>
+#include <memory>
+
+#include "app/Command.h"
+#include "app/Player.h"
+
+namespace app {
+namespace {
+std::atomic<bool> g_interrupted{false};
+void onInterrupt(int) { g_interrupted = true; }
+}  // namespace
+
+std::vector<Command> AddRunCommand(CLI::App& cli) {
+  auto options = std::make_shared<RunOptions>();
+  auto* run = cli.add_subcommand("run", "Run the game (the embedded sample by default)");
+  run->add_option("--package", options->packageFolder, "Application package folder");
+  run->add_option("--data", options->dataFolder, "Persistent data directory (content store)");
+  run->add_option("--cache", options->cacheFolder, "Cache directory");
+  run->add_option("--frames", options->frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  run->add_option("--seconds", options->seconds, "Stop after S seconds")->check(CLI::NonNegativeNumber);
+  run->add_option("--platform", options->platform, "desktop, android or ios")
+      ->check(CLI::IsMember({"desktop", "android", "ios"}));
+  run->add_option("--log-file", options->logFile, "Append every log line to FILE");
+  return {{run, [options] {
+             std::signal(SIGINT, onInterrupt);
+             std::signal(SIGTERM, onInterrupt);
+             return Player(*options).Run(&g_interrupted);
+           }}};
+}
+
+}  // namespace app

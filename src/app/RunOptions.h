@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+// What `sprout run` was asked to do. Empty paths mean the embedded defaults.
+struct RunOptions {
+  std::string packageFolder;
+  std::string dataFolder;
+  std::string cacheFolder;
+  std::int64_t frames = -1;
+  double seconds = -1;
+  std::string platform = "desktop";
+  std::string logFile;
+};
+
+// Exit codes of `sprout run`.
+enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2, kExitInterrupted = 130 };
+
+}  // namespace app

@@ -1,0 +1,321 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+namespace {
+
+Engine* g_current = nullptr;
+
+template <class F>
+void guarded(Component* c, const char* hook, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Exception(fmt::format("{} of {} on '{}' failed: {}", hook, c->typeName(),
+                               c->sceneObject() ? c->sceneObject()->name() : "", e.what()));
+  }
+}
+
+}  // namespace
+
+// Hooks are protected members of Component; the engine is its friend and calls them through these.
+struct ComponentHooks {
+  static void start(Component* c) { guarded(c, "start", [&] { c->onStart(); }); }
+  static void update(Component* c) { guarded(c, "per-frame hook", [&] { c->onUpdate(); }); }
+  static void late(Component* c) { guarded(c, "late hook", [&] { c->onLateUpdate(); }); }
+  static void fixed(Component* c) { guarded(c, "fixed-step hook", [&] { c->onFixedUpdate(); }); }
+  static void focus(Component* c, bool f) { guarded(c, "focus hook", [&] { c->onFocus(f); }); }
+  static void pause(Component* c, bool p) { guarded(c, "pause hook", [&] { c->onPause(p); }); }
+  static bool wantsFrameHooks(Component* c) { return c->wantsFrameHooks(); }
+};
+
+Engine::Engine(std::unique_ptr<Clock> clock)
+    : clock_(clock ? std::move(clock) : std::make_unique<SteadyClock>()), tasks_(time_, *clock_) {
+  previous_ = g_current;
+  g_current = this;
+  startReal_ = lastReal_ = clock_->Now();
+}
+
+Engine::~Engine() {
+  tasks_.StopAll();
+  scenes_.DestroyAll();
+  flushDestroyed();
+  application_.preferences().Save();
+  g_current = previous_;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+Engine& Engine::Require() {
+  if (!g_current) throw std::logic_error("no engine is running");
+  return *g_current;
+}
+
+void Engine::RegisterComponent(Component* c) {
+  if (!ComponentHooks::wantsFrameHooks(c)) return;
+  c->frameSlot_ = frameComponents_.size();
+  frameComponents_.push_back(c);
+  pendingStart_.push_back(c);
+}
+
+void Engine::UnregisterComponent(Component* c) {
+  if (c->frameSlot_ < frameComponents_.size() && frameComponents_[c->frameSlot_] == c) {
+    frameComponents_[c->frameSlot_] = nullptr;
+    ++freedComponentSlots_;
+  }
+  c->frameSlot_ = static_cast<std::size_t>(-1);
+  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void Engine::Tick() {
+  Engine* outer = g_current;
+  g_current = this;
+  double now = clock_->Now();
+  double real = std::max(0.0, now - lastReal_);
+  lastReal_ = now;
+  double unscaled = std::min(real, time_.maximumDeltaTime);
+  time_.frameCount += 1;
+  time_.unscaledDeltaTime = unscaled;
+  time_.deltaTime = unscaled * time_.timeScale;
+  time_.unscaledTime += unscaled;
+  time_.time += time_.deltaTime;
+  time_.realtimeSinceStartup = now - startReal_;
+
+  runPosted();
+  runFixedSteps();
+  runFrameHooks(FramePhase::Input);
+  runStarts();
+  runHooks(&ComponentHooks::update);
+  tasks_.RunUpdatePoint();
+  runFrameHooks(FramePhase::AfterUpdate);
+  runHooks(&ComponentHooks::late);
+  runFrameHooks(FramePhase::Render);
+  tasks_.RunEndOfFramePoint();
+  runFrameHooks(FramePhase::EndOfFrame);
+  flushDestroyed();
+  scenes_.ProcessPendingLoads();
+  flushDestroyed();
+  compactComponents();
+  g_current = outer;
+}
+
+void Engine::Step(double seconds) {
+  if (ManualClock* manual = manualClock()) manual->Advance(seconds);
+  Tick();
+}
+
+void Engine::Steps(int frames, double seconds) {
+  for (int i = 0; i < frames; ++i) Step(seconds);
+}
+
+std::int64_t Engine::Run(const RunOptions& options, const std::atomic<bool>* stop) {
+  using namespace std::chrono;
+  std::int64_t frames = 0;
+  SteadyClock wall;
+  const double start = wall.Now();
+  double next = start;
+  while (!quitRequested_ && !(stop && stop->load())) {
+    if (options.maxFrames >= 0 && frames >= options.maxFrames) break;
+    if (options.maxSeconds >= 0 && wall.Now() - start >= options.maxSeconds) break;
+    Tick();
+    ++frames;
+    int fps = application_.targetFrameRate > 0 ? application_.targetFrameRate : 60;
+    next += 1.0 / fps;
+    double wait = next - wall.Now();
+    if (wait > 0) std::this_thread::sleep_for(duration<double>(wait));
+    else next = wall.Now();  // behind: do not try to catch up with a burst of frames
+  }
+  return frames;
+}
+
+void Engine::Post(std::function<void()> fn) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void Engine::runPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postedMutex_);
+    work.swap(posted_);
+  }
+  for (auto& fn : work) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Exception(fmt::format("posted main-thread work failed: {}", e.what()));
+    }
+  }
+}
+
+int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  int token = nextHookToken_++;
+  frameHooks_.push_back({token, phase, std::move(hook)});
+  return token;
+}
+
+void Engine::RemoveFrameHook(int token) {
+  for (auto& h : frameHooks_)
+    if (h.token == token) h.hook = nullptr;
+}
+
+void Engine::runFrameHooks(FramePhase phase) {
+  for (std::size_t i = 0; i < frameHooks_.size(); ++i) {
+    if (frameHooks_[i].phase != phase || !frameHooks_[i].hook) continue;
+    auto hook = frameHooks_[i].hook;
+    try {
+      hook();
+    } catch (const std::exception& e) {
+      Log::Exception(fmt::format("frame hook failed: {}", e.what()));
+    }
+  }
+  std::erase_if(frameHooks_, [](const FrameHook& h) { return !h.hook; });
+}
+
+void Engine::runFixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  while (fixedAccumulator_ >= time_.fixedDeltaTime - 1e-9) {
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+    time_.fixedTime += time_.fixedDeltaTime;
+    time_.inFixedStep = true;
+    runHooks(&ComponentHooks::fixed);
+    tasks_.RunFixedPoint();
+    time_.inFixedStep = false;
+  }
+}
+
+void Engine::runStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Component*> batch;
+  batch.swap(pendingStart_);
+  for (Component* c : batch) {
+    if (!c) continue;
+    if (c->started_) continue;
+    if (c->isActiveAndEnabled()) {
+      c->started_ = true;
+      ComponentHooks::start(c);
+    } else if (!c->destroyRequested_) {
+      pendingStart_.push_back(c);
+    }
+  }
+}
+
+void Engine::runHooks(void (*call)(Component*)) {
+  const std::size_t count = frameComponents_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = frameComponents_[i];
+    if (c && c->started_ && c->hookEnabled_ && !c->destroyRequested_) call(c);
+  }
+}
+
+void Engine::compactComponents() {
+  if (freedComponentSlots_ == 0) return;
+  std::size_t out = 0;
+  for (Component* c : frameComponents_) {
+    if (!c) continue;
+    c->frameSlot_ = out;
+    frameComponents_[out++] = c;
+  }
+  frameComponents_.resize(out);
+  freedComponentSlots_ = 0;
+  std::erase(pendingStart_, nullptr);
+}
+
+void Engine::SetFocus(bool hasFocus) {
+  application_.hasFocus_ = hasFocus;
+  for (std::size_t i = 0; i < frameComponents_.size(); ++i)
+    if (Component* c = frameComponents_[i]; c && c->hookEnabled_) ComponentHooks::focus(c, hasFocus);
+  application_.focusChanged.Raise(hasFocus);
+}
+
+void Engine::SetPause(bool paused) {
+  application_.isPaused_ = paused;
+  for (std::size_t i = 0; i < frameComponents_.size(); ++i)
+    if (Component* c = frameComponents_[i]; c && c->hookEnabled_) ComponentHooks::pause(c, paused);
+  application_.pauseChanged.Raise(paused);
+}
+
+void Engine::ResumeAwake(const std::vector<SceneObject*>& created) {
+  if (awakeSuspension_ > 0) --awakeSuspension_;
+  if (awakeSuspension_ > 0) return;
+  for (SceneObject* o : created) {
+    Handle<SceneObject> h(o);
+    for (std::size_t i = 0; h && i < o->components_.size(); ++i) o->components_[i]->refreshEnabledState();
+  }
+}
+
+void Engine::RequestDestroy(Object* object) {
+  if (!object || object->destroyRequested_) return;
+  object->destroyRequested_ = true;
+  pendingDestroy_.push_back(object->id());
+}
+
+void Engine::flushDestroyed() {
+  // Destroy hooks may destroy more objects; the loop picks them up in the same pass.
+  for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+    Object* object = Object::Resolve(pendingDestroy_[i]);
+    if (!object) continue;
+    if (auto* so = dynamic_cast<SceneObject*>(object)) DestroyNow(so);
+    else if (auto* c = dynamic_cast<Component*>(object)) DestroyNow(c);
+  }
+  pendingDestroy_.clear();
+}
+
+void Engine::DestroyNow(Component* c) {
+  SceneObject* owner = c->sceneObject();
+  c->destroyRequested_ = true;
+  c->runDestroy();
+  if (!owner) return;
+  auto& list = owner->components_;
+  auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+  if (it != list.end()) {
+    std::unique_ptr<Component> doomed = std::move(*it);
+    list.erase(it);
+  }
+}
+
+void Engine::DestroyNow(SceneObject* object) {
+  Handle<SceneObject> handle(object);
+  object->destroyRequested_ = true;
+  // Disable and destroy hooks first, parents before children, while the tree is still whole.
+  std::vector<SceneObject*> order;
+  std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+    order.push_back(o);
+    for (Transform* child : o->transform()->children()) collect(child->sceneObject());
+  };
+  collect(object);
+  std::vector<Handle<SceneObject>> handles(order.begin(), order.end());
+  for (auto& h : handles) {
+    SceneObject* o = h.get();
+    if (!o) continue;
+    o->destroyRequested_ = true;
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c == o->transform_) continue;
+      c->destroyRequested_ = true;
+      c->runDestroy();
+    }
+  }
+  if (!handle) return;
+  // Unlink the subtree from its parent or scene, then free it leaves first.
+  if (object->transform()->parent()) object->transform()->detachFromParent();
+  else scenes_.RemoveRoot(object);
+  for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
+    SceneObject* o = it->get();
+    if (!o) continue;
+    o->transform_->children_.clear();
+    for (auto& c : o->components_)
+      if (c.get() != o->transform_) UnregisterComponent(c.get());
+    o->components_.clear();
+    delete o;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+// The runtime's frame loop and the owner of everything a frame touches: the clock, the scenes and
+// their objects, the frame tasks and the application state. One Engine is current at a time; scene
+// objects created without an explicit scene go into its active scene.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tasks/TaskScheduler.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+
+// Points of a frame where other runtime systems (input, tweens, rendering, physics) plug in.
+enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame };
+
+class Engine {
+ public:
+  // The engine takes the clock; null means the steady wall clock.
+  explicit Engine(std::unique_ptr<Clock> clock = nullptr);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+  static Engine& Require();  // Current(), or a clear error when no engine runs
+
+  // One frame. The frame time is the clock's advance since the previous frame.
+  void Tick();
+  // For tests with a ManualClock: advance it by `seconds`, then Tick.
+  void Step(double seconds = 1.0 / 60);
+  void Steps(int frames, double seconds = 1.0 / 60);
+
+  struct RunOptions {
+    std::int64_t maxFrames = -1;  // -1: no limit
+    double maxSeconds = -1;       // real seconds; -1: no limit
+  };
+  // Paces frames to the wall clock at Application::targetFrameRate until a budget is used up,
+  // Quit() is called or `stop` becomes true. Returns the number of frames run.
+  std::int64_t Run(const RunOptions& options, const std::atomic<bool>* stop = nullptr);
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // Runs `fn` on the main thread at the start of the next frame; callable from any thread.
+  void Post(std::function<void()> fn);
+  int AddFrameHook(FramePhase phase, std::function<void()> hook);
+  void RemoveFrameHook(int token);
+
+  Time& time() { return time_; }
+  const Clock& clock() const { return *clock_; }
+  ManualClock* manualClock() { return dynamic_cast<ManualClock*>(clock_.get()); }
+  TaskScheduler& tasks() { return tasks_; }
+  SceneManager& scenes() { return scenes_; }
+  Application& application() { return application_; }
+
+  // Application state changes reach every active component's focus and pause hooks.
+  void SetFocus(bool hasFocus);
+  void SetPause(bool paused);
+
+  // Used by SceneObject and Component.
+  void RegisterComponent(Component* component);
+  void UnregisterComponent(Component* component);
+  void RequestDestroy(Object* object);
+  void DestroyNow(SceneObject* object);
+  void DestroyNow(Component* component);
+  // While awake is suspended, new components wait for their creation hook (the template loader
+  // sets fields first). Resuming runs the waiting hooks in creation order.
+  bool awakeSuspended() const { return awakeSuspension_ > 0; }
+  void SuspendAwake() { ++awakeSuspension_; }
+  void ResumeAwake(const std::vector<SceneObject*>& created);
+  std::size_t componentCount() const { return frameComponents_.size() - freedComponentSlots_; }
+
+ private:
+  void runFixedSteps();
+  void runStarts();
+  void runHooks(void (*call)(Component*));
+  void runFrameHooks(FramePhase phase);
+  void runPosted();
+  void flushDestroyed();
+  void compactComponents();
+
+  std::unique_ptr<Clock> clock_;
+  Time time_;
+  double startReal_ = 0;
+  double lastReal_ = 0;
+  double fixedAccumulator_ = 0;
+  Application application_;
+  TaskScheduler tasks_;
+  SceneManager scenes_;
+
+  std::vector<Component*> frameComponents_;  // null slots are compacted at the end of the frame
+  std::size_t freedComponentSlots_ = 0;
+  std::vector<Component*> pendingStart_;
+  std::vector<ObjectId> pendingDestroy_;
+
+  struct FrameHook {
+    int token;
+    FramePhase phase;
+    std::function<void()> hook;
+  };
+  std::vector<FrameHook> frameHooks_;
+  int nextHookToken_ = 1;
+
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+  bool quitRequested_ = false;
+  int awakeSuspension_ = 0;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

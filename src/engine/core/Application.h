@@ -1,0 +1,54 @@
+// What the running application knows about its device and state: platform identity, screen,
+// language, frame rate, touch, network reachability, focus and pause, its root paths and its
+// preferences.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Preferences.h"
+
+namespace engine {
+
+enum class RuntimePlatform { Desktop, Android, IPhone };
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+const char* RuntimePlatformName(RuntimePlatform platform);
+// "desktop", "android" or "ios"; false when the name is unknown.
+bool ParseRuntimePlatform(const std::string& name, RuntimePlatform* out);
+
+class Application {
+ public:
+  RuntimePlatform platform = RuntimePlatform::Desktop;
+  bool isMobilePlatform() const { return platform != RuntimePlatform::Desktop; }
+
+  int screenWidth = 1334;
+  int screenHeight = 750;
+  float screenDpi = 326;
+  std::string systemLanguage = "English";
+  int targetFrameRate = 60;
+  bool multiTouchEnabled = true;
+  NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  std::string version = "1.0.0";
+  std::string identifier = "com.sprout.sample";
+
+  bool hasFocus() const { return hasFocus_; }
+  bool isPaused() const { return isPaused_; }
+
+  Paths& paths() { return paths_; }
+  const Paths& paths() const { return paths_; }
+  Preferences& preferences() { return preferences_; }
+
+  Event<bool> focusChanged;
+  Event<bool> pauseChanged;
+
+ private:
+  friend class Engine;
+  bool hasFocus_ = true;
+  bool isPaused_ = false;
+  Paths paths_;
+  Preferences preferences_;
+};
+
+}  // namespace engine

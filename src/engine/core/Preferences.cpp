@@ -1,0 +1,81 @@
+#include "engine/core/Preferences.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void Preferences::Open(const std::string& file) {
+  file_ = file;
+  values_.clear();
+  dirty_ = false;
+  if (file.empty() || !std::filesystem::exists(file)) return;
+  std::ifstream in(file, std::ios::binary);
+  auto doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    Log::Error(fmt::format("Preferences>> cannot read {}; starting with empty preferences", file));
+    return;
+  }
+  for (auto& [key, entry] : doc.items()) {
+    if (!entry.is_object() || !entry.contains("t") || !entry.contains("v")) continue;
+    const std::string type = entry["t"].is_string() ? entry["t"].get<std::string>() : "";
+    const auto& v = entry["v"];
+    if (type == "int" && v.is_number_integer()) values_[key] = v.get<int>();
+    else if (type == "float" && v.is_number()) values_[key] = v.get<float>();
+    else if (type == "string" && v.is_string()) values_[key] = v.get<std::string>();
+  }
+}
+
+int Preferences::GetInt(const std::string& key, int fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* i = std::get_if<int>(&it->second)) return *i;
+  return fallback;
+}
+
+float Preferences::GetFloat(const std::string& key, float fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* f = std::get_if<float>(&it->second)) return *f;
+  return fallback;
+}
+
+std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+  return fallback;
+}
+
+void Preferences::DeleteKey(const std::string& key) {
+  if (values_.erase(key)) dirty_ = true;
+}
+
+void Preferences::DeleteAll() {
+  values_.clear();
+  dirty_ = true;
+}
+
+bool Preferences::Save() {
+  if (file_.empty()) return true;
+  nlohmann::json doc = nlohmann::json::object();
+  for (auto& [key, entry] : values_) {
+    if (auto* i = std::get_if<int>(&entry)) doc[key] = {{"t", "int"}, {"v", *i}};
+    else if (auto* f = std::get_if<float>(&entry)) doc[key] = {{"t", "float"}, {"v", *f}};
+    else doc[key] = {{"t", "string"}, {"v", std::get<std::string>(entry)}};
+  }
+  std::string error;
+  if (!WriteFileAtomically(file_, doc.dump(1), &error)) {
+    Log::Error(fmt::format("Preferences>> cannot save {}: {}", file_, error));
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,300 @@
+#include "engine/reflect/TemplateLoader.h"
+
+#include <map>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Registry.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+namespace {
+
+using json = nlohmann::json;
+
+struct PendingField {
+  Component* component;
+  const FieldInfo* field;
+  const json* value;
+};
+
+struct Build {
+  const AssetResolver& assets;
+  std::map<std::string, SceneObject*> ids;
+  std::vector<SceneObject*> created;
+  std::vector<PendingField> fields;
+  std::string error;
+};
+
+bool readFloats(const json& j, float* out, int n) {
+  if (!j.is_array() || static_cast<int>(j.size()) != n) return false;
+  for (int i = 0; i < n; ++i) {
+    if (!j[static_cast<std::size_t>(i)].is_number()) return false;
+    out[i] = j[static_cast<std::size_t>(i)].get<float>();
+  }
+  return true;
+}
+
+void applyTransform(const json& node, Transform* t) {
+  if (!node.contains("transform")) return;
+  const json& tr = node["transform"];
+  float v[4];
+  if (tr.contains("position") && readFloats(tr["position"], v, 3)) t->localPosition = {v[0], v[1], v[2]};
+  if (tr.contains("euler") && readFloats(tr["euler"], v, 3)) t->localRotation = Quaternion::Euler({v[0], v[1], v[2]});
+  if (tr.contains("rotation") && readFloats(tr["rotation"], v, 4)) t->localRotation = {v[0], v[1], v[2], v[3]};
+  if (tr.contains("scale") && readFloats(tr["scale"], v, 3)) t->localScale = {v[0], v[1], v[2]};
+  if (auto* rt = dynamic_cast<RectTransform*>(t)) {
+    auto vec2 = [&](const char* key, Vector2& out) {
+      if (tr.contains(key) && readFloats(tr[key], v, 2)) out = {v[0], v[1]};
+    };
+    vec2("anchorMin", rt->anchorMin);
+    vec2("anchorMax", rt->anchorMax);
+    vec2("anchoredPosition", rt->anchoredPosition);
+    vec2("sizeDelta", rt->sizeDelta);
+    vec2("pivot", rt->pivot);
+  }
+}
+
+SceneObject* buildNode(const json& node, Transform* parent, const std::string& parentPath, Build& b) {
+  if (!node.is_object()) {
+    b.error = "a template node must be a JSON object";
+    return nullptr;
+  }
+  std::string name = node.value("name", std::string("SceneObject"));
+  bool rect = node.value("rect", false);
+  SceneObject* object = SceneObject::Create(name, rect ? TransformKind::Rect : TransformKind::Plain);
+  if (parent) object->transform()->SetParent(parent, false);
+  object->SetActive(node.value("active", true));
+  applyTransform(node, object->transform());
+  b.created.push_back(object);
+  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  b.ids.emplace(path, object);
+  if (node.contains("id") && node["id"].is_string()) b.ids[node["id"].get<std::string>()] = object;
+
+  if (node.contains("components") && node["components"].is_array()) {
+    for (const json& cj : node["components"]) {
+      std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+      const ClassInfo* info = Registry::Global().Find(type);
+      if (!info || !info->createComponent) {
+        Log::Error(fmt::format("Template '{}': unknown component type '{}'", path, type));
+        continue;
+      }
+      Component* c = object->AddComponent(info->createComponent());
+      c->setEnabled(cj.value("enabled", true));
+      if (cj.contains("fields") && cj["fields"].is_object()) {
+        for (auto& [fieldName, value] : cj["fields"].items()) {
+          const FieldInfo* f = info->FindField(fieldName);
+          if (!f || !f->set) {
+            Log::Warning(fmt::format("Template '{}': {} has no settable field '{}'", path, type, fieldName));
+            continue;
+          }
+          b.fields.push_back({c, f, &value});
+        }
+      }
+    }
+  }
+  if (node.contains("children") && node["children"].is_array())
+    for (const json& child : node["children"])
+      if (!buildNode(child, object->transform(), path, b)) return nullptr;
+  return object;
+}
+
+Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
+  if (j.is_object() && j.contains("ref")) {
+    auto it = b.ids.find(j["ref"].is_string() ? j["ref"].get<std::string>() : "");
+    if (it == b.ids.end()) return {};
+    SceneObject* target = it->second;
+    if (j.contains("component") && j["component"].is_string()) {
+      Component* c = target->GetComponentByTypeName(j["component"].get<std::string>());
+      if (!c) {
+        if (const ClassInfo* ci = Registry::Global().Find(j["component"].get<std::string>()))
+          for (auto& comp : target->components())
+            if (ci->isInstance && ci->isInstance(comp.get())) c = comp.get();
+      }
+      return c ? Value(ObjectRef{c->id()}) : Value();
+    }
+    return ObjectRef{target->id()};
+  }
+  if (j.is_object() && j.contains("asset")) {
+    std::string name = j["asset"].is_string() ? j["asset"].get<std::string>() : "";
+    if (!b.assets) {
+      Log::Warning(fmt::format("Template: asset '{}' requested but no asset source was given", name));
+      return {};
+    }
+    return b.assets(name, type);
+  }
+  if (j.is_array() && type.kind == TypeKind::List) {
+    ValueList list;
+    TypeDesc element = type.element ? *type.element : TypeDesc{};
+    for (auto& e : j) list.push_back(resolveValue(e, element, b));
+    return list;
+  }
+  return TemplateLoader::JsonToValue(j, type);
+}
+
+}  // namespace
+
+Value TemplateLoader::JsonToValue(const json& j, const TypeDesc& type) {
+  float v[4];
+  switch (type.kind) {
+    case TypeKind::Vector2: if (readFloats(j, v, 2)) return Vector2{v[0], v[1]}; break;
+    case TypeKind::Vector3: if (readFloats(j, v, 3)) return Vector3{v[0], v[1], v[2]}; break;
+    case TypeKind::Vector4: if (readFloats(j, v, 4)) return Vector4{v[0], v[1], v[2], v[3]}; break;
+    case TypeKind::Quaternion: if (readFloats(j, v, 4)) return Quaternion{v[0], v[1], v[2], v[3]}; break;
+    case TypeKind::Color: if (readFloats(j, v, 4)) return Color{v[0], v[1], v[2], v[3]}; break;
+    case TypeKind::Rect: if (readFloats(j, v, 4)) return Rect{v[0], v[1], v[2], v[3]}; break;
+    default: break;
+  }
+  if (j.is_boolean()) return j.get<bool>();
+  if (j.is_number_integer()) return j.get<std::int64_t>();
+  if (j.is_number()) return j.get<double>();
+  if (j.is_string()) return j.get<std::string>();
+  if (j.is_array()) {
+    ValueList list;
+    TypeDesc element = type.element ? *type.element : TypeDesc{};
+    for (auto& e : j) list.push_back(JsonToValue(e, element));
+    return list;
+  }
+  return {};
+}
+
+json TemplateLoader::ValueToJson(const Value& v) {
+  switch (v.kind()) {
+    case ValueKind::Bool: return *v.get<bool>();
+    case ValueKind::Int: return *v.get<std::int64_t>();
+    case ValueKind::Number: return *v.get<double>();
+    case ValueKind::String: return *v.get<std::string>();
+    case ValueKind::Vector2: { auto x = *v.get<Vector2>(); return {x.x, x.y}; }
+    case ValueKind::Vector3: { auto x = *v.get<Vector3>(); return {x.x, x.y, x.z}; }
+    case ValueKind::Vector4: { auto x = *v.get<Vector4>(); return {x.x, x.y, x.z, x.w}; }
+    case ValueKind::Quaternion: { auto x = *v.get<Quaternion>(); return {x.x, x.y, x.z, x.w}; }
+    case ValueKind::Color: { auto x = *v.get<Color>(); return {x.r, x.g, x.b, x.a}; }
+    case ValueKind::Rect: { auto x = *v.get<Rect>(); return {x.x, x.y, x.width, x.height}; }
+    case ValueKind::List: {
+      json out = json::array();
+      for (auto& e : v.asList()) out.push_back(ValueToJson(e));
+      return out;
+    }
+    default: return nullptr;
+  }
+}
+
+SceneObject* TemplateLoader::Instantiate(const json& node, Transform* parent, const AssetResolver& assets,
+                                         std::string* error) {
+  auto all = InstantiateAll(json::array({node}), parent, assets);
+  if (all.empty()) {
+    if (error) *error = "the template could not be instantiated";
+    return nullptr;
+  }
+  return all.front();
+}
+
+std::vector<SceneObject*> TemplateLoader::InstantiateAll(const json& nodes, Transform* parent,
+                                                         const AssetResolver& assets) {
+  Engine& engine = Engine::Require();
+  Build b{assets, {}, {}, {}, {}};
+  std::vector<SceneObject*> roots;
+  engine.SuspendAwake();
+  bool ok = nodes.is_array();
+  if (!ok) b.error = "template nodes must be a JSON array";
+  for (std::size_t i = 0; ok && i < nodes.size(); ++i) {
+    SceneObject* root = buildNode(nodes[i], parent, "", b);
+    if (!root) ok = false;
+    else roots.push_back(root);
+  }
+  if (ok) {
+    for (auto& p : b.fields) {
+      try {
+        p.field->set(p.component, resolveValue(*p.value, p.field->type, b));
+      } catch (const std::exception& e) {
+        Log::Error(fmt::format("Template: field '{}' of {}: {}", p.field->name, p.component->typeName(), e.what()));
+      }
+    }
+  }
+  engine.ResumeAwake(ok ? b.created : std::vector<SceneObject*>{});
+  if (!ok) {
+    Log::Error(fmt::format("Template: {}", b.error));
+    for (SceneObject* r : roots) engine.DestroyNow(r);
+    for (SceneObject* o : b.created)
+      if (Object::Resolve(o->id()) && !o->transform()->parent()) engine.DestroyNow(o);
+    return {};
+  }
+  return roots;
+}
+
+namespace {
+
+json serializeNode(const SceneObject* o, const Transform* root, const std::map<ObjectId, std::string>& paths) {
+  json node;
+  node["name"] = o->name();
+  node["active"] = o->activeSelf();
+  const Transform* t = o->transform();
+  bool rect = dynamic_cast<const RectTransform*>(t) != nullptr;
+  if (rect) node["rect"] = true;
+  json tr;
+  tr["position"] = {t->localPosition.x, t->localPosition.y, t->localPosition.z};
+  tr["rotation"] = {t->localRotation.x, t->localRotation.y, t->localRotation.z, t->localRotation.w};
+  tr["scale"] = {t->localScale.x, t->localScale.y, t->localScale.z};
+  if (auto* rt = dynamic_cast<const RectTransform*>(t)) {
+    tr["anchorMin"] = {rt->anchorMin.x, rt->anchorMin.y};
+    tr["anchorMax"] = {rt->anchorMax.x, rt->anchorMax.y};
+    tr["anchoredPosition"] = {rt->anchoredPosition.x, rt->anchoredPosition.y};
+    tr["sizeDelta"] = {rt->sizeDelta.x, rt->sizeDelta.y};
+    tr["pivot"] = {rt->pivot.x, rt->pivot.y};
+  }
+  node["transform"] = tr;
+  json comps = json::array();
+  for (auto& c : o->components()) {
+    if (c.get() == t) continue;
+    const ClassInfo* info = Registry::Global().ClassOf(c.get());
+    if (!info) continue;
+    json cj{{"type", info->name}, {"enabled", c->enabled()}};
+    json fields = json::object();
+    for (const ClassInfo* k = info; k; k = k->base()) {
+      for (auto& f : k->fields) {
+        if (!f.set || f.isStatic || fields.contains(f.name)) continue;
+        Value v = f.get(c.get());
+        if (v.kind() == ValueKind::Object) {
+          Object* target = v.asObject();
+          auto* comp = dynamic_cast<Component*>(target);
+          auto* so = comp ? comp->sceneObject() : dynamic_cast<SceneObject*>(target);
+          if (!so) continue;
+          auto it = paths.find(so->id());
+          if (it == paths.end()) continue;
+          json ref{{"ref", it->second}};
+          if (comp) {
+            const ClassInfo* ci = Registry::Global().ClassOf(comp);
+            ref["component"] = ci ? ci->name : comp->typeName();
+          }
+          fields[f.name] = ref;
+        } else if (v.kind() != ValueKind::Asset && v.kind() != ValueKind::Function && !v.isNil()) {
+          fields[f.name] = TemplateLoader::ValueToJson(v);
+        }
+      }
+    }
+    cj["fields"] = fields;
+    comps.push_back(cj);
+  }
+  node["components"] = comps;
+  json children = json::array();
+  for (Transform* child : t->children()) children.push_back(serializeNode(child->sceneObject(), root, paths));
+  node["children"] = children;
+  return node;
+}
+
+void collectPaths(const Transform* t, const std::string& prefix, std::map<ObjectId, std::string>& out) {
+  std::string path = prefix.empty() ? t->sceneObject()->name() : prefix + "/" + t->sceneObject()->name();
+  out.emplace(t->sceneObject()->id(), path);
+  for (Transform* child : t->children()) collectPaths(child, path, out);
+}
+
+}  // namespace
+
+json TemplateLoader::Serialize(const SceneObject* root) {
+  std::map<ObjectId, std::string> paths;
+  collectPaths(root->transform(), "", paths);
+  return serializeNode(root, root->transform(), paths);
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/scene/Component.h"
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tasks/FrameTask.h"
+
+namespace engine {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  refreshEnabledState();
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && awake_ && owner_ && owner_->activeInHierarchy() && !destroyRequested_;
+}
+
+void Component::runAwake() {
+  if (awake_) return;
+  awake_ = true;
+  onCreate();
+  refreshEnabledState();
+}
+
+void Component::refreshEnabledState() {
+  if (!owner_) return;
+  bool want = awake_ && enabled_ && owner_->activeInHierarchy() && !destroyRequested_;
+  if (!awake_ && owner_->activeInHierarchy() && Engine::Current() &&
+      !Engine::Current()->awakeSuspended()) {
+    runAwake();
+    return;
+  }
+  if (want && !hookEnabled_) {
+    hookEnabled_ = true;
+    onEnable();
+  } else if (!want && hookEnabled_) {
+    hookEnabled_ = false;
+    onDisable();
+  }
+}
+
+void Component::runDestroy() {
+  if (hookEnabled_) {
+    hookEnabled_ = false;
+    onDisable();
+  }
+  if (Engine* engine = Engine::Current()) engine->tasks().StopOwnedBy(this);
+  if (awake_) onDestroy();
+  if (Engine* engine = Engine::Current()) engine->UnregisterComponent(this);
+}
+
+TaskHandle Component::StartTask(FrameTask task) {
+  if (!owner_ || !owner_->activeInHierarchy()) {
+    Log::Error(fmt::format("cannot start a frame task on {}: its object is inactive", typeName()));
+    return {};
+  }
+  return Engine::Require().tasks().Start(std::move(task), this);
+}
+
+void Component::StopTask(const TaskHandle& task) { const_cast<TaskHandle&>(task).Stop(); }
+
+void Component::StopAllTasks() {
+  if (Engine* engine = Engine::Current()) engine->tasks().StopOwnedBy(this);
+}
+
+void Component::HandleMessage(const std::string& name, MessageHandler handler) {
+  messageHandlers_[name] = std::move(handler);
+}
+
+bool Component::ReceiveMessage(const std::string& name, const Value& arg) {
+  auto it = messageHandlers_.find(name);
+  if (it == messageHandlers_.end() || !it->second) return false;
+  auto handler = it->second;  // a handler may replace itself
+  handler(arg);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+// A behaviour attached to a scene object. The runtime owns it and calls its hooks in this order:
+// created (once, when its object is first active), enabled, started (before its first per-frame
+// call), per-frame, late, fixed-step, disabled, destroyed; focus and pause when the application's
+// state changes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Value.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class FrameTask;
+class TaskHandle;
+
+class Component : public Object {
+ public:
+  Component();
+  ~Component() override;
+
+  SceneObject* sceneObject() const { return owner_; }
+  Transform* transform() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  // Enabled, awake and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Frame tasks run on this component; they stop when it is destroyed or its object deactivates.
+  TaskHandle StartTask(FrameTask task);
+  void StopTask(const TaskHandle& task);
+  void StopAllTasks();
+
+  // Named-message receivers for SceneObject::SendMessage.
+  using MessageHandler = std::function<void(const Value& arg)>;
+  void HandleMessage(const std::string& name, MessageHandler handler);
+  bool ReceiveMessage(const std::string& name, const Value& arg);
+
+  std::string typeName() const override { return "Component"; }
+
+ protected:
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onUpdate() {}
+  virtual void onLateUpdate() {}
+  virtual void onFixedUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onFocus(bool /*hasFocus*/) {}
+  virtual void onPause(bool /*paused*/) {}
+
+  // Components that need no per-frame hooks say so, and stay off the frame lists.
+  virtual bool wantsFrameHooks() const { return true; }
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend struct ComponentHooks;
+
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awake_ = false;
+  bool started_ = false;
+  bool hookEnabled_ = false;  // onEnable ran and onDisable has not
+  std::size_t frameSlot_ = static_cast<std::size_t>(-1);  // index in the engine's frame list
+  std::unordered_map<std::string, MessageHandler> messageHandlers_;
+
+  void runAwake();
+  void refreshEnabledState();
+  void runDestroy();
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// Base of everything the runtime owns (scene objects, components). Others refer to these only
+// through ObjectId/Handle: a slot table maps ids to live objects and a generation per slot makes a
+// stale id read as null instead of pointing at a reused object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+struct ObjectId {
+  std::uint32_t index = 0;  // 0 is never a live slot
+  std::uint32_t generation = 0;
+  bool operator==(const ObjectId&) const = default;
+  bool operator<(const ObjectId& o) const { return index != o.index ? index < o.index : generation < o.generation; }
+  explicit operator bool() const { return index != 0; }
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  ObjectId id() const { return id_; }
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  // True once destruction has been requested; the object stays usable until the end of the frame.
+  bool destroyRequested() const { return destroyRequested_; }
+
+  // Type name for messages and tostring; registered classes report their registered name.
+  virtual std::string typeName() const { return "Object"; }
+
+  // Resolves an id to a live object, or null when it was destroyed.
+  static Object* Resolve(ObjectId id);
+  static std::size_t LiveCount();
+
+ protected:
+  friend class Engine;
+  bool destroyRequested_ = false;
+
+ private:
+  ObjectId id_;
+  std::string name_;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+enum class LoadSceneMode { Single, Additive };
+
+// A loaded scene: its name, build index and root objects (in order).
+class Scene {
+ public:
+  Scene(int handle, std::string name, int buildIndex) : handle_(handle), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+  int handle() const { return handle_; }
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  bool isLoaded() const { return loaded_; }
+  const std::vector<SceneObject*>& rootObjects() const { return roots_; }
+
+ private:
+  friend class SceneManager;
+  friend class SceneObject;
+  friend class Transform;
+  int handle_;
+  std::string name_;
+  int buildIndex_;
+  bool loaded_ = true;
+  std::vector<SceneObject*> roots_;
+};
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+SceneObject::SceneObject(std::string name) { setName(std::move(name)); }
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::Create(std::string name, TransformKind kind) {
+  Engine& engine = Engine::Require();
+  auto* object = new SceneObject(std::move(name));
+  std::unique_ptr<Transform> transform;
+  if (kind == TransformKind::Rect) transform = std::make_unique<RectTransform>();
+  else transform = std::make_unique<Transform>();
+  object->transform_ = transform.get();
+  transform->owner_ = object;
+  transform->awake_ = true;
+  object->components_.push_back(std::move(transform));
+  Scene* scene = engine.scenes().activeScene();
+  object->scene_ = scene;
+  scene->roots_.push_back(object);
+  return object;
+}
+
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  attach(std::move(component));
+  return raw;
+}
+
+void SceneObject::attach(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->owner_ = this;
+  components_.push_back(std::move(component));
+  Engine& engine = Engine::Require();
+  engine.RegisterComponent(c);
+  c->refreshEnabledState();  // creation and enable hooks run now when the object is active
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  refreshActiveInHierarchy();
+}
+
+void SceneObject::refreshActiveInHierarchy() {
+  Transform* parent = transform_->parent();
+  bool now = activeSelf_ && (!parent || parent->sceneObject()->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c == transform_) continue;
+    c->refreshEnabledState();
+    if (!now) c->StopAllTasks();
+  }
+  auto children = transform_->children();
+  for (Transform* child : children) child->sceneObject()->refreshActiveInHierarchy();
+}
+
+void SceneObject::setScene(Scene* scene) {
+  scene_ = scene;
+  for (Transform* child : transform_->children()) child->sceneObject()->setScene(scene);
+}
+
+Component* SceneObject::GetComponentByTypeName(const std::string& typeName) const {
+  for (auto& c : components_)
+    if (!c->destroyRequested() && c->typeName() == typeName) return c.get();
+  return nullptr;
+}
+
+int SceneObject::SendMessage(const std::string& name, const Value& arg) {
+  int handled = 0;
+  Handle<SceneObject> self(this);
+  // Receivers may add or destroy components; walk by handle so a removed one is skipped.
+  std::vector<Handle<Component>> receivers;
+  for (auto& c : components_) receivers.emplace_back(c.get());
+  for (auto& h : receivers) {
+    if (!self) break;
+    if (Component* c = h.get(); c && c->ReceiveMessage(name, arg)) ++handled;
+  }
+  return handled;
+}
+
+SceneObject* SceneObject::Find(const std::string& nameOrPath) {
+  Engine& engine = Engine::Require();
+  std::string first = nameOrPath;
+  std::string rest;
+  bool rooted = !nameOrPath.empty() && nameOrPath[0] == '/';
+  std::string path = rooted ? nameOrPath.substr(1) : nameOrPath;
+  auto slash = path.find('/');
+  if (slash != std::string::npos) {
+    first = path.substr(0, slash);
+    rest = path.substr(slash + 1);
+  } else {
+    first = path;
+  }
+  std::vector<Scene*> scenes;
+  for (auto& s : engine.scenes().loadedScenes()) scenes.push_back(s.get());
+  scenes.push_back(engine.scenes().keepScene());
+
+  // A bare name matches any active object in depth-first order; a path starts at a root.
+  std::function<SceneObject*(Transform*)> search = [&](Transform* t) -> SceneObject* {
+    SceneObject* o = t->sceneObject();
+    if (!o->activeInHierarchy()) return nullptr;
+    if (o->name() == first) return o;
+    for (Transform* child : t->children())
+      if (auto* found = search(child)) return found;
+    return nullptr;
+  };
+  for (Scene* scene : scenes) {
+    for (SceneObject* root : scene->rootObjects()) {
+      if (rest.empty()) {
+        if (auto* found = search(root->transform())) return found;
+      } else if (root->name() == first && root->activeInHierarchy()) {
+        Transform* t = root->transform()->Find(rest);
+        if (t && t->sceneObject()->activeInHierarchy()) return t->sceneObject();
+      }
+    }
+  }
+  return nullptr;
+}
+
+void Destroy(SceneObject* object) {
+  if (!object) return;
+  if (Engine* engine = Engine::Current()) engine->RequestDestroy(object);
+}
+
+void Destroy(Component* component) {
+  if (!component) return;
+  if (dynamic_cast<Transform*>(component)) {
+    Log::Error("Destroying a transform is not allowed; destroy its scene object instead");
+    return;
+  }
+  if (Engine* engine = Engine::Current()) engine->RequestDestroy(component);
+}
+
+void DestroyImmediate(SceneObject* object) {
+  if (Engine* engine = Engine::Current(); engine && object) engine->DestroyNow(object);
+}
+
+void DestroyImmediate(Component* component) {
+  if (!component) return;
+  if (dynamic_cast<Transform*>(component)) {
+    Log::Error("Destroying a transform is not allowed; destroy its scene object instead");
+    return;
+  }
+  if (Engine* engine = Engine::Current()) engine->DestroyNow(component);
+}
+
+void KeepAcrossScenes(SceneObject* object) {
+  if (!object) return;
+  Engine& engine = Engine::Require();
+  Transform* root = object->transform()->root();
+  if (root != object->transform()) {
+    Log::Warning("KeepAcrossScenes only works for root objects; keeping its root instead");
+  }
+  engine.scenes().MoveToKeepScene(root->sceneObject());
+}
+
+}  // namespace engine

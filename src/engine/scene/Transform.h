@@ -1,0 +1,88 @@
+// Position, rotation and scale relative to the parent, and the parent/children tree with its
+// sibling order. World values are derived on demand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Transform : public Component {
+ public:
+  Vector3 localPosition{0, 0, 0};
+  Quaternion localRotation = Quaternion::identity;
+  Vector3 localScale{1, 1, 1};
+
+  Transform* parent() const { return parent_; }
+  // worldPositionStays keeps the world position, rotation and scale; otherwise the local values stay.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+
+  Vector3 position() const;
+  void setPosition(const Vector3& world);
+  Quaternion rotation() const;
+  void setRotation(const Quaternion& world);
+  Vector3 lossyScale() const;
+  Vector3 localEulerAngles() const { return localRotation.eulerAngles(); }
+  void setLocalEulerAngles(const Vector3& degrees) { localRotation = Quaternion::Euler(degrees); }
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setEulerAngles(const Vector3& degrees) { setRotation(Quaternion::Euler(degrees)); }
+
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const;
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+  Vector3 TransformDirection(const Vector3& local) const;
+  void Translate(const Vector3& delta) { localPosition = localPosition + delta; }
+
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  // Child by name, or by path "a/b/c" below this transform; inactive children included.
+  Transform* Find(const std::string& path) const;
+  // Path from the root, names joined by "/".
+  std::string path() const;
+  Transform* root() const;
+  bool IsChildOf(const Transform* ancestor) const;
+
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+
+  std::string typeName() const override { return "Transform"; }
+
+ protected:
+  bool wantsFrameHooks() const override { return false; }
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class SceneManager;
+  void detachFromParent();
+
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+// A transform laid out inside its parent rectangle (UI). Anchors and pivot are normalised.
+class RectTransform : public Transform {
+ public:
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 anchoredPosition{0, 0};
+  Vector2 sizeDelta{100, 100};
+  Vector2 pivot{0.5f, 0.5f};
+
+  // Width and height when the anchors do not stretch; stretched axes add the parent's size.
+  Vector2 size() const;
+
+  std::string typeName() const override { return "RectTransform"; }
+};
+
+}  // namespace engine

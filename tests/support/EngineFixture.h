@@ -1,0 +1,28 @@
+// A fresh engine on a manual clock for each test, with every type registered.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Registration.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+
+namespace testing_support {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() {
+    app::RegisterAllTypes();
+    engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
+  }
+  ~EngineTest() override { engine_.reset(); }
+
+  engine::Engine& engine() { return *engine_; }
+  void step(int frames = 1, double seconds = 1.0 / 60) { engine_->Steps(frames, seconds); }
+
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace testing_support
