@@ -37,6 +37,7 @@ class SceneObject : public Object {
   T* AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->setHookMask(Component::HookMaskOf<T>());
     T* raw = component.get();
     attach(std::move(component));
     return raw;

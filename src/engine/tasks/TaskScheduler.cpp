@@ -16,7 +16,7 @@ TaskHandle TaskScheduler::Start(FrameTask task, Component* owner) {
   state->owner = owner;
   state->scheduler = this;
   tasks_.push_back(state);
-  Resume(state);
+  Resume(*state);
   return TaskHandle(state);
 }
 
@@ -26,7 +26,7 @@ std::shared_ptr<TaskState> TaskScheduler::Adopt(FrameTask child, const std::shar
   state->scheduler = this;
   tasks_.push_back(state);
   // The parent is mid-suspension: it must not be resumed by the child finishing right away.
-  Resume(state);
+  Resume(*state);
   if (!state->done) {
     state->parent = parent;
     parent->wait = TaskWait{WaitKind::Task};
@@ -35,30 +35,30 @@ std::shared_ptr<TaskState> TaskScheduler::Adopt(FrameTask child, const std::shar
   return state;
 }
 
-void TaskScheduler::Resume(const std::shared_ptr<TaskState>& state) {
-  if (state->done || !state->handle) return;
-  state->wait.kind = WaitKind::None;
-  state->wait.condition = nullptr;
-  state->wait.child.reset();
-  state->handle.resume();
-  if (state->stopped) {
+void TaskScheduler::Resume(TaskState& state) {
+  if (state.done || !state.handle) return;
+  if (state.wait.kind == WaitKind::Condition) state.wait.condition = nullptr;
+  if (state.wait.kind == WaitKind::Task) state.wait.child.reset();
+  state.wait.kind = WaitKind::None;
+  state.handle.resume();
+  if (state.stopped) {
     // Stopped from inside itself: the frame could only be destroyed once it had suspended.
-    if (state->handle) {
-      state->handle.destroy();
-      state->handle = nullptr;
+    if (state.handle) {
+      state.handle.destroy();
+      state.handle = nullptr;
     }
     return;
   }
-  if (state->handle.done()) finish(state);
+  if (state.handle.done()) finish(state);
 }
 
-void TaskScheduler::finish(const std::shared_ptr<TaskState>& state) {
-  state->done = true;
-  state->handle.destroy();
-  state->handle = nullptr;
-  if (auto parent = state->parent.lock();
-      parent && !parent->done && parent->wait.kind == WaitKind::Task && parent->wait.child == state)
-    Resume(parent);
+void TaskScheduler::finish(TaskState& state) {
+  state.done = true;
+  state.handle.destroy();
+  state.handle = nullptr;
+  if (auto parent = state.parent.lock();
+      parent && !parent->done && parent->wait.kind == WaitKind::Task && parent->wait.child.get() == &state)
+    Resume(*parent);
 }
 
 void TaskScheduler::Stop(const std::shared_ptr<TaskState>& state) {
@@ -107,10 +107,9 @@ void TaskScheduler::runPoint(WaitKind point) {
   running_ = true;
   const std::size_t count = tasks_.size();
   for (std::size_t i = 0; i < count; ++i) {
+    // The list may grow while a task runs; the state itself stays put until compaction.
     TaskState* s = tasks_[i].get();
-    if (s->done || !ready(*s, point)) continue;
-    auto keep = tasks_[i];  // the list may grow while the task runs
-    Resume(keep);
+    if (!s->done && ready(*s, point)) Resume(*s);
   }
   if (outer) {
     running_ = false;

@@ -30,7 +30,7 @@ class TaskScheduler {
   std::size_t activeCount() const;
 
   // Used by the awaitables.
-  void Resume(const std::shared_ptr<TaskState>& state);
+  void Resume(TaskState& state);
   std::shared_ptr<TaskState> Adopt(FrameTask child, const std::shared_ptr<TaskState>& parent);
   const Time& time() const { return time_; }
   double realNow() const;
@@ -38,7 +38,7 @@ class TaskScheduler {
  private:
   bool ready(const TaskState& s, WaitKind point) const;
   void runPoint(WaitKind point);
-  void finish(const std::shared_ptr<TaskState>& state);
+  void finish(TaskState& state);
   void compact();
 
   const Time& time_;
