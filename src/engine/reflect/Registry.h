@@ -288,7 +288,11 @@ class Registry {
       info.isInstance = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
     if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
                   !std::is_abstract_v<T>)
-      info.createComponent = [] { return std::make_unique<T>(); };
+      info.createComponent = [] {
+        auto c = std::make_unique<T>();
+        c->setHookMask(Component::HookMaskOf<T>());
+        return std::unique_ptr<Component>(std::move(c));
+      };
     return ClassBuilder<T>(*this, info);
   }
 
