@@ -2,6 +2,7 @@
 
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
+#include "shell/ShellTypes.h"
 
 namespace app {
 
@@ -11,6 +12,7 @@ void RegisterAllTypes() {
   done = true;
   engine::Registry& r = engine::Registry::Global();
   engine::RegisterEngineTypes(r);
+  sprout::RegisterShellTypes(r);
 }
 
 }  // namespace app
