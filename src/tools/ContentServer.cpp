@@ -122,7 +122,8 @@ bool ContentServer::Start(const std::string& host, int port, std::string* error)
   }
   host_ = host;
   auto& server = impl_->server;
-  server.set_keep_alive_max_count(1000);
+  server.set_keep_alive_max_count(keepAlive_ ? 1000 : 1);
+  server.set_keep_alive_timeout(2);
   server.set_logger(&logRequest);
   server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     ServeFault fault = faultHook_ ? faultHook_(req.path) : ServeFault{};

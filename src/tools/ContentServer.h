@@ -30,6 +30,8 @@ class ContentServer {
   ContentServer& operator=(const ContentServer&) = delete;
 
   void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+  // Off: one request per connection, so Stop never waits for idle kept-alive connections.
+  void SetKeepAlive(bool keepAlive) { keepAlive_ = keepAlive; }
 
   // Binds and starts serving on a thread; port 0 picks a free one. False with a reason on failure.
   bool Start(const std::string& host, int port, std::string* error);
@@ -45,6 +47,7 @@ class ContentServer {
   std::string host_;
   int port_ = 0;
   FaultHook faultHook_;
+  bool keepAlive_ = true;
   std::unique_ptr<Impl> impl_;
   std::thread thread_;
 };

@@ -37,6 +37,7 @@ void resetConnectionsOn(int serverPort) {
 }  // namespace
 
 FaultServer::FaultServer() : server_(dir_.root()) {
+  server_.SetKeepAlive(false);
   server_.SetFaultHook([this](const std::string& path) { return faultFor(path); });
   std::string error;
   if (!server_.Start("127.0.0.1", 0, &error)) throw std::runtime_error("fault server: " + error);
