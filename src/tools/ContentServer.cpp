@@ -125,6 +125,11 @@ bool ContentServer::Start(const std::string& host, int port, std::string* error)
   server.set_keep_alive_max_count(keepAlive_ ? 1000 : 1);
   server.set_keep_alive_timeout(2);
   server.set_logger(&logRequest);
+  // Address reuse only: port sharing would let a second server start silently on a taken port.
+  server.set_socket_options([](int sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     ServeFault fault = faultHook_ ? faultHook_(req.path) : ServeFault{};
     if (fault.delaySeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(fault.delaySeconds));
