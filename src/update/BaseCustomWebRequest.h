@@ -20,7 +20,7 @@ class BaseCustomWebRequest {
   virtual bool keepWaiting() = 0;
 
   // The request must outlive the wait.
-  engine::WaitAwaiter operator co_await() {
+  engine::ConditionAwaiter operator co_await() {
     return engine::WaitWhile([this] { return keepWaiting(); });
   }
 

@@ -14,7 +14,7 @@ class BaseDownloader {
   virtual bool keepWaiting() = 0;
 
   // The downloader must outlive the wait.
-  engine::WaitAwaiter operator co_await() {
+  engine::ConditionAwaiter operator co_await() {
     return engine::WaitWhile([this] { return keepWaiting(); });
   }
 

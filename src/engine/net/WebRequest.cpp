@@ -152,7 +152,7 @@ void WebRequest::setDownloadHandler(std::shared_ptr<DownloadHandler> handler) { 
 DownloadHandler* WebRequest::downloadHandler() const { return core_->handler.get(); }
 void WebRequest::setDisposeDownloadHandlerOnDispose(bool dispose) { core_->disposeHandler = dispose; }
 
-WaitAwaiter WebRequest::Send() {
+ConditionAwaiter WebRequest::Send() {
   Core& c = *core_;
   if (c.sent) return Wait();
   c.sent = true;
@@ -175,7 +175,7 @@ WaitAwaiter WebRequest::Send() {
   return Wait();
 }
 
-WaitAwaiter WebRequest::Wait() const {
+ConditionAwaiter WebRequest::Wait() const {
   return WaitUntil([weak = std::weak_ptr<Core>(core_)] {
     auto core = weak.lock();
     return !core || core->done || !core->sent;

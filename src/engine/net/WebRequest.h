@@ -43,8 +43,8 @@ class WebRequest {
 
   // Starts the transfer (once); the result is awaitable in a frame task and ends the wait in the
   // frame in which the request is done.
-  WaitAwaiter Send();
-  WaitAwaiter Wait() const;
+  ConditionAwaiter Send();
+  ConditionAwaiter Wait() const;
   void Abort();
   void Dispose();
 
