@@ -2,6 +2,8 @@
 
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
+#include "platform/PlatformTypes.h"
+#include "resources/Util.h"
 
 namespace app {
 
@@ -11,6 +13,8 @@ void RegisterAllTypes() {
   done = true;
   engine::Registry& r = engine::Registry::Global();
   engine::RegisterEngineTypes(r);
+  platform::RegisterPlatformTypes(r);
+  resources::RegisterUtilTypes(r);
 }
 
 }  // namespace app

@@ -26,6 +26,7 @@
 #include "platform/AndroidHelper.h"
 #include "platform/DevicePlatform.h"
 #include "platform/PluginManager.h"
+#include "resources/CSV.h"
 
 namespace resources {
 namespace fs = std::filesystem;
@@ -322,6 +323,64 @@ void Util::SendCanShowInterstitialAd(bool b) {
   if (!platform::IsAndroidPlatform()) return;
   platform::AndroidHelper::Call(platform::AndroidHelper::getObj(), "setCanShowAd", engine::JavaType::Void,
                                 {engine::JavaValue::Boolean(b)});
+}
+
+}  // namespace resources
+
+// ---- Script registration: the only place that names the script-visible members. ----
+namespace resources {
+
+void RegisterUtilTypes(engine::Registry& r) {
+  r.cls<Util>("Scriptory.Pimo.Util")
+      .staticMethod("Int", &Util::Int)
+      .staticMethod("Long", &Util::Long)
+      .staticMethod("Float", &Util::Float)
+      .staticMethod("RandomInt", &Util::RandomInt)
+      .staticMethod("Random", &Util::Random)
+      .staticMethod("Uid", &Util::Uid)
+      .staticMethod("GUID", &Util::GUID)
+      .staticMethod("GetTimeString", &Util::GetTimeString)
+      .staticMethod("Child", &Util::Child)
+      .staticMethod("Peer", &Util::Peer)
+      .staticMethod("Enable", &Util::Enable)
+      .staticMethod("ClearChild", &Util::ClearChild)
+      .staticMethod("md5", &Util::md5)
+      .staticMethod("md5file", &Util::md5file)
+      .staticMethod("HaveDirectory", &Util::HaveDirectory)
+      .staticMethod("DeleteDirectory", &Util::DeleteDirectory)
+      .staticMethod("DeleteFile", &Util::DeleteFile)
+      .staticMethod("GetFileText", &Util::GetFileText)
+      .staticMethod("WriteBytes", &Util::WriteBytes)
+      .staticProperty("DataPath", &Util::DataPath)
+      .staticMethod("GetRelativePath", &Util::GetRelativePath)
+      .staticMethod("AppContentPath", &Util::AppContentPath)
+      .staticMethod("IsMobile", &Util::IsMobile)
+      .staticMethod("IsAndroid", &Util::IsAndroid)
+      .staticMethod("IsIOS", &Util::IsIOS)
+      .staticMethod("IsEditor", &Util::IsEditor)
+      .staticMethod("CheckEnvironment", &Util::CheckEnvironment)
+      .staticMethod("CheckRuntimeFile", &Util::CheckRuntimeFile)
+      .staticMethod("Log", &Util::Log)
+      .staticMethod("LogWarning", &Util::LogWarning)
+      .staticMethod("LogError", &Util::LogError)
+      .staticMethod("ClearMemory", &Util::ClearMemory)
+      .staticMethod("CallMethod", &Util::CallMethod, engine::Defaults{engine::Value(engine::ValueList{})})
+      .staticMethod("ClearEvents", &Util::ClearEvents)
+      .staticMethod("ClearAllEvents", &Util::ClearAllEvents)
+      .staticMethod("SendEventMap", &Util::SendEventMap, engine::Defaults{engine::Value()})
+      .staticMethod("SendCanShowInterstitialAd", &Util::SendCanShowInterstitialAd);
+
+  std::function<Value(Value)> decode = [](Value text) -> Value {
+    const std::string* s = text.get<std::string>();
+    if (!s) return {};
+    engine::ValueList rows;
+    for (const CSV::Row& row : CSV::Decode(*s)) {
+      engine::ValueList fields(row.begin(), row.end());
+      rows.emplace_back(std::move(fields));
+    }
+    return rows;
+  };
+  r.cls<CSV>("CSV").staticMethod("Decode", decode);
 }
 
 }  // namespace resources

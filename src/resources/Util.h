@@ -91,3 +91,12 @@ class Util {
 };
 
 }  // namespace resources
+
+namespace engine {
+class Registry;
+}
+
+namespace resources {
+// What scripts see of Util ("Scriptory.Pimo.Util") and CSV.
+void RegisterUtilTypes(engine::Registry& r);
+}  // namespace resources
