@@ -3,10 +3,7 @@
 #include "app/Command.h"
 #include "app/RunOptions.h"
 #include "engine/core/Log.h"
-#if __has_include("tools/BundlePacker.h")
 #include "tools/BundlePacker.h"
-#define SPROUT_HAVE_PACKER 1
-#endif
 
 namespace app {
 
@@ -32,20 +29,12 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
   return {{bundle,
            [args, report] {
              std::string error;
-#ifdef SPROUT_HAVE_PACKER
              bool ok = tools::PackBundle(args->in, args->out, &error);
-#else
-             bool ok = false;
-#endif
              return report("bundle", ok, error);
            }},
           {manifest, [args, report] {
              std::string error;
-#ifdef SPROUT_HAVE_PACKER
              bool ok = tools::BuildManifest(args->in, args->out, &error);
-#else
-             bool ok = false;
-#endif
              return report("manifest", ok, error);
            }}};
 }

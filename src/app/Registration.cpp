@@ -4,6 +4,7 @@
 #include "engine/reflect/Registry.h"
 #include "platform/PlatformTypes.h"
 #include "resources/Util.h"
+#include "shell/ShellTypes.h"
 
 namespace app {
 
@@ -13,6 +14,7 @@ void RegisterAllTypes() {
   done = true;
   engine::Registry& r = engine::Registry::Global();
   engine::RegisterEngineTypes(r);
+  sprout::RegisterShellTypes(r);
   platform::RegisterPlatformTypes(r);
   resources::RegisterUtilTypes(r);
 }

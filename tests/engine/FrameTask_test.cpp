@@ -117,7 +117,8 @@ TEST_F(FrameTaskTest, AwaitingATaskResumesWhenItEnds) {
   EXPECT_EQ(log, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
   log.clear();
   host()->StartTask(outerOfImmediate(log));
-  EXPECT_EQ(log, (std::vector<std::string>{"immediate", "after"})) << "an inner task that never waits does not suspend";
+  EXPECT_EQ(log, (std::vector<std::string>{"immediate", "after"}))
+      << "an inner task that never waits does not suspend";
 }
 
 TEST_F(FrameTaskTest, StoppingATaskStopsTheChainItWaitsOn) {

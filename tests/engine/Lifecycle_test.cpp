@@ -43,6 +43,7 @@ class Recorder : public Component {
 class FixedCounter : public Component {
  public:
   int fixed = 0;
+
  protected:
   void onFixedUpdate() override { ++fixed; }
 };

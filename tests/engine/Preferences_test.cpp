@@ -44,7 +44,8 @@ TEST(Preferences, CorruptFileStartsEmptyAndFailedSaveKeepsTheOldFile) {
   // A save into a folder that cannot be written fails and leaves the saved file as it was.
   Preferences q;
   q.Open(dir.path("missing/deeper/prefs.json"));
-  std::filesystem::permissions(dir.root(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(dir.root(),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   q.SetInt("y", 2);
   bool saved = q.Save();
   std::filesystem::permissions(dir.root(), std::filesystem::perms::owner_all);

@@ -128,7 +128,8 @@ TEST_F(TemplateLoaderTest, BadInputIsReportedAndSkipped) {
     const char* log;
   };
   const Case cases[] = {
-      {"unknown type", R"({"name": "x", "components": [{"type": "No.Such"}]})", "unknown component type 'No.Such'"},
+      {"unknown type", R"({"name": "x", "components": [{"type": "No.Such"}]})",
+       "unknown component type 'No.Such'"},
       {"unknown field", R"({"name": "x", "components": [{"type": "Test.Sample", "fields": {"nope": 1}}]})",
        "has no settable field 'nope'"},
       {"bad enum", R"({"name": "x", "components": [{"type": "Test.Sample", "fields": {"mood": "Angry"}}]})",

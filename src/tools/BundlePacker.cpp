@@ -1,0 +1,241 @@
+#include "tools/BundlePacker.h"
+
+#include <fmt/format.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/assets/AssetBundleManifest.h"
+#include "engine/core/AtomicFile.h"
+
+namespace tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDepsFile = "bundle.deps";
+// 1980-01-01 00:00, the earliest DOS date: a fixed stamp keeps archives byte-identical.
+constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
+constexpr zip_uint16_t kDosTime = 0;
+constexpr zip_uint32_t kFileMode = 0100644u << 16;
+
+struct PendingEntry {
+  std::string entry;
+  std::vector<uint8_t> data;
+  bool compress = true;
+};
+
+bool Fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+bool ReadFile(const fs::path& path, std::vector<uint8_t>* out, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(error, "cannot read " + path.string());
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return Fail(error, "cannot read " + path.string());
+  return true;
+}
+
+bool AlreadyCompressed(std::string_view name) {
+  std::string lower = Lower(name);
+  return EndsWith(lower, ".png") || EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg") ||
+         EndsWith(lower, ".ogg");
+}
+
+// Builds a ZIP archive in memory from entries that are already in their final order.
+bool WriteZip(std::vector<PendingEntry>& entries, std::vector<uint8_t>* out, std::string* error) {
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &zerr);
+  if (!target) return Fail(error, fmt::format("cannot create an archive: {}", zip_error_strerror(&zerr)));
+  zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &zerr);
+  if (!archive) {
+    zip_source_free(target);
+    return Fail(error, fmt::format("cannot create an archive: {}", zip_error_strerror(&zerr)));
+  }
+  // Keep the buffer after zip_close so the bytes can be read back.
+  zip_source_keep(target);
+  auto abandon = [&](const std::string& message) {
+    zip_discard(archive);
+    zip_source_free(target);
+    return Fail(error, message);
+  };
+  for (auto& e : entries) {
+    zip_source_t* data = zip_source_buffer(archive, e.data.data(), e.data.size(), 0);
+    if (!data) return abandon(fmt::format("cannot add {}: {}", e.entry, zip_strerror(archive)));
+    zip_int64_t index = zip_file_add(archive, e.entry.c_str(), data, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(data);
+      return abandon(fmt::format("cannot add {}: {}", e.entry, zip_strerror(archive)));
+    }
+    auto at = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive, at, e.compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 9) != 0 ||
+        zip_file_set_dostime(archive, at, kDosTime, kDosDate, 0) != 0 ||
+        zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, kFileMode) != 0)
+      return abandon(fmt::format("cannot set up {}: {}", e.entry, zip_strerror(archive)));
+  }
+  if (zip_close(archive) != 0) {
+    std::string message = fmt::format("cannot write the archive: {}", zip_strerror(archive));
+    zip_discard(archive);
+    zip_source_free(target);
+    return Fail(error, message);
+  }
+  bool ok = zip_source_open(target) == 0;
+  if (ok) {
+    ok = zip_source_seek(target, 0, SEEK_END) == 0;
+    zip_int64_t size = ok ? zip_source_tell(target) : -1;
+    ok = ok && size >= 0 && zip_source_seek(target, 0, SEEK_SET) == 0;
+    if (ok) {
+      out->resize(static_cast<size_t>(size));
+      ok = zip_source_read(target, out->data(), out->size()) == size;
+    }
+    zip_source_close(target);
+  }
+  zip_source_free(target);
+  if (!ok) return Fail(error, "cannot read back the archive");
+  return true;
+}
+
+bool WriteBundle(const std::string& name, std::vector<PendingEntry> assets, const nlohmann::json& assetIndex,
+                 const std::vector<std::string>& dependencies, std::vector<uint8_t>* bytes,
+                 std::string* error) {
+  nlohmann::json index = {{"name", name}, {"assets", assetIndex}, {"dependencies", dependencies}};
+  std::string text = index.dump(2) + "\n";
+  std::vector<PendingEntry> entries;
+  entries.push_back({engine::AssetBundle::kIndexEntry, std::vector<uint8_t>(text.begin(), text.end()), true});
+  for (auto& a : assets) entries.push_back(std::move(a));
+  return WriteZip(entries, bytes, error);
+}
+
+bool ReadDeps(const fs::path& file, std::vector<std::string>* deps, std::string* error) {
+  std::vector<uint8_t> raw;
+  if (!ReadFile(file, &raw, error)) return false;
+  std::istringstream lines(std::string(raw.begin(), raw.end()));
+  std::string line;
+  while (std::getline(lines, line)) {
+    auto begin = line.find_first_not_of(" \t\r");
+    if (begin == std::string::npos || line[begin] == '#') continue;
+    auto end = line.find_last_not_of(" \t\r");
+    deps->push_back(line.substr(begin, end - begin + 1));
+  }
+  return true;
+}
+
+bool SamePath(const fs::path& a, const fs::path& b) {
+  if (b.empty()) return false;
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+bool Commit(const fs::path& out, const std::vector<uint8_t>& bytes, std::string* error) {
+  std::string writeError;
+  std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!engine::WriteFileAtomically(out.string(), data, &writeError)) return Fail(error, writeError);
+  return true;
+}
+
+}  // namespace
+
+engine::AssetKind AssetKindForFile(std::string_view fileName) {
+  using engine::AssetKind;
+  std::string name = Lower(fileName);
+  if (EndsWith(name, ".template.json")) return AssetKind::Template;
+  if (EndsWith(name, ".scene.json")) return AssetKind::Scene;
+  if (EndsWith(name, ".mat.json")) return AssetKind::Material;
+  if (EndsWith(name, ".data.json")) return AssetKind::Data;
+  if (EndsWith(name, ".atlas.xml")) return AssetKind::Atlas;
+  if (EndsWith(name, ".png") || EndsWith(name, ".jpg") || EndsWith(name, ".jpeg")) return AssetKind::Texture;
+  if (EndsWith(name, ".wav") || EndsWith(name, ".ogg")) return AssetKind::Audio;
+  return AssetKind::Text;
+}
+
+bool PackBundleToMemory(const fs::path& folder, const std::string& bundleName, std::vector<uint8_t>* bytes,
+                        std::string* error, const fs::path& skip) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return Fail(error, folder.string() + " is not a folder");
+  std::vector<std::pair<std::string, fs::path>> files;
+  std::vector<std::string> dependencies;
+  fs::recursive_directory_iterator it(folder, ec), end;
+  if (ec) return Fail(error, "cannot list " + folder.string() + ": " + ec.message());
+  for (; it != end; it.increment(ec)) {
+    if (ec) return Fail(error, "cannot list " + folder.string() + ": " + ec.message());
+    if (!it->is_regular_file(ec) || SamePath(it->path(), skip)) continue;
+    std::string name = it->path().lexically_relative(folder).generic_string();
+    if (name == kDepsFile) {
+      if (!ReadDeps(it->path(), &dependencies, error)) return false;
+      continue;
+    }
+    files.emplace_back(std::move(name), it->path());
+  }
+  std::sort(files.begin(), files.end());
+
+  std::vector<PendingEntry> assets;
+  nlohmann::json index = nlohmann::json::array();
+  for (const auto& [name, path] : files) {
+    PendingEntry entry{"assets/" + name, {}, !AlreadyCompressed(name)};
+    if (!ReadFile(path, &entry.data, error)) return false;
+    index.push_back(
+        {{"name", name}, {"kind", engine::AssetKindName(AssetKindForFile(name))}, {"entry", entry.entry}});
+    assets.push_back(std::move(entry));
+  }
+  return WriteBundle(bundleName, std::move(assets), index, dependencies, bytes, error);
+}
+
+bool PackBundle(const fs::path& folder, const fs::path& outAbx, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!PackBundleToMemory(folder, outAbx.stem().string(), &bytes, error, outAbx)) return false;
+  return Commit(outAbx, bytes, error);
+}
+
+bool BuildManifest(const fs::path& bundlesFolder, const fs::path& outManifest, std::string* error) {
+  std::error_code ec;
+  if (!fs::is_directory(bundlesFolder, ec)) return Fail(error, bundlesFolder.string() + " is not a folder");
+  std::vector<std::pair<std::string, fs::path>> bundles;
+  fs::recursive_directory_iterator it(bundlesFolder, ec), end;
+  if (ec) return Fail(error, "cannot list " + bundlesFolder.string() + ": " + ec.message());
+  for (; it != end; it.increment(ec)) {
+    if (ec) return Fail(error, "cannot list " + bundlesFolder.string() + ": " + ec.message());
+    if (!it->is_regular_file(ec) || it->path().extension() != ".abx" || SamePath(it->path(), outManifest))
+      continue;
+    bundles.emplace_back(it->path().lexically_relative(bundlesFolder).generic_string(), it->path());
+  }
+  std::sort(bundles.begin(), bundles.end());
+
+  nlohmann::json records = nlohmann::json::object();
+  for (const auto& [name, path] : bundles) {
+    auto bundle = engine::AssetBundle::LoadFromFile(path);
+    if (!bundle) return Fail(error, "cannot read the index of " + path.string());
+    records[name] = {{"dependencies", bundle->dependencies()}};
+  }
+  std::string text = nlohmann::json{{"bundles", records}}.dump(2) + "\n";
+  const std::string assetName = engine::AssetBundleManifest::kAssetName;
+  std::vector<PendingEntry> assets;
+  assets.push_back({"assets/" + assetName, std::vector<uint8_t>(text.begin(), text.end()), true});
+  nlohmann::json index = nlohmann::json::array({{{"name", assetName},
+                                                 {"kind", engine::AssetKindName(engine::AssetKind::Data)},
+                                                 {"entry", assets[0].entry}}});
+  std::vector<uint8_t> bytes;
+  if (!WriteBundle(outManifest.stem().string(), std::move(assets), index, {}, &bytes, error)) return false;
+  return Commit(outManifest, bytes, error);
+}
+
+}  // namespace tools
