@@ -2,6 +2,8 @@
 
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
+#include "platform/PlatformTypes.h"
+#include "resources/Util.h"
 #include "shell/ShellTypes.h"
 
 namespace app {
@@ -13,6 +15,8 @@ void RegisterAllTypes() {
   engine::Registry& r = engine::Registry::Global();
   engine::RegisterEngineTypes(r);
   sprout::RegisterShellTypes(r);
+  platform::RegisterPlatformTypes(r);
+  resources::RegisterUtilTypes(r);
 }
 
 }  // namespace app
