@@ -63,13 +63,15 @@ void WebRequest::Core::Finish(Result r, std::string message) {
 
 bool WebRequest::Core::Feed(std::span<const std::uint8_t> bytes) {
   received += bytes.size();
-  if (!handler) return true;
-  std::span<std::uint8_t> buffer = handler->receiveBuffer();
-  if (buffer.empty()) return handler->ReceiveData(bytes);
+  // Held locally: a handler callback may dispose the request, and with it the handler.
+  std::shared_ptr<DownloadHandler> target = handler;
+  if (!target) return true;
+  std::span<std::uint8_t> buffer = target->receiveBuffer();
+  if (buffer.empty()) return target->ReceiveData(bytes);
   while (!bytes.empty()) {
     std::size_t n = std::min(bytes.size(), buffer.size());
     std::memcpy(buffer.data(), bytes.data(), n);
-    if (!handler->ReceiveData(buffer.first(n))) return false;
+    if (!target->ReceiveData(buffer.first(n))) return false;
     bytes = bytes.subspan(n);
   }
   return true;
