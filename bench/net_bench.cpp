@@ -38,7 +38,8 @@ struct Fixture {
     for (std::size_t i = 0; i < kBigSize / block.size(); ++i) big.write(block.data(), block.size());
     big.close();
     for (int i = 0; i < kSmallCount; ++i)
-      std::ofstream(root / fmt::format("site/small/{}.txt", i), std::ios::binary) << std::string(4096, 'a' + i % 26);
+      std::ofstream(root / fmt::format("site/small/{}.txt", i), std::ios::binary)
+          << std::string(4096, 'a' + i % 26);
     server = std::make_unique<tools::ContentServer>((root / "site").string());
     std::string error;
     if (!server->Start("127.0.0.1", 0, &error)) throw std::runtime_error(error);
@@ -76,19 +77,23 @@ void BM_StreamingRequest200MB(benchmark::State& state) {
     long before = statusKb("VmRSS:");
     sprout::SingleStreamingWebRequest request(f.base + "/big.bin", (f.root / "out/big.bin").string(), 0);
     while (request.keepWaiting()) {
-      if (paced) engine.Run({.maxFrames = 1});
-      else engine.Tick();
+      if (paced)
+        engine.Run({.maxFrames = 1});
+      else
+        engine.Tick();
     }
     request.Dispose();
     growthKb = std::max(growthKb, statusKb("VmHWM:") - before);
-    if (request.IsError() || fs::file_size(f.root / "out/big.bin") != kBigSize) state.SkipWithError("download failed");
+    if (request.IsError() || fs::file_size(f.root / "out/big.bin") != kBigSize)
+      state.SkipWithError("download failed");
   }
   state.counters["peak_rss_growth_MB"] = growthKb / 1024.0;
 }
 
 void BM_Curl200MB(benchmark::State& state) {
   auto& f = fixture();
-  std::string command = fmt::format("curl -s -o {} {}/big.bin", (f.root / "out/curl-big.bin").string(), f.base);
+  std::string command =
+      fmt::format("curl -s -o {} {}/big.bin", (f.root / "out/curl-big.bin").string(), f.base);
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
 }
@@ -123,8 +128,8 @@ void BM_CurlParallel1000(benchmark::State& state) {
       out << fmt::format("url = \"{}/small/{}.txt\"\noutput = \"{}\"\n", f.base, i,
                          (f.root / fmt::format("out/curl-small/{}.txt", i)).string());
   }
-  std::string command =
-      fmt::format("curl -s --create-dirs --parallel --parallel-max 10 -K {}", config.string());
+  std::string command = fmt::format(
+      "curl -s --no-progress-meter --create-dirs --parallel --parallel-max 10 -K {}", config.string());
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
 }
@@ -142,7 +147,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(BM_StreamingRequest200MB)->Arg(0)->Arg(1)->ArgName("paced60")->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamingRequest200MB)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("paced60")
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Curl200MB)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownloadSingleFiles1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurlParallel1000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
