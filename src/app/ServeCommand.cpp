@@ -35,7 +35,8 @@ std::vector<Command> AddServeCommand(CLI::App& cli) {
                engine::Log::Error("sprout serve: " + error);
                return static_cast<int>(kExitFailure);
              }
-             engine::Log::Info(fmt::format("ContentServer>> serving {} at {}", args->folder, server.baseUrl()));
+             engine::Log::Info(
+                 fmt::format("ContentServer>> serving {} at {}", args->folder, server.baseUrl()));
              std::signal(SIGINT, &requestStop);
              std::signal(SIGTERM, &requestStop);
              while (!g_stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -93,21 +94,23 @@ void serveFile(const fs::path& file, std::uint64_t size, const ServeFault& fault
   }
   std::int64_t cut = fault.cutAfter;
   auto beforeCut = fault.beforeCut;
-  res.set_content_provider(size, "application/octet-stream",
-                           [readAt, cut, beforeCut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                             if (cut >= 0 && static_cast<std::int64_t>(offset + length) > cut) {
-                               auto keep = static_cast<std::size_t>(std::max<std::int64_t>(0, cut - offset));
-                               if (keep > 0) readAt(offset, keep, sink);
-                               if (beforeCut) beforeCut();
-                               return false;  // drops the connection mid-body
-                             }
-                             return readAt(offset, length, sink);
-                           });
+  res.set_content_provider(
+      size, "application/octet-stream",
+      [readAt, cut, beforeCut](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        if (cut >= 0 && static_cast<std::int64_t>(offset + length) > cut) {
+          auto keep = static_cast<std::size_t>(std::max<std::int64_t>(0, cut - offset));
+          if (keep > 0) readAt(offset, keep, sink);
+          if (beforeCut) beforeCut();
+          return false;  // drops the connection mid-body
+        }
+        return readAt(offset, length, sink);
+      });
 }
 
 }  // namespace
 
-ContentServer::ContentServer(std::string folder) : folder_(std::move(folder)), impl_(std::make_unique<Impl>()) {}
+ContentServer::ContentServer(std::string folder)
+    : folder_(std::move(folder)), impl_(std::make_unique<Impl>()) {}
 
 ContentServer::~ContentServer() { Stop(); }
 
@@ -129,10 +132,13 @@ bool ContentServer::Start(const std::string& host, int port, std::string* error)
   server.set_socket_options([](int sock) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    // Accepted sockets inherit it: without it small responses stall on delayed acknowledgements.
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
   });
   server.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
     ServeFault fault = faultHook_ ? faultHook_(req.path) : ServeFault{};
-    if (fault.delaySeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(fault.delaySeconds));
+    if (fault.delaySeconds > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(fault.delaySeconds));
     if (fault.status != 0) {
       res.status = fault.status;
       res.set_content(fmt::format("{}\n", fault.status), "text/plain");

@@ -13,10 +13,10 @@ namespace tools {
 
 // How to answer one request instead of serving it plainly; the test fixture injects faults here.
 struct ServeFault {
-  int status = 0;              // answer with this status and a short body instead of the file
-  double delaySeconds = 0;     // before answering
-  bool noContentLength = false;  // send the body chunked, with no length announced
-  std::int64_t cutAfter = -1;  // announce the full length but stop after this many body bytes
+  int status = 0;                   // answer with this status and a short body instead of the file
+  double delaySeconds = 0;          // before answering
+  bool noContentLength = false;     // send the body chunked, with no length announced
+  std::int64_t cutAfter = -1;       // announce the full length but stop after this many body bytes
   std::function<void()> beforeCut;  // runs on the serving thread just before the cut
 };
 

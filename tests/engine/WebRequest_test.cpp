@@ -1,13 +1,12 @@
 #include "engine/net/WebRequest.h"
 
-#include "engine/net/DownloadBuffer.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/Paths.h"
+#include "engine/net/DownloadBuffer.h"
 #include "engine/scene/SceneObject.h"
 #include "support/EngineFixture.h"
 #include "support/FaultServer.h"
@@ -22,7 +21,8 @@ namespace {
 class WebRequestTest : public testing_support::EngineTest {
  protected:
   bool finish(WebRequest& request, double limit = 10) {
-    return StepUntil(engine(), [&] { return request.isDone(); }, limit);
+    return StepUntil(
+        engine(), [&] { return request.isDone(); }, limit);
   }
   FaultServer server;
 };
@@ -202,12 +202,13 @@ TEST_F(WebRequestTest, OneSlowTransferDoesNotHoldUpTheOthers) {
   WebRequest slow(server.url("slow.txt"));
   slow.Send();
   for (int i = 0; i < 12; ++i) {
-    fast.push_back(std::make_unique<WebRequest>(server.AddFile(fmt::format("f{}.txt", i), std::to_string(i))));
+    fast.push_back(
+        std::make_unique<WebRequest>(server.AddFile(fmt::format("f{}.txt", i), std::to_string(i))));
     fast.back()->Send();
   }
-  ASSERT_TRUE(StepUntil(engine(), [&] {
-    return std::all_of(fast.begin(), fast.end(), [](auto& r) { return r->isDone(); });
-  }, 1.5));
+  ASSERT_TRUE(StepUntil(
+      engine(), [&] { return std::all_of(fast.begin(), fast.end(), [](auto& r) { return r->isDone(); }); },
+      1.5));
   EXPECT_FALSE(slow.isDone());
   for (int i = 0; i < 12; ++i) EXPECT_EQ(fast[i]->text(), std::to_string(i));
   ASSERT_TRUE(finish(slow));
@@ -223,10 +224,13 @@ TEST_F(WebRequestTest, StreamingHandlerGetsBoundedPiecesOfALargeBodyDrainedSlowl
   request.setDownloadHandler(handler);
   request.Send();
   // Frames 20 ms apart: the transfer must wait for the main thread rather than buffer everything.
-  ASSERT_TRUE(StepUntil(engine(), [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return request.isDone();
-  }, 30));
+  ASSERT_TRUE(StepUntil(
+      engine(),
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return request.isDone();
+      },
+      30));
   EXPECT_EQ(request.result(), WebRequest::Result::Success);
   EXPECT_EQ(handler->announced, static_cast<std::int64_t>(big.size()));
   EXPECT_LE(handler->largestPiece, 262144u);

@@ -24,9 +24,11 @@ void resetConnectionsOn(int serverPort) {
     if (fd <= 2) continue;
     sockaddr_in local{}, peer{};
     socklen_t len = sizeof local;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) != 0 || local.sin_family != AF_INET) continue;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) != 0 || local.sin_family != AF_INET)
+      continue;
     len = sizeof peer;
-    if (ntohs(local.sin_port) != serverPort || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0)
+    if (ntohs(local.sin_port) != serverPort ||
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0)
       continue;
     linger abortive{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);

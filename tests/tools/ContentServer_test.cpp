@@ -122,8 +122,10 @@ TEST_F(ContentServerTest, SproutServeServesAFolder) {
   std::string body;
   for (int attempt = 0; attempt < 100 && body.empty(); ++attempt) {
     auto request = fetch(url);
-    if (request.responseCode() == 200) body = request.text();
-    else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (request.responseCode() == 200)
+      body = request.text();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ::kill(pid, SIGTERM);
   int status = 0;

@@ -32,10 +32,10 @@ struct Transfer {
   bool finished = false;
   int curlResult = 0;
   std::string errorText;
-  bool paused = false;    // the transfer waits for the inbox to drain
-  bool aborted = false;   // the main thread gave it up
+  bool paused = false;   // the transfer waits for the inbox to drain
+  bool aborted = false;  // the main thread gave it up
   bool deliveryPosted = false;
-  Engine* engine = nullptr;  // null once the main side is gone: nothing may be posted then
+  Engine* engine = nullptr;       // null once the main side is gone: nothing may be posted then
   std::function<void()> deliver;  // runs on the main thread, set with `engine`
 };
 

@@ -45,16 +45,20 @@ std::string filePathOf(std::string_view url) {
 std::string describeFailure(const Transfer& t, CURLcode code, const char* errorBuffer) {
   std::string detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
   switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return "Request timeout";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "Request timeout";
     case CURLE_FILE_COULDNT_READ_FILE: {
       std::string path = filePathOf(t.url);
       std::error_code ec;
       if (!std::filesystem::exists(path, ec)) return "File not found: " + path;
       return "Cannot read file: " + path;
     }
-    case CURLE_COULDNT_CONNECT: return "Cannot connect to destination host: " + detail;
-    case CURLE_COULDNT_RESOLVE_HOST: return "Cannot resolve destination host: " + detail;
-    default: return detail;
+    case CURLE_COULDNT_CONNECT:
+      return "Cannot connect to destination host: " + detail;
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "Cannot resolve destination host: " + detail;
+    default:
+      return detail;
   }
 }
 
@@ -182,7 +186,9 @@ void TransferThread::runCommands() {
     auto it = std::find_if(running_.begin(), running_.end(),
                            [&](const auto& r) { return r->transfer == c.transfer; });
     switch (c.op) {
-      case Op::Start: startTransfer(c.transfer); break;
+      case Op::Start:
+        startTransfer(c.transfer);
+        break;
       case Op::Resume:
         if (it != running_.end()) {
           {

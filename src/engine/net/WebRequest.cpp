@@ -1,10 +1,10 @@
 #include "engine/net/WebRequest.h"
 
 #include <fmt/format.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "engine/Engine.h"
 #include "engine/net/DownloadBuffer.h"
@@ -63,13 +63,15 @@ void WebRequest::Core::Finish(Result r, std::string message) {
 
 bool WebRequest::Core::Feed(std::span<const std::uint8_t> bytes) {
   received += bytes.size();
-  if (!handler) return true;
-  std::span<std::uint8_t> buffer = handler->receiveBuffer();
-  if (buffer.empty()) return handler->ReceiveData(bytes);
+  // Held locally: a handler callback may dispose the request, and with it the handler.
+  std::shared_ptr<DownloadHandler> target = handler;
+  if (!target) return true;
+  std::span<std::uint8_t> buffer = target->receiveBuffer();
+  if (buffer.empty()) return target->ReceiveData(bytes);
   while (!bytes.empty()) {
     std::size_t n = std::min(bytes.size(), buffer.size());
     std::memcpy(buffer.data(), bytes.data(), n);
-    if (!handler->ReceiveData(buffer.first(n))) return false;
+    if (!target->ReceiveData(buffer.first(n))) return false;
     bytes = bytes.subspan(n);
   }
   return true;
@@ -101,7 +103,8 @@ void WebRequest::Core::Deliver() {
   if (resume) TransferThread::Instance().Resume(transfer);
   if (headersReady && !seenHeaders) {
     seenHeaders = true;
-    if (contentLength >= 0 && handler) handler->ReceiveContentLength(static_cast<std::uint64_t>(contentLength));
+    if (contentLength >= 0 && handler)
+      handler->ReceiveContentLength(static_cast<std::uint64_t>(contentLength));
   }
   if (!chunk.empty() && !Feed(chunk)) {
     {
@@ -118,7 +121,8 @@ void WebRequest::Core::Deliver() {
   if (curlResult != 0) {
     Finish(Result::ConnectionError, errorText);
   } else if (status >= 400) {
-    Finish(Result::ProtocolError, reason.empty() ? fmt::format("HTTP {}", status) : fmt::format("HTTP {} {}", status, reason));
+    Finish(Result::ProtocolError,
+           reason.empty() ? fmt::format("HTTP {}", status) : fmt::format("HTTP {} {}", status, reason));
   } else {
     if (handler) handler->CompleteContent();
     Finish(Result::Success, {});
@@ -148,7 +152,9 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
 
 void WebRequest::setTimeout(int seconds) { core_->timeoutSeconds = std::max(0, seconds); }
 int WebRequest::timeout() const { return core_->timeoutSeconds; }
-void WebRequest::setDownloadHandler(std::shared_ptr<DownloadHandler> handler) { core_->handler = std::move(handler); }
+void WebRequest::setDownloadHandler(std::shared_ptr<DownloadHandler> handler) {
+  core_->handler = std::move(handler);
+}
 DownloadHandler* WebRequest::downloadHandler() const { return core_->handler.get(); }
 void WebRequest::setDisposeDownloadHandlerOnDispose(bool dispose) { core_->disposeHandler = dispose; }
 

@@ -53,7 +53,7 @@ class WebRequest {
   Result result() const;
   long responseCode() const;  // 0 until the response's status is known
   bool isNetworkError() const;
-  bool isHttpError() const;  // a status of 400 or above
+  bool isHttpError() const;          // a status of 400 or above
   const std::string& error() const;  // empty on success
   std::string GetResponseHeader(std::string_view name) const;
 
