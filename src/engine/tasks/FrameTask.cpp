@@ -7,10 +7,6 @@
 
 namespace engine {
 
-TaskState::~TaskState() {
-  if (handle) handle.destroy();
-}
-
 void FrameTask::promise_type::unhandled_exception() {
   try {
     throw;
@@ -21,24 +17,42 @@ void FrameTask::promise_type::unhandled_exception() {
   }
 }
 
-FrameTask::~FrameTask() = default;
-
-bool FrameTask::await_suspend(std::coroutine_handle<promise_type> awaiting) {
-  if (!state_) return false;
-  auto& parentState = awaiting.promise().state;
-  TaskScheduler* scheduler = parentState->scheduler;
-  if (!scheduler) throw std::logic_error("a frame task awaited a task outside the scheduler");
-  auto child = scheduler->Adopt(std::move(*this), parentState);
-  return !child->done;
+FrameTask& FrameTask::operator=(FrameTask&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = std::exchange(other.handle_, nullptr);
+  }
+  return *this;
 }
 
-bool TaskHandle::done() const {
-  auto s = state_.lock();
-  return !s || s->done;
+FrameTask::~FrameTask() {
+  if (handle_) handle_.destroy();
+}
+
+TaskState* FrameTask::release() {
+  if (!handle_) return nullptr;
+  auto typed = std::coroutine_handle<promise_type>::from_address(std::exchange(handle_, nullptr).address());
+  return &typed.promise().state;
+}
+
+bool FrameTask::await_suspend(std::coroutine_handle<promise_type> awaiting) {
+  if (!handle_) return false;
+  TaskState& parent = awaiting.promise().state;
+  TaskScheduler* scheduler = parent.scheduler;
+  if (!scheduler) throw std::logic_error("a frame task awaited a task outside the scheduler");
+  TaskState* child = scheduler->Adopt(std::move(*this), parent);
+  return child != nullptr;
+}
+
+TaskState* TaskHandle::state() const {
+  if (!slots_ || slot_ == 0 || slot_ >= slots_->slots.size()) return nullptr;
+  const auto& s = slots_->slots[slot_];
+  if (s.generation != generation_ || !s.state || s.state->done) return nullptr;
+  return s.state;
 }
 
 void TaskHandle::Stop() {
-  if (auto s = state_.lock(); s && s->scheduler) s->scheduler->Stop(s);
+  if (TaskState* s = state(); s && slots_->scheduler) slots_->scheduler->Stop(*s);
 }
 
 void SimpleWaitAwaiter::suspendTimed(TaskState& s) const {
@@ -54,9 +68,9 @@ void SimpleWaitAwaiter::suspendTimed(TaskState& s) const {
 }
 
 void ConditionAwaiter::await_suspend(std::coroutine_handle<FrameTask::promise_type> h) {
-  TaskState& s = *h.promise().state;
+  TaskState& s = h.promise().state;
   s.wait.kind = WaitKind::Condition;
-  s.wait.condition = std::move(condition);
+  s.wait.condition = std::make_unique<std::function<bool()>>(std::move(condition));
 }
 
 ConditionAwaiter WaitUntil(std::function<bool()> condition) { return {std::move(condition)}; }

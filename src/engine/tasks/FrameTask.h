@@ -8,8 +8,9 @@
 //   }
 //   component->StartTask(Blink(*component));
 //
-// A started task runs at once until its first wait. The scheduler lives in the Engine; waits are
-// plain data so that one frame with many waiting tasks costs a scan, not an allocation.
+// A started task runs at once until its first wait. A task's state lives in its coroutine frame
+// (one allocation per task) and its waits are plain data, so a frame with many waiting tasks
+// touches one block per task and allocates nothing.
 #pragma once
 
 #include <coroutine>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -28,33 +30,38 @@ enum class WaitKind { None, NextFrame, EndOfFrame, FixedStep, Seconds, RealSecon
 
 struct TaskState;
 
+// Kept small: the whole task state sits in front of the coroutine's own data, and a frame with many
+// waiting tasks is bound by how many cache lines each one touches.
 struct TaskWait {
   WaitKind kind = WaitKind::None;
-  double until = 0;                     // Seconds / RealSeconds: absolute time to resume at
-  std::int64_t afterFrame = 0;          // NextFrame: resume in a frame later than this one
-  std::function<bool()> condition;      // Condition
-  std::shared_ptr<TaskState> child;     // Task
+  std::int64_t afterFrame = 0;  // NextFrame: resume in a frame later than this one
+  double until = 0;             // Seconds / RealSeconds: absolute time to resume at
+  TaskState* child = nullptr;   // Task
+  std::unique_ptr<std::function<bool()>> condition;  // Condition
 };
 
+// Lives inside the task's coroutine frame; the scheduler destroys the frame once the task is done
+// and no list refers to it any more.
 struct TaskState {
-  std::coroutine_handle<> handle;
-  Component* owner = nullptr;           // null for tasks started on the scheduler itself
   TaskWait wait;
-  std::weak_ptr<TaskState> parent;      // the task waiting on this one
+  const std::int64_t* frameCount = nullptr;  // the scheduler's frame counter, for next-frame waits
+  std::coroutine_handle<> handle;
   bool done = false;
   bool stopped = false;
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 0;
+  TaskState* parent = nullptr;  // the task waiting on this one
+  Component* owner = nullptr;   // null for tasks started on the scheduler itself
   TaskScheduler* scheduler = nullptr;
-  const std::int64_t* frameCount = nullptr;  // the scheduler's frame counter, for next-frame waits
-  ~TaskState();
 };
 
 class FrameTask {
  public:
   struct promise_type {
-    std::shared_ptr<TaskState> state = std::make_shared<TaskState>();
+    TaskState state;
     FrameTask get_return_object() {
-      state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
-      return FrameTask(state);
+      state.handle = std::coroutine_handle<promise_type>::from_promise(*this);
+      return FrameTask(state.handle);
     }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -63,11 +70,14 @@ class FrameTask {
   };
 
   FrameTask() = default;
-  FrameTask(FrameTask&&) = default;
-  FrameTask& operator=(FrameTask&&) = default;
+  FrameTask(FrameTask&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  FrameTask& operator=(FrameTask&& other) noexcept;
+  FrameTask(const FrameTask&) = delete;
+  FrameTask& operator=(const FrameTask&) = delete;
+  // A task that was never started is destroyed with this object.
   ~FrameTask();
 
-  bool valid() const { return state_ != nullptr; }
+  bool valid() const { return static_cast<bool>(handle_); }
 
   // Awaiting a task inside another runs it as the awaiting task's child.
   bool await_ready() const noexcept { return false; }
@@ -76,25 +86,39 @@ class FrameTask {
 
  private:
   friend class TaskScheduler;
-  friend class Component;
-  explicit FrameTask(std::shared_ptr<TaskState> state) : state_(std::move(state)) {}
-  std::shared_ptr<TaskState> release() { return std::move(state_); }
-  std::shared_ptr<TaskState> state_;
+  explicit FrameTask(std::coroutine_handle<> handle) : handle_(handle) {}
+  TaskState* release();
+  std::coroutine_handle<> handle_;
+};
+
+// The slots through which handles see whether a task is still running; shared with every handle
+// so that a handle outliving its scheduler still reads "done".
+struct TaskSlots {
+  struct Slot {
+    TaskState* state = nullptr;
+    std::uint32_t generation = 1;
+  };
+  std::vector<Slot> slots{1};
+  std::vector<std::uint32_t> free;
+  TaskScheduler* scheduler = nullptr;
 };
 
 // What StartTask returns: lets the starter stop the task or ask whether it finished.
 class TaskHandle {
  public:
   TaskHandle() = default;
-  explicit TaskHandle(std::weak_ptr<TaskState> state) : state_(std::move(state)) {}
-  bool done() const;
+  TaskHandle(std::shared_ptr<TaskSlots> slots, std::uint32_t slot, std::uint32_t generation)
+      : slots_(std::move(slots)), slot_(slot), generation_(generation) {}
+  bool done() const { return state() == nullptr; }
   bool running() const { return !done(); }
   void Stop();
-  bool operator==(const TaskHandle& o) const { return state_.lock() == o.state_.lock(); }
+  bool operator==(const TaskHandle& o) const { return slots_ == o.slots_ && slot_ == o.slot_ && generation_ == o.generation_; }
 
  private:
-  friend class TaskScheduler;
-  std::weak_ptr<TaskState> state_;
+  TaskState* state() const;
+  std::shared_ptr<TaskSlots> slots_;
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
 };
 
 // Awaitables. Each records its wait in the awaiting task's state.
@@ -104,7 +128,7 @@ struct SimpleWaitAwaiter {
   double seconds = 0;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<FrameTask::promise_type> h) const {
-    TaskState& s = *h.promise().state;
+    TaskState& s = h.promise().state;
     if (kind == WaitKind::NextFrame && s.frameCount) {
       s.wait.kind = kind;
       s.wait.afterFrame = *s.frameCount;

@@ -1,5 +1,5 @@
 // Runs frame tasks: resumes each waiting task when its wait is satisfied at the matching point of
-// the frame. Owned by the Engine.
+// the frame. Owned by the Engine; it owns every started task's coroutine frame.
 #pragma once
 
 #include <memory>
@@ -14,44 +14,49 @@ class Clock;
 
 class TaskScheduler {
  public:
-  TaskScheduler(const Time& time, const Clock& clock) : time_(time), clock_(clock) {}
+  TaskScheduler(const Time& time, const Clock& clock);
   ~TaskScheduler();
+  TaskScheduler(const TaskScheduler&) = delete;
+  TaskScheduler& operator=(const TaskScheduler&) = delete;
 
   TaskHandle Start(FrameTask task, Component* owner);
-  void Stop(const std::shared_ptr<TaskState>& state);
+  void Stop(TaskState& state);
   void StopOwnedBy(const Component* owner);
   void StopAll();
 
   // Frame points.
-  void RunUpdatePoint();     // next-frame, seconds and condition waits
+  void RunUpdatePoint();  // next-frame, seconds and condition waits
   void RunEndOfFramePoint();
   void RunFixedPoint();
 
   std::size_t activeCount() const;
 
-  // Used by the awaitables.
-  void Resume(TaskState& state);
-  std::shared_ptr<TaskState> Adopt(FrameTask child, const std::shared_ptr<TaskState>& parent);
+  // Used by the awaitables. Adopt runs `child` for its parent; null when it already finished.
+  TaskState* Adopt(FrameTask child, TaskState& parent);
   const Time& time() const { return time_; }
   double realNow() const;
 
  private:
+  TaskState* registerTask(FrameTask task, Component* owner);
+  void Resume(TaskState& state);
+  void finish(TaskState& state);
   bool ready(const TaskState& s, WaitKind point) const;
   void runPoint(WaitKind point);
   void enqueue(TaskState& s);
   int listOf(WaitKind kind) const;
-  void finish(TaskState& state);
-  void compact();
+  // Destroys the frames of finished tasks once nothing refers to them.
+  void reclaim();
 
   const Time& time_;
   const Clock& clock_;
-  std::vector<std::shared_ptr<TaskState>> tasks_;  // owns every task until it is done and compacted
+  std::vector<TaskState*> tasks_;  // started and not yet reclaimed
   // Tasks by the frame point that may resume them: update (frame, time, condition), end of frame,
   // fixed step. Tasks waiting on another task are in none; the child's end resumes them.
   std::vector<TaskState*> waiting_[3];
   std::vector<TaskState*> batch_[3];  // the list being resumed; kept to reuse its capacity
-  bool running_ = false;
-  std::size_t finishedSinceCompact_ = 0;
+  std::shared_ptr<TaskSlots> slots_;
+  std::size_t finishedSinceReclaim_ = 0;
+  int depth_ = 0;  // frame points in progress
 };
 
 }  // namespace engine
