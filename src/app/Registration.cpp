@@ -2,6 +2,8 @@
 
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
+#include "luabind/LuaBindTypes.h"
+#include "luahost/LuaHostTypes.h"
 
 namespace app {
 
@@ -11,6 +13,8 @@ void RegisterAllTypes() {
   done = true;
   engine::Registry& r = engine::Registry::Global();
   engine::RegisterEngineTypes(r);
+  luabind::RegisterLuaBindTypes(r);
+  sprout::RegisterLuaHostTypes(r);
 }
 
 }  // namespace app
