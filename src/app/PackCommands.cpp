@@ -1,8 +1,11 @@
+#include <filesystem>
 #include <memory>
 
 #include "app/Command.h"
 #include "app/RunOptions.h"
 #include "engine/core/Log.h"
+#include "luahost/LuaBundleBuilder.h"
+#include "update/Obfuscator.h"
 #if __has_include("tools/BundlePacker.h")
 #include "tools/BundlePacker.h"
 #define SPROUT_HAVE_PACKER 1
@@ -23,6 +26,12 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
   auto* manifest = pack->add_subcommand("manifest", "Build the manifest bundle of a folder of bundles");
   manifest->add_option("folder", args->in, "Folder of bundles")->required();
   manifest->add_option("out", args->out, "Manifest bundle to write")->required();
+
+  auto* lua = pack->add_subcommand("lua", "Build the script bundles (lua_*.abx) of a tree of Lua sources");
+  lua->add_option("folder", args->in, "Folder of Lua sources")->required();
+  lua->add_option("out", args->out, "Folder to write the bundles to")->required();
+  auto* encode = pack->add_subcommand("encode", "Encode a package file, or the packages in a folder tree");
+  encode->add_option("path", args->in, "File or folder")->required();
 
   auto report = [](const char* what, bool ok, const std::string& error) {
     if (ok) return kExitOk;
@@ -47,6 +56,21 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
              bool ok = false;
 #endif
              return report("manifest", ok, error);
+           }},
+          {lua,
+           [args, report] {
+             std::string error;
+             bool ok = sprout::LuaBundleBuilder::Build(args->in, args->out, nullptr, &error);
+             return report("lua", ok, error);
+           }},
+          {encode, [args, report] {
+             std::error_code ec;
+             if (std::filesystem::is_directory(args->in, ec)) {
+               sprout::Obfuscator::EncodeDirectory(args->in, sprout::Obfuscator::willEncodeFiles());
+               return kExitOk;
+             }
+             bool ok = std::filesystem::is_regular_file(args->in, ec) && sprout::Obfuscator::EncodeFile(args->in);
+             return report("encode", ok, "cannot encode " + args->in);
            }}};
 }
 

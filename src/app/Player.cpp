@@ -7,6 +7,7 @@
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "luahost/LuaManager.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -67,6 +68,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   Log::Info(fmt::format("sprout: running {} on {} (data in {})", package, options_.platform, data));
   engine.scenes().LoadScene(0);
   engine.scenes().ProcessPendingLoads();
+  try {
+    sprout::LuaManager::Instance();
+  } catch (const std::exception& e) {
+    Log::Exception(fmt::format("sprout: the Lua host failed to start: {}", e.what()));
+  }
 
   engine::Engine::RunOptions budget{options_.frames, options_.seconds};
   std::int64_t frames = engine.Run(budget, interrupted);

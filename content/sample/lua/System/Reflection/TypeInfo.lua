@@ -1,0 +1,11 @@
+local TypeInfo = {}
+
+-- The script name of a bound value, or Lua's own type name.
+function TypeInfo.NameOf(v)
+  local mt = getmetatable(v)
+  if type(mt) == "table" and mt.__name then return mt.__name end
+  if type(mt) == "table" and mt.__typename then return mt.__typename end
+  return type(v)
+end
+
+return TypeInfo
