@@ -79,13 +79,13 @@ int GenericSet(lua_State* L, const FieldBinding& f, int self, int value, ErrorBu
 }
 
 int FastGet(lua_State* L, const FieldBinding& f, int self, ErrorBuffer& error) {
-  void* object = CheckSelf(L, self, f.cls, f.fast->name.c_str(), error);
+  void* object = CheckOwnSelf(L, self, f.cls, f.fast->name.c_str(), error);
   if (!object) return -1;
   return f.fast->get(L, object, *f.fast);
 }
 
 int FastSet(lua_State* L, const FieldBinding& f, int self, int value, ErrorBuffer& error) {
-  void* object = CheckSelf(L, self, f.cls, f.fast->name.c_str(), error);
+  void* object = CheckOwnSelf(L, self, f.cls, f.fast->name.c_str(), error);
   if (!object) return -1;
   if (f.fast->set(L, object, value, *f.fast)) return 0;
   // Wrong kind of value: the generic path gives the registry's conversion message.
@@ -96,15 +96,13 @@ int FastSet(lua_State* L, const FieldBinding& f, int self, int value, ErrorBuffe
 int IndexThunk(lua_State* L) {
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(1));
-  int type = lua_type(L, -1);
-  if (type == LUA_TFUNCTION) return 1;
-  ErrorBuffer error;
-  if (type == LUA_TLIGHTUSERDATA) {
-    auto* f = static_cast<const FieldBinding*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
+  if (auto* f = static_cast<const FieldBinding*>(lua_touserdata(L, -1))) {
+    ErrorBuffer error;
     int n = f->get(L, *f, 1, error);
     return n >= 0 ? n : RaiseError(L, error);
   }
+  if (lua_isfunction(L, -1)) return 1;
+  ErrorBuffer error;
   error.Format("%s has no member '%s'", UpClass(L, 2)->name(), lua_isstring(L, 2) ? lua_tostring(L, 2) : "?");
   return RaiseError(L, error);
 }
@@ -113,9 +111,7 @@ int NewIndexThunk(lua_State* L) {
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(1));
   ErrorBuffer error;
-  if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
-    auto* f = static_cast<const FieldBinding*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
+  if (auto* f = static_cast<const FieldBinding*>(lua_touserdata(L, -1))) {
     if (f->set) {
       int n = f->set(L, *f, 1, 3, error);
       return n >= 0 ? n : RaiseError(L, error);
@@ -355,6 +351,9 @@ void ClassBinder::bindInstanceMetatable(BoundClass& cls) {
   }
   lua_pushstring(L_, cls.name());
   lua_setfield(L_, -2, "__name");
+  // getmetatable(handle) answers the class name; the thunks stay out of scripts' reach.
+  lua_pushstring(L_, cls.name());
+  lua_setfield(L_, -2, "__metatable");
   cls.metatableRef = luaL_ref(L_, LUA_REGISTRYINDEX);
 }
 

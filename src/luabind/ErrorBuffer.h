@@ -11,7 +11,9 @@
 namespace luabind {
 
 struct ErrorBuffer {
-  char text[1024] = {};
+  // Left uninitialised but for the terminator: thunks make one per call and only failures fill it.
+  ErrorBuffer() { text[0] = '\0'; }
+  char text[1024];
 
   void Set(std::string_view message) {
     std::size_t n = message.size() < sizeof text - 1 ? message.size() : sizeof text - 1;

@@ -234,6 +234,19 @@ void* CheckSelf(lua_State* L, int index, const BoundClass* cls, const char* memb
   return nullptr;
 }
 
+void* CheckOwnSelf(lua_State* L, int index, const BoundClass* cls, const char* member, ErrorBuffer& error) {
+  auto* magic = static_cast<const std::uint32_t*>(lua_touserdata(L, index));
+  if (magic && *magic == kObjectMagic) {
+    auto* h = reinterpret_cast<const ObjectHandle*>(magic);
+    engine::Object* o = engine::Object::Resolve(h->id);
+    if (o && h->cls->IsA(cls)) return o;
+  } else if (magic && *magic == kInstanceMagic) {
+    auto* h = reinterpret_cast<const InstanceHandle*>(magic);
+    if (h->ref.pointer && h->cls->IsA(cls)) return h->ref.pointer.get();
+  }
+  return CheckSelf(L, index, cls, member, error);
+}
+
 Value ReadValue(lua_State* L, int index) {
   if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
   return ReadAt(L, index, 0);

@@ -24,6 +24,10 @@ bool IsNull(lua_State* L, int index);
 // The native `self` of a call (an Object* for runtime-owned classes), or null with `error` set.
 void* CheckSelf(lua_State* L, int index, const BoundClass* cls, const char* member, ErrorBuffer& error);
 
+// The same for the receiver of a metamethod of a bound class: it is known to be one of our
+// handles (the metatables are protected), so the type checks can be skipped.
+void* CheckOwnSelf(lua_State* L, int index, const BoundClass* cls, const char* member, ErrorBuffer& error);
+
 const char* LuaTypeName(lua_State* L, int index);
 
 }  // namespace luabind

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "luabind/FastPath.h"
+#include "luabind/LuaApiDoc.h"
 #include "luabind/LuaError.h"
 #include "luabind/LuaFileLoader.h"
 #include "luabind/LuaLooper.h"
@@ -322,6 +324,27 @@ TEST_F(LuaStateTest, CoroutineErrorsAreLogged) {
   step(3);
   EXPECT_TRUE(logs.containsAt(LogLevel::Exception, "co failed"));
   EXPECT_NE(failure("coroutine.wait(1)").find("inside a coroutine"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LuaApiDocTest, CheckedInReferenceMatchesTheRegistry) {
+  app::RegisterAllTypes();
+  // Only the application's own registrations: the test types above are not part of the API.
+  std::ifstream in(std::string(SPROUT_SOURCE_DIR) + "/docs/LUA_API.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string generated = luabind::GenerateLuaApi(engine::Registry::Global());
+  for (const char* section : {"### Engine.SceneObject", "### LuaManager", "- `Engine.LoadSceneMode`: Single = 0"}) {
+    SCOPED_TRACE(section);
+    EXPECT_NE(text.str().find(section), std::string::npos);
+    EXPECT_NE(generated.find(section), std::string::npos);
+  }
+  // Every line of the checked-in file is still generated (regenerate with `sprout lua-api`).
+  std::string line;
+  while (std::getline(text, line)) EXPECT_NE(generated.find(line), std::string::npos) << line;
 }
 
 }  // namespace
