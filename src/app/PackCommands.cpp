@@ -6,10 +6,7 @@
 #include "engine/core/Log.h"
 #include "luahost/LuaBundleBuilder.h"
 #include "update/Obfuscator.h"
-#if __has_include("tools/BundlePacker.h")
 #include "tools/BundlePacker.h"
-#define SPROUT_HAVE_PACKER 1
-#endif
 
 namespace app {
 
@@ -41,20 +38,12 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
   return {{bundle,
            [args, report] {
              std::string error;
-#ifdef SPROUT_HAVE_PACKER
              bool ok = tools::PackBundle(args->in, args->out, &error);
-#else
-             bool ok = false;
-#endif
              return report("bundle", ok, error);
            }},
           {manifest, [args, report] {
              std::string error;
-#ifdef SPROUT_HAVE_PACKER
              bool ok = tools::BuildManifest(args->in, args->out, &error);
-#else
-             bool ok = false;
-#endif
              return report("manifest", ok, error);
            }},
           {lua,

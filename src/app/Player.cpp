@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "BuildSettings.h"
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "platform/PluginManager.h"
+#include "platform/substitute/SubstituteSdk.h"
 #include "luahost/LuaManager.h"
 
 namespace app {
@@ -56,6 +59,29 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   application.paths().Set({package, data, cache, package});
   application.preferences().Open((fs::path(data) / "prefs.json").string());
 
+  // A simulated device talks to the substitute SDK; the desktop has no Java side at all.
+  std::unique_ptr<platform::SubstituteSdk> sdk;
+  if (application.isMobilePlatform()) {
+    platform::SdkProfile profile;
+    if (!options_.sdkProfile.empty()) {
+      std::string profileError;
+      auto loaded = platform::SdkProfile::Load(options_.sdkProfile, &profileError);
+      if (!loaded) {
+        Log::Error(fmt::format("sprout: {}", profileError));
+        return kExitUsage;
+      }
+      profile = std::move(*loaded);
+    }
+    sdk = std::make_unique<platform::SubstituteSdk>(engine, std::move(profile), options_.sdkLog);
+    if (!sdk->logOpen()) {
+      Log::Error(fmt::format("sprout: cannot open the SDK log {}", options_.sdkLog));
+      return kExitFailure;
+    }
+    application.javaBridge = sdk.get();
+  } else if (!options_.sdkProfile.empty() || !options_.sdkLog.empty()) {
+    Log::Warning("sprout: --sdk-profile and --sdk-log apply to simulated devices (--platform android or ios)");
+  }
+
   std::string error;
   if (!engine.scenes().LoadBuildScenesFromPackage(package, &error)) {
     Log::Error(fmt::format("sprout: {}", error));
@@ -68,6 +94,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   Log::Info(fmt::format("sprout: running {} on {} (data in {})", package, options_.platform, data));
   engine.scenes().LoadScene(0);
   engine.scenes().ProcessPendingLoads();
+  // The plugin manager exists from the first scene on and hands its name to the SDK.
+  platform::PluginManager::Instance();
   try {
     sprout::LuaManager::Instance();
   } catch (const std::exception& e) {

@@ -2,6 +2,9 @@
 
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
+#include "platform/PlatformTypes.h"
+#include "resources/Util.h"
+#include "shell/ShellTypes.h"
 #include "luabind/LuaBindTypes.h"
 #include "luahost/LuaHostTypes.h"
 
@@ -13,6 +16,9 @@ void RegisterAllTypes() {
   done = true;
   engine::Registry& r = engine::Registry::Global();
   engine::RegisterEngineTypes(r);
+  sprout::RegisterShellTypes(r);
+  platform::RegisterPlatformTypes(r);
+  resources::RegisterUtilTypes(r);
   luabind::RegisterLuaBindTypes(r);
   sprout::RegisterLuaHostTypes(r);
 }

@@ -14,6 +14,8 @@ struct RunOptions {
   double seconds = -1;
   std::string platform = "desktop";
   std::string logFile;
+  std::string sdkProfile;  // substitute SDK answers (android/ios only); empty: the documented defaults
+  std::string sdkLog;      // record of every SDK call and callback message
 };
 
 // Exit codes of `sprout run`.

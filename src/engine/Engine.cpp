@@ -60,18 +60,24 @@ Engine& Engine::Require() {
 
 void Engine::RegisterComponent(Component* c) {
   if (!ComponentHooks::wantsFrameHooks(c)) return;
-  c->frameSlot_ = frameComponents_.size();
-  frameComponents_.push_back(c);
-  pendingStart_.push_back(c);
+  unsigned lists = c->hookMask_ | (1u << kAllList);
+  for (int list = 0; list < 4; ++list) {
+    if (!(lists & (1u << list))) continue;
+    c->frameSlot_[list] = hookLists_[list].size();
+    hookLists_[list].push_back(c);
+  }
+  pendingStart_.push_back(c->id());
 }
 
 void Engine::UnregisterComponent(Component* c) {
-  if (c->frameSlot_ < frameComponents_.size() && frameComponents_[c->frameSlot_] == c) {
-    frameComponents_[c->frameSlot_] = nullptr;
-    ++freedComponentSlots_;
+  for (int list = 0; list < 4; ++list) {
+    std::size_t slot = c->frameSlot_[list];
+    if (slot < hookLists_[list].size() && hookLists_[list][slot] == c) {
+      hookLists_[list][slot] = nullptr;
+      ++freedSlots_[list];
+    }
+    c->frameSlot_[list] = static_cast<std::size_t>(-1);
   }
-  c->frameSlot_ = static_cast<std::size_t>(-1);
-  std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
 }
 
 void Engine::Tick() {
@@ -92,10 +98,10 @@ void Engine::Tick() {
   runFixedSteps();
   runFrameHooks(FramePhase::Input);
   runStarts();
-  runHooks(&ComponentHooks::update);
+  runHooks(0, &ComponentHooks::update);
   tasks_.RunUpdatePoint();
   runFrameHooks(FramePhase::AfterUpdate);
-  runHooks(&ComponentHooks::late);
+  runHooks(1, &ComponentHooks::late);
   runFrameHooks(FramePhase::Render);
   tasks_.RunEndOfFramePoint();
   runFrameHooks(FramePhase::EndOfFrame);
@@ -185,7 +191,7 @@ void Engine::runFixedSteps() {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = true;
-    runHooks(&ComponentHooks::fixed);
+    runHooks(2, &ComponentHooks::fixed);
     tasks_.RunFixedPoint();
     time_.inFixedStep = false;
   }
@@ -193,52 +199,57 @@ void Engine::runFixedSteps() {
 
 void Engine::runStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<Component*> batch;
+  std::vector<ObjectId> batch;
   batch.swap(pendingStart_);
-  for (Component* c : batch) {
-    if (!c) continue;
-    if (c->started_) continue;
+  for (ObjectId id : batch) {
+    auto* c = static_cast<Component*>(Object::Resolve(id));
+    if (!c || c->started_) continue;
     if (c->isActiveAndEnabled()) {
       c->started_ = true;
       ComponentHooks::start(c);
     } else if (!c->destroyRequested_) {
-      pendingStart_.push_back(c);
+      pendingStart_.push_back(id);
     }
   }
 }
 
-void Engine::runHooks(void (*call)(Component*)) {
-  const std::size_t count = frameComponents_.size();
+void Engine::runHooks(int list, void (*call)(Component*)) {
+  auto& components = hookLists_[list];
+  const std::size_t count = components.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = frameComponents_[i];
+    Component* c = components[i];
     if (c && c->started_ && c->hookEnabled_ && !c->destroyRequested_) call(c);
   }
 }
 
 void Engine::compactComponents() {
-  if (freedComponentSlots_ == 0) return;
-  std::size_t out = 0;
-  for (Component* c : frameComponents_) {
-    if (!c) continue;
-    c->frameSlot_ = out;
-    frameComponents_[out++] = c;
+  for (int list = 0; list < 4; ++list) {
+    if (freedSlots_[list] == 0) continue;
+    auto& components = hookLists_[list];
+    std::size_t out = 0;
+    for (Component* c : components) {
+      if (!c) continue;
+      c->frameSlot_[list] = out;
+      components[out++] = c;
+    }
+    components.resize(out);
+    freedSlots_[list] = 0;
   }
-  frameComponents_.resize(out);
-  freedComponentSlots_ = 0;
-  std::erase(pendingStart_, nullptr);
 }
 
 void Engine::SetFocus(bool hasFocus) {
   application_.hasFocus_ = hasFocus;
-  for (std::size_t i = 0; i < frameComponents_.size(); ++i)
-    if (Component* c = frameComponents_[i]; c && c->hookEnabled_) ComponentHooks::focus(c, hasFocus);
+  auto& all = hookLists_[kAllList];
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::focus(c, hasFocus);
   application_.focusChanged.Raise(hasFocus);
 }
 
 void Engine::SetPause(bool paused) {
   application_.isPaused_ = paused;
-  for (std::size_t i = 0; i < frameComponents_.size(); ++i)
-    if (Component* c = frameComponents_[i]; c && c->hookEnabled_) ComponentHooks::pause(c, paused);
+  auto& all = hookLists_[kAllList];
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::pause(c, paused);
   application_.pauseChanged.Raise(paused);
 }
 

@@ -78,12 +78,12 @@ class Engine {
   bool awakeSuspended() const { return awakeSuspension_ > 0; }
   void SuspendAwake() { ++awakeSuspension_; }
   void ResumeAwake(const std::vector<SceneObject*>& created);
-  std::size_t componentCount() const { return frameComponents_.size() - freedComponentSlots_; }
+  std::size_t componentCount() const { return hookLists_[kAllList].size() - freedSlots_[kAllList]; }
 
  private:
   void runFixedSteps();
   void runStarts();
-  void runHooks(void (*call)(Component*));
+  void runHooks(int list, void (*call)(Component*));
   void runFrameHooks(FramePhase phase);
   void runPosted();
   void flushDestroyed();
@@ -98,9 +98,12 @@ class Engine {
   TaskScheduler tasks_;
   SceneManager scenes_;
 
-  std::vector<Component*> frameComponents_;  // null slots are compacted at the end of the frame
-  std::size_t freedComponentSlots_ = 0;
-  std::vector<Component*> pendingStart_;
+  // Hook lists: update, late, fixed, and every registered component (focus and pause).
+  // Null slots are compacted at the end of the frame.
+  static constexpr int kAllList = 3;
+  std::vector<Component*> hookLists_[4];
+  std::size_t freedSlots_[4] = {0, 0, 0, 0};
+  std::vector<ObjectId> pendingStart_;  // by id: a component may be destroyed before it starts
   std::vector<ObjectId> pendingDestroy_;
 
   struct FrameHook {

@@ -17,7 +17,8 @@ class EngineTest : public ::testing::Test {
     app::RegisterAllTypes();
     engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
   }
-  ~EngineTest() override { engine_.reset(); }
+  // Before the derived fixture's members go: destroy hooks may still write to them.
+  void TearDown() override { engine_.reset(); }
 
   engine::Engine& engine() { return *engine_; }
   void step(int frames = 1, double seconds = 1.0 / 60) { engine_->Steps(frames, seconds); }

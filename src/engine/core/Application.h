@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class JavaBridge;
+
 enum class RuntimePlatform { Desktop, Android, IPhone };
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
@@ -32,6 +34,8 @@ class Application {
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::string version = "1.0.0";
   std::string identifier = "com.sprout.sample";
+  // The Java bridge of this run, owned by whoever started the runtime; null: no Java runtime.
+  JavaBridge* javaBridge = nullptr;
 
   bool hasFocus() const { return hasFocus_; }
   bool isPaused() const { return isPaused_; }

@@ -96,7 +96,9 @@ class ClassBuilder {
 
   template <class M>
   ClassBuilder& field(const std::string& name, M T::*member) {
-    FieldInfo f{name, TypeOf<M>()};
+    FieldInfo f;
+    f.name = name;
+    f.type = TypeOf<M>();
     f.get = [member](void* self) { return ToValue(self_(self)->*member); };
     if constexpr (!std::is_const_v<M>)
       f.set = [member](void* self, const Value& v) { self_(self)->*member = FromValue<M>(v); };
@@ -107,7 +109,9 @@ class ClassBuilder {
   template <class G>
   ClassBuilder& property(const std::string& name, G getter) {
     using R = decltype((std::declval<T*>()->*getter)());
-    FieldInfo f{name, TypeOf<R>()};
+    FieldInfo f;
+    f.name = name;
+    f.type = TypeOf<R>();
     f.get = [getter](void* self) { return ToValue((self_(self)->*getter)()); };
     info_.fields.push_back(std::move(f));
     return *this;
@@ -122,7 +126,10 @@ class ClassBuilder {
 
   template <class M>
   ClassBuilder& staticField(const std::string& name, M* variable) {
-    FieldInfo f{name, TypeOf<M>(), true};
+    FieldInfo f;
+    f.name = name;
+    f.type = TypeOf<M>();
+    f.isStatic = true;
     f.get = [variable](void*) { return ToValue(*variable); };
     if constexpr (!std::is_const_v<M>)
       f.set = [variable](void*, const Value& v) { *variable = FromValue<M>(v); };
@@ -132,7 +139,10 @@ class ClassBuilder {
 
   template <class R>
   ClassBuilder& staticProperty(const std::string& name, R (*getter)()) {
-    FieldInfo f{name, TypeOf<R>(), true};
+    FieldInfo f;
+    f.name = name;
+    f.type = TypeOf<R>();
+    f.isStatic = true;
     f.get = [getter](void*) { return ToValue(getter()); };
     info_.fields.push_back(std::move(f));
     return *this;
@@ -203,7 +213,7 @@ class ClassBuilder {
                                        std::index_sequence<I...>) {
     constexpr int n = sizeof...(A);
     const int firstDefault = n - static_cast<int>(defaults.size());
-    auto arg = [&](int i) -> const Value& {
+    [[maybe_unused]] auto arg = [&](int i) -> const Value& {
       return i < argc ? args[i] : defaults[static_cast<std::size_t>(i - firstDefault)];
     };
     return std::tuple<Bare<A>...>{FromValue<A>(arg(static_cast<int>(I)))...};
@@ -267,7 +277,11 @@ class ClassBuilder {
         m.overloads.push_back(std::move(o));
         return;
       }
-    info_.methods.push_back({name, isStatic, {std::move(o)}});
+    MethodInfo m;
+    m.name = name;
+    m.isStatic = isStatic;
+    m.overloads.push_back(std::move(o));
+    info_.methods.push_back(std::move(m));
   }
 
   Registry& registry_;
@@ -288,7 +302,11 @@ class Registry {
       info.isInstance = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
     if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
                   !std::is_abstract_v<T>)
-      info.createComponent = [] { return std::make_unique<T>(); };
+      info.createComponent = [] {
+        auto c = std::make_unique<T>();
+        c->setHookMask(Component::HookMaskOf<T>());
+        return std::unique_ptr<Component>(std::move(c));
+      };
     return ClassBuilder<T>(*this, info);
   }
 

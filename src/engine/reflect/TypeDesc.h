@@ -12,6 +12,7 @@ enum class TypeKind {
 };
 
 struct TypeDesc {
+  TypeDesc(TypeKind k = TypeKind::Any, std::string cls = {}) : kind(k), className(std::move(cls)) {}
   TypeKind kind = TypeKind::Any;
   std::string className;                 // Enum, Object, Asset: the registered or C++ type name
   std::shared_ptr<const TypeDesc> element;  // List

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 
@@ -59,6 +60,29 @@ class Component : public Object {
   // Components that need no per-frame hooks say so, and stay off the frame lists.
   virtual bool wantsFrameHooks() const { return true; }
 
+ public:
+  // Which of the per-frame hooks a class overrides. Only those are called, so a component
+  // without a per-frame hook costs nothing per frame.
+  enum Hook : unsigned { kUpdateHook = 1, kLateHook = 2, kFixedHook = 4, kAllHooks = 7 };
+  // Hooks are protected; a probe derived from T may name them. (Hooks overridden as private, or a
+  // final class, fall back to calling every hook.)
+  template <class T>
+  struct HookProbe : T {
+    static constexpr unsigned mask() {
+      unsigned m = 0;
+      if (!std::is_same_v<decltype(&HookProbe::onUpdate), void (Component::*)()>) m |= kUpdateHook;
+      if (!std::is_same_v<decltype(&HookProbe::onLateUpdate), void (Component::*)()>) m |= kLateHook;
+      if (!std::is_same_v<decltype(&HookProbe::onFixedUpdate), void (Component::*)()>) m |= kFixedHook;
+      return m;
+    }
+  };
+  template <class T>
+  static constexpr unsigned HookMaskOf() {
+    if constexpr (std::is_final_v<T>) return kAllHooks;
+    else return HookProbe<T>::mask();
+  }
+  void setHookMask(unsigned mask) { hookMask_ = mask; }
+
  private:
   friend class SceneObject;
   friend class Engine;
@@ -69,7 +93,10 @@ class Component : public Object {
   bool awake_ = false;
   bool started_ = false;
   bool hookEnabled_ = false;  // onEnable ran and onDisable has not
-  std::size_t frameSlot_ = static_cast<std::size_t>(-1);  // index in the engine's frame list
+  unsigned hookMask_ = kAllHooks;
+  // Index in each of the engine's lists (update, late, fixed, all).
+  std::size_t frameSlot_[4] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                               static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
   std::unordered_map<std::string, MessageHandler> messageHandlers_;
 
   void runAwake();

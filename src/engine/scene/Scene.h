@@ -18,7 +18,8 @@ class Scene {
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
   bool isLoaded() const { return loaded_; }
-  const std::vector<SceneObject*>& rootObjects() const { return roots_; }
+  // Root objects in sibling order.
+  const std::vector<SceneObject*>& rootObjects() const;
 
  private:
   friend class SceneManager;
@@ -28,7 +29,12 @@ class Scene {
   std::string name_;
   int buildIndex_;
   bool loaded_ = true;
-  std::vector<SceneObject*> roots_;
+  // Removal leaves a null slot (O(1) for objects that know their slot); compaction renumbers.
+  mutable std::vector<SceneObject*> roots_;
+  mutable std::size_t removedRoots_ = 0;
+  void addRoot(SceneObject* root);
+  void removeRoot(SceneObject* root);
+  void compact() const;
 };
 
 }  // namespace engine

@@ -96,7 +96,7 @@ bool SceneManager::load(int buildIndex, LoadSceneMode mode) {
     auto old = std::move(scenes_);
     scenes_.clear();
     for (auto& scene : old) {
-      auto roots = scene->roots_;
+      auto roots = scene->rootObjects();
       for (SceneObject* root : roots)
         if (Object::Resolve(root->id())) engine.DestroyNow(root);
       scene->loaded_ = false;
@@ -138,11 +138,11 @@ void SceneManager::MoveToKeepScene(SceneObject* root) {
 }
 
 void SceneManager::RemoveRoot(SceneObject* root) {
-  if (Scene* scene = root->scene()) std::erase(scene->roots_, root);
+  if (Scene* scene = root->scene()) scene->removeRoot(root);
 }
 
 void SceneManager::AddRoot(Scene* scene, SceneObject* root) {
-  scene->roots_.push_back(root);
+  scene->addRoot(root);
   root->setScene(scene);
 }
 
@@ -153,7 +153,7 @@ void SceneManager::DestroyAll() {
   for (auto& s : scenes_) all.push_back(s.get());
   all.push_back(keep_.get());
   for (Scene* scene : all) {
-    auto roots = scene->roots_;
+    auto roots = scene->rootObjects();
     for (SceneObject* root : roots)
       if (Object::Resolve(root->id())) engine.DestroyNow(root);
   }

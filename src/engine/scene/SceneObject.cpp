@@ -25,8 +25,42 @@ SceneObject* SceneObject::Create(std::string name, TransformKind kind) {
   object->components_.push_back(std::move(transform));
   Scene* scene = engine.scenes().activeScene();
   object->scene_ = scene;
-  scene->roots_.push_back(object);
+  scene->addRoot(object);
   return object;
+}
+
+const std::vector<SceneObject*>& Scene::rootObjects() const {
+  compact();
+  return roots_;
+}
+
+void Scene::addRoot(SceneObject* root) {
+  root->rootSlot_ = roots_.size();
+  roots_.push_back(root);
+}
+
+void Scene::removeRoot(SceneObject* root) {
+  std::size_t slot = root->rootSlot_;
+  if (slot >= roots_.size() || roots_[slot] != root) {
+    compact();
+    slot = static_cast<std::size_t>(std::find(roots_.begin(), roots_.end(), root) - roots_.begin());
+    if (slot == roots_.size()) return;
+  }
+  roots_[slot] = nullptr;
+  root->rootSlot_ = static_cast<std::size_t>(-1);
+  ++removedRoots_;
+}
+
+void Scene::compact() const {
+  if (removedRoots_ == 0) return;
+  std::size_t out = 0;
+  for (SceneObject* r : roots_) {
+    if (!r) continue;
+    r->rootSlot_ = out;
+    roots_[out++] = r;
+  }
+  roots_.resize(out);
+  removedRoots_ = 0;
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {

@@ -37,6 +37,7 @@ class SceneObject : public Object {
   T* AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->setHookMask(Component::HookMaskOf<T>());
     T* raw = component.get();
     attach(std::move(component));
     return raw;
@@ -87,6 +88,8 @@ class SceneObject : public Object {
   Scene* scene_ = nullptr;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  friend class Scene;
+  std::size_t rootSlot_ = static_cast<std::size_t>(-1);
 };
 
 // Ends the object at the end of the frame (its children with it).

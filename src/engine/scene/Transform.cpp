@@ -151,8 +151,14 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-  if (parent_) moveWithin(parent_->children_, this, index);
-  else moveWithin(const_cast<std::vector<SceneObject*>&>(sceneObject()->scene()->rootObjects()), sceneObject(), index);
+  if (parent_) {
+    moveWithin(parent_->children_, this, index);
+    return;
+  }
+  Scene* scene = sceneObject()->scene();
+  auto& roots = const_cast<std::vector<SceneObject*>&>(scene->rootObjects());
+  moveWithin(roots, sceneObject(), index);
+  for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->rootSlot_ = i;
 }
 
 void Transform::SetAsLastSibling() {

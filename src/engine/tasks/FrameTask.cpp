@@ -41,29 +41,27 @@ void TaskHandle::Stop() {
   if (auto s = state_.lock(); s && s->scheduler) s->scheduler->Stop(s);
 }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<FrameTask::promise_type> h) {
-  TaskState& s = *h.promise().state;
-  s.wait = std::move(wait);
-  if (s.scheduler) {
-    const Time& t = s.scheduler->time();
-    if (s.wait.kind == WaitKind::Seconds) s.wait.until += t.time;
-    if (s.wait.kind == WaitKind::RealSeconds) s.wait.until += s.scheduler->realNow();
-    if (s.wait.kind == WaitKind::NextFrame) s.wait.afterFrame = t.frameCount;
+void SimpleWaitAwaiter::suspendTimed(TaskState& s) const {
+  s.wait.kind = kind;
+  if (!s.scheduler) return;
+  const Time& t = s.scheduler->time();
+  switch (kind) {
+    case WaitKind::Seconds: s.wait.until = t.time + seconds; break;
+    case WaitKind::RealSeconds: s.wait.until = s.scheduler->realNow() + seconds; break;
+    case WaitKind::NextFrame: s.wait.afterFrame = t.frameCount; break;
+    default: break;
   }
 }
 
-WaitAwaiter NextFrame() { return {TaskWait{WaitKind::NextFrame}}; }
-WaitAwaiter EndOfFrame() { return {TaskWait{WaitKind::EndOfFrame}}; }
-WaitAwaiter NextFixedStep() { return {TaskWait{WaitKind::FixedStep}}; }
-WaitAwaiter WaitSeconds(double seconds) { return {TaskWait{WaitKind::Seconds, seconds}}; }
-WaitAwaiter WaitSecondsRealtime(double seconds) { return {TaskWait{WaitKind::RealSeconds, seconds}}; }
-WaitAwaiter WaitUntil(std::function<bool()> condition) {
-  TaskWait w{WaitKind::Condition};
-  w.condition = std::move(condition);
-  return {std::move(w)};
+void ConditionAwaiter::await_suspend(std::coroutine_handle<FrameTask::promise_type> h) {
+  TaskState& s = *h.promise().state;
+  s.wait.kind = WaitKind::Condition;
+  s.wait.condition = std::move(condition);
 }
-WaitAwaiter WaitWhile(std::function<bool()> condition) {
-  return WaitUntil([c = std::move(condition)] { return !c(); });
+
+ConditionAwaiter WaitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
+ConditionAwaiter WaitWhile(std::function<bool()> condition) {
+  return {[c = std::move(condition)] { return !c(); }};
 }
 
 }  // namespace engine

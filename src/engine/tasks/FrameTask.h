@@ -44,6 +44,7 @@ struct TaskState {
   bool done = false;
   bool stopped = false;
   TaskScheduler* scheduler = nullptr;
+  const std::int64_t* frameCount = nullptr;  // the scheduler's frame counter, for next-frame waits
   ~TaskState();
 };
 
@@ -97,19 +98,41 @@ class TaskHandle {
 };
 
 // Awaitables. Each records its wait in the awaiting task's state.
-struct WaitAwaiter {
-  TaskWait wait;
+// Frame, fixed-step and time waits carry no callable, so waiting on them allocates nothing.
+struct SimpleWaitAwaiter {
+  WaitKind kind;
+  double seconds = 0;
   bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<FrameTask::promise_type> h) const {
+    TaskState& s = *h.promise().state;
+    if (kind == WaitKind::NextFrame && s.frameCount) {
+      s.wait.kind = kind;
+      s.wait.afterFrame = *s.frameCount;
+      return;
+    }
+    suspendTimed(s);
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  void suspendTimed(TaskState& s) const;
+};
+
+struct ConditionAwaiter {
+  std::function<bool()> condition;
+  bool await_ready() const { return condition(); }
   void await_suspend(std::coroutine_handle<FrameTask::promise_type> h);
   void await_resume() const noexcept {}
 };
 
-WaitAwaiter NextFrame();
-WaitAwaiter EndOfFrame();
-WaitAwaiter NextFixedStep();
-WaitAwaiter WaitSeconds(double seconds);          // scaled time
-WaitAwaiter WaitSecondsRealtime(double seconds);  // real time, unaffected by time scale
-WaitAwaiter WaitUntil(std::function<bool()> condition);
-WaitAwaiter WaitWhile(std::function<bool()> condition);
+inline SimpleWaitAwaiter NextFrame() { return {WaitKind::NextFrame}; }
+inline SimpleWaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame}; }
+inline SimpleWaitAwaiter NextFixedStep() { return {WaitKind::FixedStep}; }
+inline SimpleWaitAwaiter WaitSeconds(double seconds) { return {WaitKind::Seconds, seconds}; }  // scaled time
+// Real time, unaffected by the time scale.
+inline SimpleWaitAwaiter WaitSecondsRealtime(double seconds) { return {WaitKind::RealSeconds, seconds}; }
+// Resumes at the first frame in which the condition holds (at once if it already does).
+ConditionAwaiter WaitUntil(std::function<bool()> condition);
+ConditionAwaiter WaitWhile(std::function<bool()> condition);
 
 }  // namespace engine

@@ -30,7 +30,7 @@ class TaskScheduler {
   std::size_t activeCount() const;
 
   // Used by the awaitables.
-  void Resume(const std::shared_ptr<TaskState>& state);
+  void Resume(TaskState& state);
   std::shared_ptr<TaskState> Adopt(FrameTask child, const std::shared_ptr<TaskState>& parent);
   const Time& time() const { return time_; }
   double realNow() const;
@@ -38,13 +38,20 @@ class TaskScheduler {
  private:
   bool ready(const TaskState& s, WaitKind point) const;
   void runPoint(WaitKind point);
-  void finish(const std::shared_ptr<TaskState>& state);
+  void enqueue(TaskState& s);
+  int listOf(WaitKind kind) const;
+  void finish(TaskState& state);
   void compact();
 
   const Time& time_;
   const Clock& clock_;
-  std::vector<std::shared_ptr<TaskState>> tasks_;
+  std::vector<std::shared_ptr<TaskState>> tasks_;  // owns every task until it is done and compacted
+  // Tasks by the frame point that may resume them: update (frame, time, condition), end of frame,
+  // fixed step. Tasks waiting on another task are in none; the child's end resumes them.
+  std::vector<TaskState*> waiting_[3];
+  std::vector<TaskState*> batch_[3];  // the list being resumed; kept to reuse its capacity
   bool running_ = false;
+  std::size_t finishedSinceCompact_ = 0;
 };
 
 }  // namespace engine

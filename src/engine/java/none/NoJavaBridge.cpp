@@ -1,0 +1,28 @@
+#include "engine/java/none/NoJavaBridge.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+[[noreturn]] void noJava(const std::string& what) {
+  throw JavaLookupError(fmt::format("Java lookup failed: {} (no Java runtime on this platform)", what));
+}
+}  // namespace
+
+JavaClass NoJavaBridge::FindClass(const std::string& dottedName) { noJava("class " + dottedName); }
+
+JavaValue NoJavaBridge::GetStaticField(const JavaClass& cls, const std::string& field, const std::string&) {
+  noJava("field " + cls.name + "." + field);
+}
+
+JavaValue NoJavaBridge::CallMethod(const JavaObject& target, const std::string& method, const std::string& signature,
+                                   const std::vector<JavaValue>&) {
+  noJava("method " + target.className + "." + method + signature);
+}
+
+JavaValue NoJavaBridge::CallStaticMethod(const JavaClass& cls, const std::string& method,
+                                         const std::string& signature, const std::vector<JavaValue>&) {
+  noJava("method " + cls.name + "." + method + signature);
+}
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+class Registry;
+}
+
+namespace platform {
+// What scripts see of the SDK bridge, its facades and the plugin manager.
+void RegisterPlatformTypes(engine::Registry& r);
+}  // namespace platform

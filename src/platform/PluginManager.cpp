@@ -1,0 +1,316 @@
+#include "platform/PluginManager.h"
+
+#include <fmt/format.h>
+
+#include <clocale>
+#include <locale>
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "platform/AdsManagerScript.h"
+#include "platform/AnalyticsSDKScript.h"
+#include "platform/AndroidHelper.h"
+#include "platform/BuiltinResources.h"
+#include "platform/DevicePlatform.h"
+#include "platform/InternalSDKManagerScript.h"
+#include "platform/PERMISSION.h"
+#include "platform/RuntimePermissionScript.h"
+
+namespace platform {
+using engine::Log;
+
+engine::Handle<PluginManager> PluginManager::m_instance;
+
+namespace {
+// Numbers are written and read the same way whatever the user's locale; fmt and from_chars
+// already are locale-independent, this covers the C and iostream paths.
+void useInvariantCulture() {
+  std::setlocale(LC_ALL, "C");
+  std::locale::global(std::locale::classic());
+}
+
+bool isChinese(const std::string& lang) {
+  return lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
+}
+
+template <class T>
+void readField(const nlohmann::json& j, const char* key, T& out) {
+  auto it = j.find(key);
+  if (it != j.end() && !it->is_null()) out = it->get<T>();
+}
+
+nlohmann::json parseRecord(const std::string& text) {
+  nlohmann::json j = nlohmann::json::parse(text);
+  if (!j.is_object()) throw std::runtime_error("expected a JSON object, got " + std::string(j.type_name()));
+  return j;
+}
+}  // namespace
+
+PluginManager::PluginManager() = default;
+PluginManager::~PluginManager() = default;
+
+PluginManager* PluginManager::Instance() {
+  if (PluginManager* existing = m_instance.get()) return existing;
+  engine::SceneObject* object = engine::SceneObject::Create(kObjectName);
+  object->AddComponent<PluginManager>();
+  return m_instance.get();
+}
+
+bool PluginManager::IsInited() { return !m_instance.isNull(); }
+
+void PluginManager::onCreate() {
+  if (PluginManager* existing = m_instance.get(); existing && existing != this) {
+    engine::Destroy(sceneObject());
+    return;
+  }
+  sceneObject()->setName(kObjectName);
+  m_instance = this;
+  engine::KeepAcrossScenes(sceneObject());
+  // The banner task of autoShowBanner arrives with the ad members.
+  if (IsDevicePlatform()) internalSDk();
+  useInvariantCulture();
+  registerMessages();
+}
+
+void PluginManager::onDestroy() {
+  if (m_instance.get() == this) m_instance = nullptr;
+}
+
+std::shared_ptr<InternalSDKManagerScript> PluginManager::internalSDk() {
+  if (!m_internalSDk) {
+    m_internalSDk = std::make_shared<InternalSDKManagerScript>();
+    m_internalSDk->setGameObjectNameForInternal(sceneObject()->name());
+  }
+  return m_internalSDk;
+}
+
+std::shared_ptr<AdsManagerScript> PluginManager::adsPlugin() {
+  if (!m_adsPlugin) {
+    m_adsPlugin = std::make_shared<AdsManagerScript>();
+    m_adsPlugin->SetGameObjectName(sceneObject()->name());
+  }
+  return m_adsPlugin;
+}
+
+std::shared_ptr<AnalyticsSDKScript> PluginManager::analyticsPlugin() {
+  if (!m_analyticsPlugin) m_analyticsPlugin = std::make_shared<AnalyticsSDKScript>();
+  return m_analyticsPlugin;
+}
+
+std::shared_ptr<RuntimePermissionScript> PluginManager::permissiom() {
+  if (!m_permissiom) {
+    m_permissiom = std::make_shared<RuntimePermissionScript>();
+    m_permissiom->setGameObjectName(sceneObject()->name());
+  }
+  return m_permissiom;
+}
+
+bool PluginManager::netAvailable() {
+  engine::Engine* engine = engine::Engine::Current();
+  return engine && engine->application().internetReachability != engine::NetworkReachability::NotReachable;
+}
+
+bool PluginManager::isWifi() {
+  engine::Engine* engine = engine::Engine::Current();
+  return engine &&
+         engine->application().internetReachability == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+void PluginManager::NotifyEngineIsReady() {
+  try {
+    adsPlugin();
+    AndroidHelper::Call(AndroidHelper::getTalSdkObject(), "engineIsReady", engine::JavaType::Void);
+  } catch (const std::exception& e) {
+    Log::Info(fmt::format("Something is wrong while atempt to notify engine is ready {}", e.what()));
+  }
+}
+
+void PluginManager::AddNetworkCheckCallBack(std::function<void(std::string)> onNetworkIsReady) {
+  _OnNetworkSuccess = std::move(onNetworkIsReady);
+  NotifyEngineIsReady();
+}
+
+void PluginManager::AddUserDataCallBack(std::function<void(std::string)> onUserIsReady) {
+  _OnUserSuccess = std::move(onUserIsReady);
+}
+
+std::string PluginManager::GetLocalization(const std::string& key) {
+  if (_localization.empty()) {
+    std::string lang = "English";
+    if (supportLocalization)
+      if (engine::Engine* engine = engine::Engine::Current()) lang = engine->application().systemLanguage;
+    SetLanguage(lang);
+  }
+  auto it = _localization.find(key);
+  return it == _localization.end() ? std::string() : it->second;
+}
+
+void PluginManager::SetLanguage(const std::string& lang) {
+  if (!lang.empty() && lang == _currentLang) return;
+  _currentLang = lang;
+  _localization.clear();
+  bool zh = isChinese(lang);
+  internalSDk()->setLanguage(zh ? "zh" : "en");
+  const std::string& text = zh ? chinese : english;
+  LoadLocalization(text.empty() ? nullptr : &text, zh ? "pluginmanager_zh" : "pluginmanager_en");
+}
+
+void PluginManager::LoadLocalization(const std::string* textAsset, const std::string& fileName) {
+  std::optional<std::string> resource;
+  if (!textAsset) {
+    resource = LoadTextResource(fileName);
+    if (!resource) return;
+    textAsset = &*resource;
+  }
+  const std::string& text = *textAsset;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (line.size() <= 1) continue;
+    std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::size_t next = line.find('=', eq + 1);
+    std::string_view value = line.substr(eq + 1, next == std::string_view::npos ? std::string_view::npos : next - eq - 1);
+    _localization[std::string(line.substr(0, eq))] = std::string(value);
+  }
+}
+
+void PluginManager::RateUs() { Instance()->internalSDk()->rateUs(); }
+void PluginManager::StartToCheckMicrophone() { Instance()->internalSDk()->startToCheckMicrophone(); }
+void PluginManager::StopCheckingMicrophone() { Instance()->internalSDk()->stopCheckingMicrophone(); }
+void PluginManager::RequestPermission() { permissiom()->requestRuntimePermissions(100, kWriteExternalStorage); }
+
+void PluginManager::QuitGame() { AndroidHelper::Call(AndroidHelper::getObj(), "quitGame", engine::JavaType::Void); }
+
+void PluginManager::OnNetworkIsReady(const std::string& message) {
+  if (!_OnNetworkSuccess) return;
+  auto callback = std::move(_OnNetworkSuccess);
+  _OnNetworkSuccess = nullptr;
+  callback(message);
+}
+
+void PluginManager::OnUserDataIsReady(const std::string& message) {
+  if (!_OnUserSuccess) return;
+  auto callback = std::move(_OnUserSuccess);
+  _OnUserSuccess = nullptr;
+  callback(message);
+}
+
+void PluginManager::OnRestoreUserDataSuccessfully(const std::string& message) {
+  if (OnRestoreUserSuccess) OnRestoreUserSuccess(message);
+}
+
+void PluginManager::OnRestoreUserDataFailed(const std::string& message) {
+  if (OnRestoreUserFail) OnRestoreUserFail(message);
+}
+
+MicrophoneStatus PluginManager::ParseMicrophoneStatus(const std::string& json) {
+  nlohmann::json j = parseRecord(json);
+  MicrophoneStatus status;
+  readField(j, "volume", status.volume);
+  readField(j, "error", status.error);
+  readField(j, "state", status.state);
+  return status;
+}
+
+PickImageFinished PluginManager::ParsePickImageFinished(const std::string& json) {
+  nlohmann::json j = parseRecord(json);
+  PickImageFinished record;
+  readField(j, "path", record.path);
+  return record;
+}
+
+void PluginManager::MicrophoneStatusInfo(const std::string& message) {
+  Log::Info("PluginManager>>MicrophoneStatusInfo: " + message);
+  MicrophoneStatus info;
+  try {
+    info = ParseMicrophoneStatus(message);
+  } catch (const std::exception& e) {
+    Log::Exception(fmt::format("PluginManager>>MicrophoneStatusInfo: {}", e.what()));
+    return;
+  }
+  Log::Info(fmt::format("PluginManager>>info.volume: {}", info.volume));
+  if (info.state.empty()) return;
+  Log::Info("PluginManager>>info.state: " + info.state);
+  if (info.state == "OK") {
+    if (OnBlowing) OnBlowing(info.volume);
+  } else if (info.state == "BLOWED") {
+    if (OnBlowSuccessfully) OnBlowSuccessfully();
+  } else {
+    Log::Info("PluginManager>>info.error: " + info.error);
+    StopCheckingMicrophone();
+    if (OnBlowFailed) OnBlowFailed(info.error);
+  }
+}
+
+void PluginManager::OnPickImageFinished(const std::string& message) {
+  if (message.empty()) return;
+  PickImageFinished record;
+  try {
+    record = ParsePickImageFinished(message);
+  } catch (const std::exception& e) {
+    Log::Exception(fmt::format("PluginManager>>OnPickImageFinished: {}", e.what()));
+    return;
+  }
+  std::string path = record.path;
+  for (std::size_t at = path.find("//"); at != std::string::npos; at = path.find("//", at))
+    path.replace(at, 2, "/");
+  if (OnPickImageFromAlbum) OnPickImageFromAlbum(path);
+}
+
+void PluginManager::OnNeedUpgradeVersion(const std::string& message) {
+  if (OnUpgradeAction) OnUpgradeAction(message == "true");
+}
+
+// Ad reports are handled by the ad members; until they are in place they are only received.
+void PluginManager::onAdMessage(const std::string&, const std::string&) {}
+
+void PluginManager::registerMessages() {
+  auto text = [](const engine::Value& v) { return v.asString(); };
+  auto on = [this, text](const char* name, void (PluginManager::*handler)(const std::string&)) {
+    HandleMessage(name, [this, handler, text](const engine::Value& v) { (this->*handler)(text(v)); });
+  };
+  on("OnNetworkIsReady", &PluginManager::OnNetworkIsReady);
+  on("OnUserDataIsReady", &PluginManager::OnUserDataIsReady);
+  on("OnRestoreUserDataSuccessfully", &PluginManager::OnRestoreUserDataSuccessfully);
+  on("OnRestoreUserDataFailed", &PluginManager::OnRestoreUserDataFailed);
+  on("MicrophoneStatusInfo", &PluginManager::MicrophoneStatusInfo);
+  on("OnPickImageFinished", &PluginManager::OnPickImageFinished);
+  on("OnNeedUpgradeVersion", &PluginManager::OnNeedUpgradeVersion);
+
+  auto flag = [this](const char* name, bool PluginManager::*field, bool value) {
+    HandleMessage(name, [this, field, value](const engine::Value&) { this->*field = value; });
+  };
+  flag("NBViewDidShow", &PluginManager::m_newsblastIsShow, true);
+  for (const char* name : {"NBViewDidNotShow", "NBViewDidClickCancel", "viewDidClickOK"})
+    flag(name, &PluginManager::m_newsblastIsShow, false);
+  flag("willShowStoreProductViewController", &PluginManager::m_isShowRate, true);
+  flag("dismissedStoreProductViewController", &PluginManager::m_isShowRate, false);
+
+  auto raise = [this](const char* name, engine::Event<> PluginManager::*event) {
+    HandleMessage(name, [this, event](const engine::Value&) { (this->*event).Raise(); });
+  };
+  raise("OnShareSuccessed", &PluginManager::OnShareDidSuccessed);
+  raise("OnShareFailed", &PluginManager::OnShareDidFailed);
+  raise("OnSaveImageSuccessed", &PluginManager::OnImageSaveSuccessed);
+  raise("OnSaveImageFailed", &PluginManager::OnImageSaveFailed);
+
+  HandleMessage("onPermissionGranted", [this, text](const engine::Value& v) {
+    if (OnPermissionAction) OnPermissionAction(true, text(v));
+  });
+  HandleMessage("onPermissionDenied", [this, text](const engine::Value& v) {
+    if (OnPermissionAction) OnPermissionAction(false, text(v));
+  });
+  for (const char* name : {"OnAdsLoaded", "OnAdsFailed", "OnAdsWillCollapse", "OnAdsCollapsed", "OnAdsExpanded",
+                           "OnAdsClicked", "OnRewarded"}) {
+    std::string message = name;
+    HandleMessage(name, [this, message, text](const engine::Value& v) { onAdMessage(message, text(v)); });
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+// The one persistent component through which the host and the scripts reach the native SDK. It
+// lives on "[PluginManager]", the object the SDK sends its callback messages to, creates the
+// facades on first use (handing them its name), and turns the callbacks into the host's and the
+// scripts' callbacks and events. It also keeps the localisation table of its own alerts.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+
+namespace platform {
+
+class AdsManagerScript;
+class AnalyticsSDKScript;
+class InternalSDKManagerScript;
+class RuntimePermissionScript;
+
+// Records parsed from callback arguments; missing fields keep these defaults.
+struct MicrophoneStatus {
+  int volume = -100;
+  std::string error;
+  std::string state;
+};
+
+struct PickImageFinished {
+  std::string path;
+};
+
+class PluginManager : public engine::Component {
+ public:
+  static constexpr const char* kObjectName = "[PluginManager]";
+
+  PluginManager();
+  ~PluginManager() override;
+
+  // The registered manager, created on a new "[PluginManager]" object when there is none.
+  static PluginManager* Instance();
+  static bool IsInited();
+
+  // Scene settings.
+  bool supportLocalization = false;
+  bool autoShowBanner = true;
+  int showBannerSceneIdx = 1;
+  std::string english;  // localisation file texts; empty: use the built-in resource
+  std::string chinese;
+
+  // Facades, created on first use.
+  std::shared_ptr<InternalSDKManagerScript> internalSDk();
+  std::shared_ptr<AdsManagerScript> adsPlugin();
+  std::shared_ptr<AnalyticsSDKScript> analyticsPlugin();
+  std::shared_ptr<RuntimePermissionScript> permissiom();
+
+  static bool netAvailable();
+  static bool isWifi();
+  bool newsblastIsShow() const { return m_newsblastIsShow; }
+  bool isShowRate() const { return m_isShowRate; }
+
+  // Readiness, network and user data.
+  void NotifyEngineIsReady();
+  void AddNetworkCheckCallBack(std::function<void(std::string)> onNetworkIsReady);
+  void AddUserDataCallBack(std::function<void(std::string)> onUserIsReady);
+
+  // Localisation.
+  std::string GetLocalization(const std::string& key);
+  void SetLanguage(const std::string& lang);
+  // `textAsset` null: the text resource `fileName`. Nothing found: the table is left as it is.
+  void LoadLocalization(const std::string* textAsset, const std::string& fileName);
+  const std::map<std::string, std::string>& localization() const { return _localization; }
+  const std::string& currentLanguage() const { return _currentLang; }
+
+  void RateUs();
+  void StartToCheckMicrophone();
+  void StopCheckingMicrophone();
+  void RequestPermission();
+  // No platform check: off Android the Java lookup error reaches the caller.
+  void QuitGame();
+
+  // Callback handlers (the SDK's messages).
+  void OnNetworkIsReady(const std::string& message);
+  void OnUserDataIsReady(const std::string& message);
+  void OnRestoreUserDataSuccessfully(const std::string& message);
+  void OnRestoreUserDataFailed(const std::string& message);
+  void MicrophoneStatusInfo(const std::string& message);
+  void OnPickImageFinished(const std::string& message);
+  void OnNeedUpgradeVersion(const std::string& message);
+
+  // Callback fields hold at most one function; assignment replaces it.
+  std::function<void(std::string)> OnRestoreUserSuccess;
+  std::function<void(std::string)> OnRestoreUserFail;
+  std::function<void(int)> OnBlowing;
+  std::function<void()> OnBlowSuccessfully;
+  std::function<void(std::string)> OnBlowFailed;
+  std::function<void(std::string)> OnPickImageFromAlbum;
+  std::function<void(bool, std::string)> OnPermissionAction;
+  std::function<void(bool)> OnUpgradeAction;
+
+  engine::Event<> OnImageSaveSuccessed;
+  engine::Event<> OnImageSaveFailed;
+  engine::Event<> OnShareDidSuccessed;
+  engine::Event<> OnShareDidFailed;
+
+  bool hasPendingNetworkCallback() const { return static_cast<bool>(_OnNetworkSuccess); }
+  bool hasPendingUserDataCallback() const { return static_cast<bool>(_OnUserSuccess); }
+
+  static MicrophoneStatus ParseMicrophoneStatus(const std::string& json);
+  static PickImageFinished ParsePickImageFinished(const std::string& json);
+
+  std::string typeName() const override { return "PluginManager"; }
+
+ protected:
+  void onCreate() override;
+  void onDestroy() override;
+  bool wantsFrameHooks() const override { return false; }
+
+ private:
+  void registerMessages();
+  void onAdMessage(const std::string& name, const std::string& message);
+
+  static engine::Handle<PluginManager> m_instance;
+
+  std::map<std::string, std::string> _localization;
+  std::string _currentLang;
+  std::shared_ptr<InternalSDKManagerScript> m_internalSDk;
+  std::shared_ptr<AdsManagerScript> m_adsPlugin;
+  std::shared_ptr<AnalyticsSDKScript> m_analyticsPlugin;
+  std::shared_ptr<RuntimePermissionScript> m_permissiom;
+  bool m_newsblastIsShow = false;
+  bool m_isShowRate = false;
+  std::function<void(std::string)> _OnNetworkSuccess;
+  std::function<void(std::string)> _OnUserSuccess;
+};
+
+}  // namespace platform

@@ -1,0 +1,386 @@
+#include "resources/Util.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Log.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/reflect/Registry.h"
+#include "platform/AnalyticsSDKScript.h"
+#include "platform/AndroidHelper.h"
+#include "platform/DevicePlatform.h"
+#include "platform/PluginManager.h"
+#include "resources/CSV.h"
+
+namespace resources {
+namespace fs = std::filesystem;
+using engine::ArgumentError;
+using engine::Value;
+
+namespace {
+double numberOf(const Value& o, const char* target) {
+  if (o.isNil()) return 0;
+  if (auto b = o.get<bool>()) return *b ? 1 : 0;
+  if (auto i = o.get<std::int64_t>()) return static_cast<double>(*i);
+  if (auto d = o.get<double>()) return *d;
+  if (auto s = o.get<std::string>()) {
+    double d = 0;
+    auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), d);
+    if (ec == std::errc() && end == s->data() + s->size()) return d;
+    throw ArgumentError(fmt::format("cannot convert \"{}\" to {}", *s, target));
+  }
+  throw ArgumentError(fmt::format("cannot convert a {} to {}", engine::ValueKindName(o.kind()), target));
+}
+
+template <class T>
+T roundedInteger(const Value& o, const char* target) {
+  if (auto i = o.get<std::int64_t>()) {
+    if (*i < std::numeric_limits<T>::min() || *i > std::numeric_limits<T>::max())
+      throw ArgumentError(fmt::format("{} is out of range for {}", *i, target));
+    return static_cast<T>(*i);
+  }
+  double rounded = std::nearbyint(numberOf(o, target));  // default rounding mode: ties to even
+  // 2^63 is exactly representable; anything at or beyond it does not fit an int64.
+  if (!(rounded >= static_cast<double>(std::numeric_limits<T>::min()) &&
+        rounded < -static_cast<double>(std::numeric_limits<T>::min())))
+    throw ArgumentError(fmt::format("{} is out of range for {}", rounded, target));
+  return static_cast<T>(rounded);
+}
+
+std::mt19937& randomEngine() {
+  static std::mt19937 engine{std::random_device{}()};
+  return engine;
+}
+
+std::string hex(const unsigned char* bytes, unsigned int size) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out(size * 2, '0');
+  for (unsigned int i = 0; i < size; ++i) {
+    out[2 * i] = digits[bytes[i] >> 4];
+    out[2 * i + 1] = digits[bytes[i] & 0xF];
+  }
+  return out;
+}
+
+struct DigestContext {
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  ~DigestContext() { EVP_MD_CTX_free(ctx); }
+};
+
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+engine::Application* application() {
+  engine::Engine* engine = engine::Engine::Current();
+  return engine ? &engine->application() : nullptr;
+}
+
+[[noreturn]] void fileError(const std::string& what, const std::string& path, const std::error_code& ec) {
+  throw std::runtime_error(fmt::format("{} {}: {}", what, path, ec.message()));
+}
+
+// The Lua manager lives in the Lua host; reaching it through the registry keeps this toolbox
+// free of a link-time dependency on it. Nil when it is not registered or not running.
+Value callLuaManager(const std::string& method, const engine::ValueList& args) {
+  const engine::ClassInfo* cls = engine::Registry::Global().Find("LuaManager");
+  if (!cls) return {};
+  auto readStatic = [cls](const char* name) -> Value {
+    if (const engine::FieldInfo* f = cls->FindField(name); f && f->isStatic) return f->get(nullptr);
+    if (const engine::MethodInfo* m = cls->FindMethod(name); m && m->isStatic) return m->Invoke(nullptr, {});
+    return {};
+  };
+  if (!readStatic("IsInited").asBool()) return {};
+  engine::Object* manager = readStatic("Instance").asObject();
+  const engine::MethodInfo* call = cls->FindMethod(method);
+  if (!manager || !call) return {};
+  return call->Invoke(manager, args);
+}
+}  // namespace
+
+std::int32_t Util::Int(const Value& o) { return roundedInteger<std::int32_t>(o, "Int32"); }
+
+std::int64_t Util::Long(const Value& o) { return roundedInteger<std::int64_t>(o, "Int64"); }
+
+float Util::Float(const Value& o) {
+  double single = static_cast<float>(numberOf(o, "Single"));
+  return static_cast<float>(std::nearbyint(single * 100) / 100);
+}
+
+int Util::RandomInt(int min, int max) {
+  if (max <= min) return min;
+  return std::uniform_int_distribution<int>(min, max - 1)(randomEngine());
+}
+
+float Util::Random(float min, float max) {
+  if (max <= min) return min;
+  float x = std::uniform_real_distribution<float>(min, std::nextafter(max, std::numeric_limits<float>::max()))(
+      randomEngine());
+  return std::min(x, max);
+}
+
+std::string Util::Uid(const std::string& uid) {
+  std::size_t last = uid.rfind('_');
+  return last == std::string::npos ? uid : uid.substr(last + 1);
+}
+
+std::string Util::GUID() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1)
+    for (auto& b : bytes) b = static_cast<unsigned char>(randomEngine()());
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  std::string h = hex(bytes, sizeof bytes);
+  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+}
+
+std::string Util::GetTimeString() {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+  return fmt::format("{}", ms.count());
+}
+
+engine::SceneObject* Util::Child(engine::SceneObject* go, const std::string& subnode) {
+  if (!go) return nullptr;
+  engine::Transform* found = go->transform()->Find(subnode);
+  return found ? found->sceneObject() : nullptr;
+}
+
+engine::SceneObject* Util::Peer(engine::SceneObject* go, const std::string& subnode) {
+  if (!go || !go->transform()->parent()) return nullptr;
+  engine::Transform* found = go->transform()->parent()->Find(subnode);
+  return found ? found->sceneObject() : nullptr;
+}
+
+void Util::Enable(engine::Component* behaviour, bool enable) {
+  if (behaviour) behaviour->setEnabled(enable);
+}
+
+void Util::ClearChild(engine::SceneObject* go) {
+  if (!go) return;
+  std::vector<engine::Transform*> children = go->transform()->children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) engine::Destroy((*it)->sceneObject());
+}
+
+std::string Util::md5(const std::string& source) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(source.data(), source.size(), digest, &size, EVP_md5(), nullptr);
+  return hex(digest, size);
+}
+
+std::string Util::md5file(const std::string& file) {
+  FileDescriptor in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (in.fd < 0) throw std::runtime_error(fmt::format("cannot open {}: {}", file, std::strerror(errno)));
+  ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  DigestContext digest;
+  if (!digest.ctx || EVP_DigestInit_ex(digest.ctx, EVP_md5(), nullptr) != 1) {
+    engine::Log::Info("md5file() fail, error:cannot start an MD5 digest");
+    return "";
+  }
+  constexpr std::size_t kChunk = 1 << 20;
+  auto buffer = std::make_unique<unsigned char[]>(kChunk);
+  for (;;) {
+    ssize_t n = ::read(in.fd, buffer.get(), kChunk);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      engine::Log::Info(std::string("md5file() fail, error:") + std::strerror(errno));
+      return "";
+    }
+    EVP_DigestUpdate(digest.ctx, buffer.get(), static_cast<std::size_t>(n));
+  }
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_DigestFinal_ex(digest.ctx, out, &size);
+  return hex(out, size);
+}
+
+bool Util::HaveDirectory(const std::string& dir) {
+  std::error_code ec;
+  return fs::is_directory(dir, ec);
+}
+
+void Util::DeleteDirectory(const std::string& dir, bool recursive) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) fileError("no such directory", dir, std::make_error_code(std::errc::not_a_directory));
+  if (recursive) fs::remove_all(dir, ec);
+  else fs::remove(dir, ec);
+  if (ec) fileError("cannot delete the directory", dir, ec);
+}
+
+void Util::DeleteFile(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) fileError("cannot delete", path, std::make_error_code(std::errc::is_a_directory));
+  fs::remove(path, ec);
+  if (ec) fileError("cannot delete", path, ec);
+}
+
+std::string Util::GetFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(fmt::format("cannot read {}: {}", path, std::strerror(errno)));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Util::WriteBytes(const std::string& path, const std::string& bytes) {
+  std::string error;
+  if (!engine::WriteFileAtomically(path, bytes, &error))
+    throw std::runtime_error(fmt::format("cannot write {}: {}", path, error));
+}
+
+std::string Util::DataPath() {
+  engine::Application* app = application();
+  if (!app) return "/";
+  return (app->isMobilePlatform() ? app->paths().persistentDataPath() : app->paths().packageFolder()) + "/";
+}
+
+std::string Util::GetRelativePath() {
+  engine::Application* app = application();
+  if (app && app->isMobilePlatform()) return "file:///" + DataPath();
+  return "file://" + (app ? app->paths().packageFolder() : std::string()) + "/";
+}
+
+std::string Util::AppContentPath() {
+  engine::Application* app = application();
+  std::string data = app ? app->paths().dataFolder() : std::string();
+  if (app && app->platform == engine::RuntimePlatform::Android) return "jar:file://" + data + "!/assets/";
+  if (app && app->platform == engine::RuntimePlatform::IPhone) return data + "/Raw/";
+  return data + "/";
+}
+
+bool Util::IsMobile() { return platform::IsDevicePlatform(); }
+bool Util::IsAndroid() { return platform::IsAndroidPlatform(); }
+bool Util::IsIOS() {
+  engine::Application* app = application();
+  return app && app->platform == engine::RuntimePlatform::IPhone;
+}
+
+void Util::Log(const std::string& str) { engine::Log::Info(str); }
+void Util::LogWarning(const std::string& str) { engine::Log::Warning(str); }
+void Util::LogError(const std::string& str) { engine::Log::Error(str); }
+
+// The runtime frees assets when their last reference goes, so only the Lua side has garbage to
+// collect on request.
+void Util::ClearMemory() { callLuaManager("LuaGC", {}); }
+
+Value Util::CallMethod(const std::string& module, const std::string& func, const engine::ValueList& args) {
+  return callLuaManager("CallFunction", {Value(module + "." + func), Value(args)});
+}
+
+void Util::ClearEvents(engine::Object* objectHasEvents, const std::string& eventName) {
+  if (auto* owner = dynamic_cast<EventOwner*>(objectHasEvents)) owner->ClearEvent(eventName);
+}
+
+void Util::ClearAllEvents(engine::Object* objectHasEvents) {
+  auto* owner = dynamic_cast<EventOwner*>(objectHasEvents);
+  if (!owner) return;
+  for (const std::string& name : owner->EventNames()) owner->ClearEvent(name);
+}
+
+std::map<std::string, std::string>& Util::sharedEventMap() {
+  static std::map<std::string, std::string> map;
+  return map;
+}
+
+void Util::SendEventMap(const std::string& eventName, const Value& table) {
+  auto analytics = platform::PluginManager::Instance()->analyticsPlugin();
+  if (table.isNil()) {
+    analytics->SendEvent(eventName, std::string());
+    return;
+  }
+  auto& map = sharedEventMap();
+  map.clear();
+  const engine::ValueList& flat = table.asList();
+  for (std::size_t i = 0; i + 1 < flat.size(); i += 2) {
+    const std::string* key = flat[i].get<std::string>();
+    const std::string* value = flat[i + 1].get<std::string>();
+    if (key && value) map[*key] = *value;
+  }
+  analytics->SendEvent(eventName, map);
+}
+
+void Util::SendCanShowInterstitialAd(bool b) {
+  if (!platform::IsAndroidPlatform()) return;
+  platform::AndroidHelper::Call(platform::AndroidHelper::getObj(), "setCanShowAd", engine::JavaType::Void,
+                                {engine::JavaValue::Boolean(b)});
+}
+
+}  // namespace resources
+
+// ---- Script registration: the only place that names the script-visible members. ----
+namespace resources {
+
+void RegisterUtilTypes(engine::Registry& r) {
+  r.cls<Util>("Scriptory.Pimo.Util")
+      .staticMethod("Int", &Util::Int)
+      .staticMethod("Long", &Util::Long)
+      .staticMethod("Float", &Util::Float)
+      .staticMethod("RandomInt", &Util::RandomInt)
+      .staticMethod("Random", &Util::Random)
+      .staticMethod("Uid", &Util::Uid)
+      .staticMethod("GUID", &Util::GUID)
+      .staticMethod("GetTimeString", &Util::GetTimeString)
+      .staticMethod("Child", &Util::Child)
+      .staticMethod("Peer", &Util::Peer)
+      .staticMethod("Enable", &Util::Enable)
+      .staticMethod("ClearChild", &Util::ClearChild)
+      .staticMethod("md5", &Util::md5)
+      .staticMethod("md5file", &Util::md5file)
+      .staticMethod("HaveDirectory", &Util::HaveDirectory)
+      .staticMethod("DeleteDirectory", &Util::DeleteDirectory)
+      .staticMethod("DeleteFile", &Util::DeleteFile)
+      .staticMethod("GetFileText", &Util::GetFileText)
+      .staticMethod("WriteBytes", &Util::WriteBytes)
+      .staticProperty("DataPath", &Util::DataPath)
+      .staticMethod("GetRelativePath", &Util::GetRelativePath)
+      .staticMethod("AppContentPath", &Util::AppContentPath)
+      .staticMethod("IsMobile", &Util::IsMobile)
+      .staticMethod("IsAndroid", &Util::IsAndroid)
+      .staticMethod("IsIOS", &Util::IsIOS)
+      .staticMethod("IsEditor", &Util::IsEditor)
+      .staticMethod("CheckEnvironment", &Util::CheckEnvironment)
+      .staticMethod("CheckRuntimeFile", &Util::CheckRuntimeFile)
+      .staticMethod("Log", &Util::Log)
+      .staticMethod("LogWarning", &Util::LogWarning)
+      .staticMethod("LogError", &Util::LogError)
+      .staticMethod("ClearMemory", &Util::ClearMemory)
+      .staticMethod("CallMethod", &Util::CallMethod, engine::Defaults{engine::Value(engine::ValueList{})})
+      .staticMethod("ClearEvents", &Util::ClearEvents)
+      .staticMethod("ClearAllEvents", &Util::ClearAllEvents)
+      .staticMethod("SendEventMap", &Util::SendEventMap, engine::Defaults{engine::Value()})
+      .staticMethod("SendCanShowInterstitialAd", &Util::SendCanShowInterstitialAd);
+
+  std::function<Value(Value)> decode = [](Value text) -> Value {
+    const std::string* s = text.get<std::string>();
+    if (!s) return {};
+    engine::ValueList rows;
+    for (const CSV::Row& row : CSV::Decode(*s)) {
+      engine::ValueList fields(row.begin(), row.end());
+      rows.emplace_back(std::move(fields));
+    }
+    return rows;
+  };
+  r.cls<CSV>("CSV").staticMethod("Decode", decode);
+}
+
+}  // namespace resources

@@ -1,0 +1,46 @@
+// Process-wide constants, the two run switches and the current configuration.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "shell/Config.h"
+
+namespace sprout {
+
+class AppConst {
+ public:
+  static inline const std::string appKey = "com.kto.mainapp";
+  static inline const std::string LuaTempDir = "tempDir";
+  static inline const std::string ExtName = ".abx";
+  static inline const std::string AssetDir = "StreamingAssets";
+  static constexpr bool LuaByteMode = false;
+
+  // Off: every update and sub-app download ends at once. The launch turns it on.
+  static inline bool UpdateMode = false;
+  // Test folder and test servers on the content server, and the server toast.
+  static inline bool DebugMode = true;
+
+  static const Config& config() { return _config; }
+  static int wrapVersion() { return _config.wrapVersion; }
+  static int resVersion() { return _config.resVersion; }
+  static bool isPrelaunch() { return _config.prelaunch; }
+  static bool LuaBundleMode() { return true; }
+  static std::string getIosLocalPro() { return _config.iosLocalPro; }
+  static std::string getAndroidLocalPro() { return _config.androidLocalPro; }
+  static bool Is64bit() { return sizeof(void*) == 8; }
+
+  // Makes `text` the current configuration. Text that cannot be read leaves the previous one
+  // current and returns false with the reader's error.
+  static bool SetConfig(const std::string& text, std::string* error = nullptr);
+
+  // How SetConfig learns whether the native SDK runs in test mode. The platform layer installs
+  // the SDK's answer; until then (and off a device) test mode is on, as the SDK facade reports.
+  static void SetTestModeQuery(std::function<bool()> query);
+
+ private:
+  static inline Config _config;
+  static std::function<bool()>& testModeQuery();
+};
+
+}  // namespace sprout

@@ -1,0 +1,21 @@
+// The content-server lists: production servers and test servers, each in order of preference.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "update/ConfigUrls.h"
+
+namespace sprout {
+
+struct RemoteConfig {
+  std::vector<ConfigUrls> urls;
+  std::vector<ConfigUrls> test_urls;
+
+  // Reads the native SDK's JSON form ({"urls": [...], "test_urls": [...]}, entries with "url",
+  // "slash" and "suffix"). A null entry reads as an entry without a URL, which the update check
+  // skips. False (with `error`) when the text is not such an object; `out` is then untouched.
+  static bool FromJson(const std::string& text, RemoteConfig* out, std::string* error);
+};
+
+}  // namespace sprout

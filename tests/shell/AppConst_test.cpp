@@ -1,0 +1,130 @@
+#include "shell/AppConst.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/reflect/Registry.h"
+#include "support/EngineFixture.h"
+
+using namespace sprout;
+
+namespace {
+
+// Every test starts from the default configuration and the off-device test-mode answer.
+class AppConstTest : public testing_support::EngineTest {
+ protected:
+  AppConstTest() { reset(); }
+  ~AppConstTest() override { reset(); }
+  static void reset() {
+    AppConst::SetTestModeQuery(nullptr);
+    ASSERT_TRUE(AppConst::SetConfig("{}"));
+    AppConst::UpdateMode = false;
+    AppConst::DebugMode = true;
+  }
+};
+
+TEST_F(AppConstTest, ReadsEveryMemberAndIgnoresUnknownOnes) {
+  ASSERT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 12, "resVersion": 7, "prelaunch": false,
+      "testLocalUrl": true, "iosLocalPro": "", "androidLocalPro": "puzzle,farm", "extra": [1, 2]})"));
+  const Config& c = AppConst::config();
+  EXPECT_EQ(c.wrapVersion, 12);
+  EXPECT_EQ(c.resVersion, 7);
+  EXPECT_FALSE(c.prelaunch);
+  EXPECT_TRUE(c.testLocalUrl);
+  EXPECT_EQ(AppConst::getIosLocalPro(), "");
+  EXPECT_EQ(AppConst::getAndroidLocalPro(), "puzzle,farm");
+  EXPECT_EQ(AppConst::wrapVersion(), 12);
+  EXPECT_EQ(AppConst::resVersion(), 7);
+}
+
+TEST_F(AppConstTest, MissingMembersKeepDefaultsNotThePreviousConfiguration) {
+  ASSERT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 3, "androidLocalPro": "a,b"})"));
+  ASSERT_TRUE(AppConst::SetConfig(R"({"resVersion": 4})"));
+  EXPECT_EQ(AppConst::wrapVersion(), 0);
+  EXPECT_EQ(AppConst::resVersion(), 4);
+  EXPECT_EQ(AppConst::getIosLocalPro(), "");
+  EXPECT_EQ(AppConst::getAndroidLocalPro(), "");
+}
+
+TEST_F(AppConstTest, UnreadableTextLeavesThePreviousConfiguration) {
+  ASSERT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 5, "androidLocalPro": "x"})"));
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"not JSON", "{wrapVersion: 1", "parse error"},
+      {"empty", "", "parse error"},
+      {"array", "[1]", "not an object"},
+      {"string version", R"({"wrapVersion": "9"})", "wrapVersion"},
+      {"fractional version", R"({"wrapVersion": 9.5})", "wrapVersion"},
+      {"version beyond int", R"({"resVersion": 4294967296})", "resVersion"},
+      {"flag as number", R"({"prelaunch": 1})", "prelaunch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(AppConst::SetConfig(c.text, &error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(AppConst::wrapVersion(), 5);
+    EXPECT_EQ(AppConst::getAndroidLocalPro(), "x");
+  }
+}
+
+TEST_F(AppConstTest, PrelaunchInTestModeReadsVersionZero) {
+  struct Case {
+    const char* name;
+    bool prelaunch;
+    bool testMode;
+    int wrapVersion;
+  } cases[] = {
+      {"prelaunch, test mode", true, true, 0},
+      {"prelaunch, no test mode", true, false, 21},
+      {"release, test mode", false, true, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppConst::SetTestModeQuery([&] { return c.testMode; });
+    ASSERT_TRUE(AppConst::SetConfig(fmt::format(R"({{"wrapVersion": 21, "prelaunch": {}}})", c.prelaunch)));
+    EXPECT_EQ(AppConst::wrapVersion(), c.wrapVersion);
+    EXPECT_EQ(AppConst::isPrelaunch(), c.prelaunch);
+  }
+}
+
+TEST_F(AppConstTest, PrintsTheConfigurationOnOneLine) {
+  engine::LogCapture logs;
+  ASSERT_TRUE(AppConst::SetConfig("{}"));
+  ASSERT_EQ(logs.lines().size(), 1u);
+  EXPECT_EQ(logs.lines()[0].message,
+            "wrapVersion:0     resVersion:0   isPrelaunch:False   testLocalUrl:False  iosLocalPro:  "
+            "androidLocalPro:");
+  logs.clear();
+  ASSERT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 2, "resVersion": 3, "prelaunch": false,
+      "testLocalUrl": true, "iosLocalPro": "a", "androidLocalPro": "b,c"})"));
+  EXPECT_EQ(logs.lines().at(0).message,
+            "wrapVersion:2     resVersion:3   isPrelaunch:False   testLocalUrl:True  iosLocalPro:a  "
+            "androidLocalPro:b,c");
+}
+
+TEST_F(AppConstTest, ScriptsReadConstantsAndSetOnlyTheSwitches) {
+  const engine::ClassInfo* cls = engine::Registry::Global().Find("AppConst");
+  ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(cls->FindField("appKey")->get(nullptr).asString(), "com.kto.mainapp");
+  EXPECT_EQ(cls->FindField("ExtName")->get(nullptr).asString(), ".abx");
+  EXPECT_FALSE(cls->FindField("LuaByteMode")->get(nullptr).asBool());
+  EXPECT_TRUE(cls->FindField("LuaBundleMode")->get(nullptr).asBool());
+  EXPECT_FALSE(cls->FindField("appKey")->set);
+  EXPECT_FALSE(cls->FindField("wrapVersion")->set);
+
+  cls->FindField("UpdateMode")->set(nullptr, true);
+  cls->FindField("DebugMode")->set(nullptr, false);
+  EXPECT_TRUE(AppConst::UpdateMode);
+  EXPECT_FALSE(AppConst::DebugMode);
+
+  engine::Value ok = cls->FindMethod("SetConfig")->Invoke(nullptr, {engine::Value(R"({"wrapVersion": 8})")});
+  EXPECT_TRUE(ok.asBool());
+  EXPECT_EQ(cls->FindField("wrapVersion")->get(nullptr).asInt(), 8);
+  EXPECT_EQ(cls->FindMethod("Is64bit")->Invoke(nullptr, {}).asBool(), sizeof(void*) == 8);
+}
+
+}  // namespace
