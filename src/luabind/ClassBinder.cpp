@@ -195,14 +195,19 @@ int ToStringThunk(lua_State* L) {
   const BoundClass* cls = UpClass(L, 1);
   if (auto* h = ToObjectHandle(L, 1)) {
     engine::Object* o = engine::Object::Resolve(h->id);
-    if (!o) lua_pushfstring(L, "%s: null (destroyed)", h->cls->name());
-    else if (h->cls->info->toString) lua_pushstring(L, h->cls->info->toString(o).c_str());
-    else lua_pushfstring(L, "%s: %s", h->cls->name(), o->name().c_str());
+    if (!o)
+      lua_pushfstring(L, "%s: null (destroyed)", h->cls->name());
+    else if (h->cls->info->toString)
+      lua_pushstring(L, h->cls->info->toString(o).c_str());
+    else
+      lua_pushfstring(L, "%s: %s", h->cls->name(), o->name().c_str());
     return 1;
   }
   if (auto* h = ToInstanceHandle(L, 1)) {
-    if (h->cls->info->toString) lua_pushstring(L, h->cls->info->toString(h->ref.pointer.get()).c_str());
-    else lua_pushfstring(L, "%s: %p", h->cls->name(), h->ref.pointer.get());
+    if (h->cls->info->toString)
+      lua_pushstring(L, h->cls->info->toString(h->ref.pointer.get()).c_str());
+    else
+      lua_pushfstring(L, "%s: %p", h->cls->name(), h->ref.pointer.get());
     return 1;
   }
   lua_pushstring(L, cls->name());
@@ -296,7 +301,8 @@ void ClassBinder::pushMethod(const engine::MethodInfo& method, const BoundClass&
 
 void ClassBinder::addField(const engine::FieldInfo& field, const BoundClass& cls) {
   auto binding = std::make_unique<FieldBinding>(FieldBinding{&field, &cls});
-  const FastMember* fast = field.isStatic ? nullptr : FastPathTable::Global().Find(cls.info->type, field.name);
+  const FastMember* fast =
+      field.isStatic ? nullptr : FastPathTable::Global().Find(cls.info->type, field.name);
   if (fast && fast->get) {
     binding->fast = fast;
     binding->get = &FastGet;
@@ -386,8 +392,10 @@ void ClassBinder::bindClassTable(const BoundClass& cls) {
       if (!shadowed) addField(f, *c);
     }
   lua_pushvalue(L_, -1);
-  if (cls.base) PushTablePath(L_, cls.base->info->name);
-  else lua_pushnil(L_);
+  if (cls.base)
+    PushTablePath(L_, cls.base->info->name);
+  else
+    lua_pushnil(L_);
   lua_pushcclosure(L_, &StaticIndexThunk, 2);
   lua_setfield(L_, -3, "__index");
   lua_pushcclosure(L_, &StaticNewIndexThunk, 1);

@@ -41,8 +41,10 @@ inline constexpr bool kFastType = std::is_arithmetic_v<std::remove_cvref_t<X>>;
 
 template <class X>
 bool FastCheck(lua_State* L, int index) {
-  if constexpr (std::is_same_v<std::remove_cvref_t<X>, bool>) return lua_type(L, index) <= LUA_TBOOLEAN;
-  else return lua_type(L, index) == LUA_TNUMBER;
+  if constexpr (std::is_same_v<std::remove_cvref_t<X>, bool>)
+    return lua_type(L, index) <= LUA_TBOOLEAN;
+  else
+    return lua_type(L, index) == LUA_TNUMBER;
 }
 template <class X>
 const char* FastTypeName() {
@@ -51,19 +53,25 @@ const char* FastTypeName() {
 template <class X>
 std::remove_cvref_t<X> FastRead(lua_State* L, int index) {
   using B = std::remove_cvref_t<X>;
-  if constexpr (std::is_same_v<B, bool>) return lua_toboolean(L, index) != 0;
-  else return static_cast<B>(lua_tonumber(L, index));
+  if constexpr (std::is_same_v<B, bool>)
+    return lua_toboolean(L, index) != 0;
+  else
+    return static_cast<B>(lua_tonumber(L, index));
 }
 template <class X>
 void FastPush(lua_State* L, X value) {
-  if constexpr (std::is_same_v<std::remove_cvref_t<X>, bool>) lua_pushboolean(L, value);
-  else lua_pushnumber(L, static_cast<lua_Number>(value));
+  if constexpr (std::is_same_v<std::remove_cvref_t<X>, bool>)
+    lua_pushboolean(L, value);
+  else
+    lua_pushnumber(L, static_cast<lua_Number>(value));
 }
 
 template <class T>
 T* FastSelf(void* self) {
-  if constexpr (std::is_base_of_v<engine::Object, T>) return static_cast<T*>(static_cast<engine::Object*>(self));
-  else return static_cast<T*>(self);
+  if constexpr (std::is_base_of_v<engine::Object, T>)
+    return static_cast<T*>(static_cast<engine::Object*>(self));
+  else
+    return static_cast<T*>(self);
 }
 
 template <class T, class Fn, class R, class... A, std::size_t... I>
@@ -74,7 +82,8 @@ int FastMethodBody(lua_State* L, ErrorBuffer& error, std::index_sequence<I...>) 
   if (!self) return -1;
   constexpr int n = static_cast<int>(sizeof...(A));
   if (lua_gettop(L) != n + 1) {
-    error.Format("%s.%s: expected %d arguments, got %d", cls->name(), member->name.c_str(), n, lua_gettop(L) - 1);
+    error.Format("%s.%s: expected %d arguments, got %d", cls->name(), member->name.c_str(), n,
+                 lua_gettop(L) - 1);
     return -1;
   }
   int bad = 0;
@@ -235,7 +244,7 @@ class Bind {
 
   template <class Fn, class R, class... A>
   void addMethod(const std::string& name, Fn f) {
-    if constexpr ((std::is_void_v<R> || kFastType<R>) && (kFastType<A> && ...)) {
+    if constexpr ((std::is_void_v<R> || kFastType<R>)&&(kFastType<A> && ...)) {
       static_assert(sizeof(Fn) <= sizeof(FastMember::data));
       add(name, &f, sizeof f).method = &FastMethodThunk<T, Fn, R, A...>;
     }

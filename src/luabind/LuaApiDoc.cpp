@@ -74,7 +74,9 @@ std::string Result(const engine::Overload& o) {
 void WriteClass(std::string& out, const engine::ClassInfo& c) {
   out += fmt::format("\n### {}\n\n", c.name);
   if (const engine::ClassInfo* b = c.base()) out += fmt::format("Extends `{}`. ", b->name);
-  out += c.isComponent ? "Component (weak handle).\n" : c.isObject ? "Runtime object (weak handle).\n" : "Class.\n";
+  out += c.isComponent ? "Component (weak handle).\n"
+         : c.isObject  ? "Runtime object (weak handle).\n"
+                       : "Class.\n";
   std::vector<std::string> lines;
   for (auto& o : c.constructors) lines.push_back(fmt::format("- `{}.New({})`", c.name, Params(o)));
   for (auto& f : c.fields)
@@ -82,7 +84,8 @@ void WriteClass(std::string& out, const engine::ClassInfo& c) {
                                 f.set ? "" : " (read-only)"));
   for (auto& m : c.methods)
     for (auto& o : m.overloads)
-      lines.push_back(fmt::format("- {}`{}({})`{}", m.isStatic ? "static " : "", m.name, Params(o), Result(o)));
+      lines.push_back(
+          fmt::format("- {}`{}({})`{}", m.isStatic ? "static " : "", m.name, Params(o), Result(o)));
   if (!lines.empty()) out += "\n";
   for (auto& l : lines) out += l + "\n";
 }
@@ -100,7 +103,8 @@ std::string GenerateLuaApi(const engine::Registry& registry) {
   std::sort(enums.begin(), enums.end(), [](auto* a, auto* b) { return a->name < b->name; });
   for (const engine::EnumInfo* e : enums) {
     std::string entries;
-    for (auto& [name, value] : e->entries) entries += fmt::format("{}{} = {}", entries.empty() ? "" : ", ", name, value);
+    for (auto& [name, value] : e->entries)
+      entries += fmt::format("{}{} = {}", entries.empty() ? "" : ", ", name, value);
     out += fmt::format("- `{}`: {}\n", e->name, entries);
   }
   return out;

@@ -11,7 +11,8 @@ namespace {
 LuaFileLoader* g_current = nullptr;
 
 std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -19,7 +20,9 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string WithLuaExtension(const std::string& name) { return EndsWith(Lower(name), ".lua") ? name : name + ".lua"; }
+std::string WithLuaExtension(const std::string& name) {
+  return EndsWith(Lower(name), ".lua") ? name : name + ".lua";
+}
 
 }  // namespace
 
@@ -32,8 +35,10 @@ void LuaFileLoader::SetCurrent(LuaFileLoader* loader) { g_current = loader; }
 
 void LuaFileLoader::AddSearchPath(const std::string& path, bool front) {
   if (std::find(searchPaths_.begin(), searchPaths_.end(), path) != searchPaths_.end()) return;
-  if (front) searchPaths_.insert(searchPaths_.begin(), path);
-  else searchPaths_.push_back(path);
+  if (front)
+    searchPaths_.insert(searchPaths_.begin(), path);
+  else
+    searchPaths_.push_back(path);
 }
 
 void LuaFileLoader::RemoveSearchPath(const std::string& path) {

@@ -80,10 +80,11 @@ LuaState::~LuaState() { Dispose(); }
 void LuaState::BindAll(const engine::Registry& registry) {
   ClassBinder(L_, *context_).BindAll(registry);
   ClassBinder::PushTablePath(L_, "Engine.Log");
-  const std::pair<const char*, lua_CFunction> logs[] = {{"Info", &LogThunk<engine::LogLevel::Info>},
-                                                        {"Warning", &LogThunk<engine::LogLevel::Warning>},
-                                                        {"Error", &LogThunk<engine::LogLevel::Error>},
-                                                        {"Exception", &LogThunk<engine::LogLevel::Exception>}};
+  const std::pair<const char*, lua_CFunction> logs[] = {
+      {"Info", &LogThunk<engine::LogLevel::Info>},
+      {"Warning", &LogThunk<engine::LogLevel::Warning>},
+      {"Error", &LogThunk<engine::LogLevel::Error>},
+      {"Exception", &LogThunk<engine::LogLevel::Exception>}};
   for (auto& [name, fn] : logs) {
     lua_pushcfunction(L_, fn);
     lua_setfield(L_, -2, name);
@@ -177,8 +178,10 @@ std::shared_ptr<LuaFunction> LuaState::GetFunction(const std::string& name) {
   if (!L_) return nullptr;
   pushPath(name);
   std::shared_ptr<LuaFunction> fn;
-  if (lua_isfunction(L_, -1)) fn = std::make_shared<LuaFunction>(token(), LuaRef::Take(L_, -1));
-  else engine::Log::Warning(fmt::format("LuaState>> Lua function {} not exists", name));
+  if (lua_isfunction(L_, -1))
+    fn = std::make_shared<LuaFunction>(token(), LuaRef::Take(L_, -1));
+  else
+    engine::Log::Warning(fmt::format("LuaState>> Lua function {} not exists", name));
   lua_pop(L_, 1);
   return fn;
 }
@@ -193,7 +196,7 @@ std::shared_ptr<LuaTable> LuaState::GetTable(const std::string& name) {
 }
 
 std::optional<std::vector<engine::Value>> LuaState::CallFunction(const std::string& name,
-                                                                const std::vector<engine::Value>& args) {
+                                                                 const std::vector<engine::Value>& args) {
   std::shared_ptr<LuaFunction> fn = GetFunction(name);
   if (!fn) return std::nullopt;
   return fn->Invoke(args);

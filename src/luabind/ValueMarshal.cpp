@@ -17,7 +17,8 @@ constexpr int kMaxDepth = 32;
 // Cache keys: exact for generations below 2^21; a stale hit is detected by comparing ids.
 double ObjectKey(engine::ObjectId id) { return double(id.index) + double(id.generation) * 4294967296.0; }
 
-void PushValueTable(lua_State* L, ValueMeta meta, std::initializer_list<std::pair<const char*, double>> fields) {
+void PushValueTable(lua_State* L, ValueMeta meta,
+                    std::initializer_list<std::pair<const char*, double>> fields) {
   lua_createtable(L, 0, static_cast<int>(fields.size()));
   for (auto& [name, value] : fields) {
     lua_pushnumber(L, value);
@@ -53,12 +54,18 @@ int ValueMetaOf(lua_State* L, int index, const BindingContext* context) {
 Value ReadValueType(lua_State* L, int index, int meta) {
   auto f = [&](const char* name) { return static_cast<float>(NumberField(L, index, name)); };
   switch (meta) {
-    case kVector2: return engine::Vector2{f("x"), f("y")};
-    case kVector3: return engine::Vector3{f("x"), f("y"), f("z")};
-    case kVector4: return engine::Vector4{f("x"), f("y"), f("z"), f("w")};
-    case kQuaternion: return engine::Quaternion{f("x"), f("y"), f("z"), f("w")};
-    case kColor: return engine::Color{f("r"), f("g"), f("b"), f("a")};
-    default: return engine::Rect{f("x"), f("y"), f("width"), f("height")};
+    case kVector2:
+      return engine::Vector2{f("x"), f("y")};
+    case kVector3:
+      return engine::Vector3{f("x"), f("y"), f("z")};
+    case kVector4:
+      return engine::Vector4{f("x"), f("y"), f("z"), f("w")};
+    case kQuaternion:
+      return engine::Quaternion{f("x"), f("y"), f("z"), f("w")};
+    case kColor:
+      return engine::Color{f("r"), f("g"), f("b"), f("a")};
+    default:
+      return engine::Rect{f("x"), f("y"), f("width"), f("height")};
   }
 }
 
@@ -99,8 +106,10 @@ Value ReadAt(lua_State* L, int index, int depth) {
   switch (lua_type(L, index)) {
     case LUA_TNONE:
     case LUA_TNIL:
-    case LUA_TLIGHTUSERDATA: return {};  // cjson.null reads as nil
-    case LUA_TBOOLEAN: return lua_toboolean(L, index) != 0;
+    case LUA_TLIGHTUSERDATA:
+      return {};  // cjson.null reads as nil
+    case LUA_TBOOLEAN:
+      return lua_toboolean(L, index) != 0;
     case LUA_TNUMBER: {
       double d = lua_tonumber(L, index);
       if (std::floor(d) == d && std::fabs(d) < 9007199254740992.0) return static_cast<std::int64_t>(d);
@@ -111,14 +120,19 @@ Value ReadAt(lua_State* L, int index, int depth) {
       const char* s = lua_tolstring(L, index, &n);
       return std::string(s, n);
     }
-    case LUA_TTABLE: return ReadTable(L, index, depth);
+    case LUA_TTABLE:
+      return ReadTable(L, index, depth);
     case LUA_TFUNCTION: {
       BindingContext* context = BindingContext::From(L);
       if (!context) throw engine::ArgumentError("no binding context");
-      return std::shared_ptr<engine::Callable>(std::make_shared<LuaFunction>(context->token, LuaRef::Take(L, index)));
+      return std::shared_ptr<engine::Callable>(
+          std::make_shared<LuaFunction>(context->token, LuaRef::Take(L, index)));
     }
-    case LUA_TUSERDATA: return ReadUserdata(L, index);
-    default: throw engine::ArgumentError(std::string("a ") + luaL_typename(L, index) + " cannot be passed to native code");
+    case LUA_TUSERDATA:
+      return ReadUserdata(L, index);
+    default:
+      throw engine::ArgumentError(std::string("a ") + luaL_typename(L, index) +
+                                  " cannot be passed to native code");
   }
 }
 
@@ -222,7 +236,8 @@ void* CheckSelf(lua_State* L, int index, const BoundClass* cls, const char* memb
   if (auto* h = ToObjectHandle(L, index)) {
     engine::Object* o = engine::Object::Resolve(h->id);
     if (!o) {
-      error.Format("%s.%s: the %s has been destroyed (test with Engine.IsNull)", cls->name(), member, h->cls->name());
+      error.Format("%s.%s: the %s has been destroyed (test with Engine.IsNull)", cls->name(), member,
+                   h->cls->name());
       return nullptr;
     }
     if (h->cls->IsA(cls)) return o;
@@ -323,10 +338,18 @@ void PushCallable(lua_State* L, const std::shared_ptr<engine::Callable>& fn) {
 
 void PushValue(lua_State* L, const Value& v) {
   switch (v.kind()) {
-    case ValueKind::Nil: lua_pushnil(L); break;
-    case ValueKind::Bool: lua_pushboolean(L, *v.get<bool>()); break;
-    case ValueKind::Int: lua_pushnumber(L, static_cast<double>(*v.get<std::int64_t>())); break;
-    case ValueKind::Number: lua_pushnumber(L, *v.get<double>()); break;
+    case ValueKind::Nil:
+      lua_pushnil(L);
+      break;
+    case ValueKind::Bool:
+      lua_pushboolean(L, *v.get<bool>());
+      break;
+    case ValueKind::Int:
+      lua_pushnumber(L, static_cast<double>(*v.get<std::int64_t>()));
+      break;
+    case ValueKind::Number:
+      lua_pushnumber(L, *v.get<double>());
+      break;
     case ValueKind::String: {
       const std::string& s = *v.get<std::string>();
       lua_pushlstring(L, s.data(), s.size());
@@ -362,8 +385,12 @@ void PushValue(lua_State* L, const Value& v) {
       PushValueTable(L, kRect, {{"x", x.x}, {"y", x.y}, {"width", x.width}, {"height", x.height}});
       break;
     }
-    case ValueKind::Object: PushObject(L, v.get<engine::ObjectRef>()->id); break;
-    case ValueKind::Asset: PushInstance(L, *v.get<engine::AssetRef>()); break;
+    case ValueKind::Object:
+      PushObject(L, v.get<engine::ObjectRef>()->id);
+      break;
+    case ValueKind::Asset:
+      PushInstance(L, *v.get<engine::AssetRef>());
+      break;
     case ValueKind::List: {
       const auto& list = v.asList();
       lua_createtable(L, static_cast<int>(list.size()), 0);
@@ -373,7 +400,9 @@ void PushValue(lua_State* L, const Value& v) {
       }
       break;
     }
-    case ValueKind::Function: PushCallable(L, v.asFunction()); break;
+    case ValueKind::Function:
+      PushCallable(L, v.asFunction());
+      break;
   }
 }
 

@@ -9,8 +9,8 @@
 namespace sprout {
 namespace fs = std::filesystem;
 
-bool LuaBundleBuilder::Build(const std::string& sourceDir, const std::string& outDir, std::vector<std::string>* keys,
-                             std::string* error) {
+bool LuaBundleBuilder::Build(const std::string& sourceDir, const std::string& outDir,
+                             std::vector<std::string>* keys, std::string* error) {
   std::error_code ec;
   if (!fs::is_directory(sourceDir, ec)) {
     if (error) *error = "no such folder: " + sourceDir;

@@ -16,7 +16,8 @@ namespace {
 constexpr bool kLuaBundleMode = true;
 
 std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -56,7 +57,9 @@ void LuaLoader::AddBundle(const std::string& bundleName) {
   AddBundle(KeyOfBundleFile(name), std::move(bundle));
 }
 
-std::optional<std::string> LuaLoader::ReadFile(const std::string& fileName) { return LuaFileLoader::ReadFile(fileName); }
+std::optional<std::string> LuaLoader::ReadFile(const std::string& fileName) {
+  return LuaFileLoader::ReadFile(fileName);
+}
 
 std::optional<std::string> LuaLoader::ReadZipFile(const std::string& fileName) {
   if (auto source = LuaFileLoader::ReadZipFile(fileName)) return source;

@@ -16,9 +16,14 @@ namespace sprout {
 engine::Handle<LuaManager> LuaManager::m_instance;
 
 const std::vector<std::string>& LuaManager::StartBundles() {
-  static const std::vector<std::string> bundles{
-      "lua/lua.abx",      "lua/lua_math.abx", "lua/lua_system.abx", "lua/lua_system_reflection.abx",
-      "lua/lua_engineengine.abx", "lua/lua_misc.abx", "lua/lua_cjson.abx", "lua/lua_comm.abx"};
+  static const std::vector<std::string> bundles{"lua/lua.abx",
+                                                "lua/lua_math.abx",
+                                                "lua/lua_system.abx",
+                                                "lua/lua_system_reflection.abx",
+                                                "lua/lua_engineengine.abx",
+                                                "lua/lua_misc.abx",
+                                                "lua/lua_cjson.abx",
+                                                "lua/lua_comm.abx"};
   return bundles;
 }
 
@@ -111,7 +116,7 @@ std::vector<engine::Value> LuaManager::DoLuaString(const std::string& data, cons
 }
 
 std::optional<std::vector<engine::Value>> LuaManager::CallFunction(const std::string& funcName,
-                                                                  const std::vector<engine::Value>& args) {
+                                                                   const std::vector<engine::Value>& args) {
   if (!_lua) return std::nullopt;
   return _lua->CallFunction(funcName, args);
 }

@@ -34,7 +34,8 @@ class LuaManager : public engine::Component {
 
   std::vector<engine::Value> DoFile(const std::string& filename);
   std::shared_ptr<luabind::LuaTable> RequireFile(const std::string& filename);
-  std::vector<engine::Value> DoLuaString(const std::string& data, const std::string& chunkName = "LuaManager");
+  std::vector<engine::Value> DoLuaString(const std::string& data,
+                                         const std::string& chunkName = "LuaManager");
   std::optional<std::vector<engine::Value>> CallFunction(const std::string& funcName,
                                                          const std::vector<engine::Value>& args = {});
   void LuaGC();

@@ -11,7 +11,9 @@ std::string ContentStore::PersistentRoot() {
   return engine::Engine::Require().application().paths().persistentDataPath();
 }
 
-std::string ContentStore::PackageFolder() { return engine::Engine::Require().application().paths().packageFolder(); }
+std::string ContentStore::PackageFolder() {
+  return engine::Engine::Require().application().paths().packageFolder();
+}
 
 std::string ContentStore::StreamingAssetPath() { return PackageFolder() + "/"; }
 

@@ -114,8 +114,10 @@ void Obfuscator::EncodeDirectory(const std::string& dirPath, const std::vector<s
   if (!fs::is_directory(dirPath, ec)) return;
   std::vector<fs::path> files, folders;
   for (auto& entry : fs::directory_iterator(dirPath, ec)) {
-    if (entry.is_directory(ec)) folders.push_back(entry.path());
-    else if (entry.is_regular_file(ec)) files.push_back(entry.path());
+    if (entry.is_directory(ec))
+      folders.push_back(entry.path());
+    else if (entry.is_regular_file(ec))
+      files.push_back(entry.path());
   }
   for (auto& file : files) {
     std::string name = file.filename().string();
@@ -141,14 +143,17 @@ void Obfuscator::CopyToReleaseProject() {
   const std::string releaseRaw = release + "/Data/Raw";
   const std::string sourceRaw = source + "/Data/Raw";
   for (const char* folder : {"/lua", "/mainapp", "/mainappraw"}) DeleteFolder(releaseRaw + folder);
-  for (const char* file : {"/lua.zip", "/mainapp.zip", "/mainappraw.zip", "/mainapp.txt"}) fs::remove(releaseRaw + file, ec);
+  for (const char* file : {"/lua.zip", "/mainapp.zip", "/mainappraw.zip", "/mainapp.txt"})
+    fs::remove(releaseRaw + file, ec);
   fs::create_directories(releaseRaw, ec);
   for (const char* file : {"/lua.zip", "/mainapp.zip", "/mainappraw.zip", "/mainapp.txt"})
     if (fs::is_regular_file(sourceRaw + file, ec))
       fs::copy_file(sourceRaw + file, releaseRaw + file, fs::copy_options::overwrite_existing, ec);
   Log::Info("MyBuildPostProcess>>>>>>>>>>2. Replaced Release 'Raw' Zip");
-  const std::pair<const char*, const char*> folders[] = {
-      {"/Classes", "Native"}, {"/Plugins", "Plugins"}, {"/Libraries", "Libraries"}, {"/Packages", "Packages"}};
+  const std::pair<const char*, const char*> folders[] = {{"/Classes", "Native"},
+                                                         {"/Plugins", "Plugins"},
+                                                         {"/Libraries", "Libraries"},
+                                                         {"/Packages", "Packages"}};
   int step = 3;
   for (auto& [folder, label] : folders) {
     ReplaceFolder(release, source, folder);
@@ -179,8 +184,10 @@ void Obfuscator::DeleteFolder(const std::string& dir) {
   if (!fs::is_directory(dir, ec)) return;
   std::vector<fs::path> folders;
   for (auto& entry : fs::directory_iterator(dir, ec)) {
-    if (entry.is_directory(ec) && !entry.is_symlink(ec)) folders.push_back(entry.path());
-    else fs::remove(entry.path(), ec);
+    if (entry.is_directory(ec) && !entry.is_symlink(ec))
+      folders.push_back(entry.path());
+    else
+      fs::remove(entry.path(), ec);
   }
   for (auto& folder : folders) DeleteFolder(folder.string());
   fs::remove(dir, ec);

@@ -21,7 +21,8 @@ std::optional<ZipMeta> ZipMeta::Parse(std::string_view text) {
   std::string_view size = Trim(text.substr(bar + 1));
   ZipMeta meta;
   auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), meta.size);
-  if (md5.empty() || size.empty() || ec != std::errc() || end != size.data() + size.size()) return std::nullopt;
+  if (md5.empty() || size.empty() || ec != std::errc() || end != size.data() + size.size())
+    return std::nullopt;
   meta.md5 = std::string(md5);
   return meta;
 }

@@ -119,9 +119,9 @@ TEST_F(LuaStateTest, BoundMembersBehaveAsDeclared) {
   const Case cases[] = {
       {"gauge:Add(2, 3)", 5},
       {"gauge.level", 1.5},
-      {"gauge:Describe('ab')", "abab"},          // default argument
+      {"gauge:Describe('ab')", "abab"},  // default argument
       {"gauge:Describe('ab', 3)", "ababab"},
-      {"gauge:Kind(1)", "int"},                   // overloads by kind
+      {"gauge:Kind(1)", "int"},  // overloads by kind
       {"gauge:Kind('x')", "string"},
       {"Test.Gauge.Twice(21)", 42},               // static method
       {"Test.Mood.Busy", 3},                      // enums are numbers
@@ -131,7 +131,7 @@ TEST_F(LuaStateTest, BoundMembersBehaveAsDeclared) {
       {"Engine.IsNull(gauge)", false},
       {"Engine.IsNull(nil)", true},
       {"tostring(probe)", "Engine.SceneObject: probe"},
-      {"Test.Bag.New(3):Grow(2)", 5},             // plain class constructor
+      {"Test.Bag.New(3):Grow(2)", 5},  // plain class constructor
       {"Test.Bag(4).size", 4},
   };
   for (const auto& c : cases) {
@@ -337,7 +337,8 @@ TEST(LuaApiDocTest, CheckedInReferenceMatchesTheRegistry) {
   std::stringstream text;
   text << in.rdbuf();
   std::string generated = luabind::GenerateLuaApi(engine::Registry::Global());
-  for (const char* section : {"### Engine.SceneObject", "### LuaManager", "- `Engine.LoadSceneMode`: Single = 0"}) {
+  for (const char* section :
+       {"### Engine.SceneObject", "### LuaManager", "- `Engine.LoadSceneMode`: Single = 0"}) {
     SCOPED_TRACE(section);
     EXPECT_NE(text.str().find(section), std::string::npos);
     EXPECT_NE(generated.find(section), std::string::npos);

@@ -155,7 +155,8 @@ TEST_F(LuaManagerTest, DevicePlatformsReadTheStoreFirst) {
   fs::remove_all(dir.path("S/lua"));
   LuaManager::Instance();
   EXPECT_EQ(logs.count("Test>> Main ran hello"), 1);
-  EXPECT_EQ(LuaManager::Instance()->loader()->searchPaths(), std::vector<std::string>{dir.path("P") + "/lua"});
+  EXPECT_EQ(LuaManager::Instance()->loader()->searchPaths(),
+            std::vector<std::string>{dir.path("P") + "/lua"});
 }
 
 TEST_F(LuaManagerTest, FacadeCallsAndMisses) {
@@ -179,10 +180,14 @@ TEST_F(LuaManagerTest, FacadeCallsAndMisses) {
 }
 
 TEST_F(LuaManagerTest, StartBundleOrderAndKeys) {
-  const std::vector<std::string> expected{"lua/lua.abx",         "lua/lua_math.abx",
-                                          "lua/lua_system.abx",  "lua/lua_system_reflection.abx",
-                                          "lua/lua_engineengine.abx", "lua/lua_misc.abx",
-                                          "lua/lua_cjson.abx",   "lua/lua_comm.abx"};
+  const std::vector<std::string> expected{"lua/lua.abx",
+                                          "lua/lua_math.abx",
+                                          "lua/lua_system.abx",
+                                          "lua/lua_system_reflection.abx",
+                                          "lua/lua_engineengine.abx",
+                                          "lua/lua_misc.abx",
+                                          "lua/lua_cjson.abx",
+                                          "lua/lua_comm.abx"};
   EXPECT_EQ(LuaManager::StartBundles(), expected);
   EXPECT_EQ(sprout::LuaLoader::KeyOfBundleFile("lua/Lua_System_Reflection.abx"), "lua_system_reflection");
   EXPECT_EQ(luabind::LuaFileLoader::BundleKeyFor("ui/panels/shop.lua"), "lua_ui_panels");

@@ -15,8 +15,8 @@ TEST(FileListingTest, ReadsLinesOfThreeOrMoreCharacters) {
   const std::string md5 = "0123456789abcdef0123456789abcdef";
   FileListing listing = FileListing::Parse("lua/lua.abx|" + md5 + "\nab\n\na|b\r\nmainapp/x y.abx| " + md5 +
                                            " \t\nno-bar-line\n|" + md5 + "\n");
-  EXPECT_EQ(listing.entries(), (std::vector<FileListingEntry>{
-                                   {"lua/lua.abx", md5}, {"a", "b"}, {"mainapp/x y.abx", md5}}));
+  EXPECT_EQ(listing.entries(),
+            (std::vector<FileListingEntry>{{"lua/lua.abx", md5}, {"a", "b"}, {"mainapp/x y.abx", md5}}));
   EXPECT_EQ(listing.malformedLines(), 2);
   EXPECT_TRUE(FileListing::Parse("").entries().empty());
   EXPECT_TRUE(FileListing::Parse("a|\n").entries().empty());  // two characters
@@ -41,9 +41,10 @@ TEST(ZipMetaTest, AcceptsExactlyTwoFields) {
     const char* text;
     bool valid;
   };
-  const Case cases[] = {{"abc123|2048", true}, {" abc123 | 2048\n", true}, {"abc|12|extra", false},
-                        {"abc123", false},     {"abc|", false},            {"|12", false},
-                        {"abc|12kb", false},   {"abc|-1", false}};
+  const Case cases[] = {{"abc123|2048", true},   {" abc123 | 2048\n", true},
+                        {"abc|12|extra", false}, {"abc123", false},
+                        {"abc|", false},         {"|12", false},
+                        {"abc|12kb", false},     {"abc|-1", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ZipMeta::Parse(c.text).has_value(), c.valid);

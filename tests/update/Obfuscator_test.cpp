@@ -24,7 +24,8 @@ std::string Read(const std::string& path) {
 class ObfuscatorTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
-    engine().application().paths().Set({dir.path("S"), dir.path("P"), dir.path("cache"), dir.path("proj/Assets")});
+    engine().application().paths().Set(
+        {dir.path("S"), dir.path("P"), dir.path("cache"), dir.path("proj/Assets")});
     fs::create_directories(dir.path("P"));
     fs::create_directories(dir.path("proj/Assets"));
   }
@@ -37,7 +38,7 @@ class ObfuscatorTest : public testing_support::EngineTest {
 };
 
 TEST_F(ObfuscatorTest, EncodeThenDecodeGivesBackTheFile) {
-  const std::string bytes("PK\x03\x04\x00\xff binary \x5a\x5a", 18);
+  const std::string bytes("PK\x03\x04\x00\xff binary \x5a\x5a", 16);
   write("P/lua.zip", bytes);
   ASSERT_TRUE(Obfuscator::EncodeFile(dir.path("P/lua.zip")));
   std::string encodedPath = dir.path("P/lua.zip") + Obfuscator::encoded_file_suffix();
