@@ -16,6 +16,7 @@ struct Command {
 
 std::vector<Command> AddRunCommand(CLI::App& cli);
 std::vector<Command> AddPackCommands(CLI::App& cli);
+std::vector<Command> AddLuaApiCommand(CLI::App& cli);
 std::vector<Command> AddServeCommand(CLI::App& cli);
 
 }  // namespace app

@@ -1,8 +1,11 @@
+#include <filesystem>
 #include <memory>
 
 #include "app/Command.h"
 #include "app/RunOptions.h"
 #include "engine/core/Log.h"
+#include "luahost/LuaBundleBuilder.h"
+#include "update/Obfuscator.h"
 #include "tools/BundlePacker.h"
 
 namespace app {
@@ -21,6 +24,12 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
   manifest->add_option("folder", args->in, "Folder of bundles")->required();
   manifest->add_option("out", args->out, "Manifest bundle to write")->required();
 
+  auto* lua = pack->add_subcommand("lua", "Build the script bundles (lua_*.abx) of a tree of Lua sources");
+  lua->add_option("folder", args->in, "Folder of Lua sources")->required();
+  lua->add_option("out", args->out, "Folder to write the bundles to")->required();
+  auto* encode = pack->add_subcommand("encode", "Encode a package file, or the packages in a folder tree");
+  encode->add_option("path", args->in, "File or folder")->required();
+
   auto report = [](const char* what, bool ok, const std::string& error) {
     if (ok) return kExitOk;
     engine::Log::Error(fmt::format("sprout pack {}: {}", what, error));
@@ -36,6 +45,21 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
              std::string error;
              bool ok = tools::BuildManifest(args->in, args->out, &error);
              return report("manifest", ok, error);
+           }},
+          {lua,
+           [args, report] {
+             std::string error;
+             bool ok = sprout::LuaBundleBuilder::Build(args->in, args->out, nullptr, &error);
+             return report("lua", ok, error);
+           }},
+          {encode, [args, report] {
+             std::error_code ec;
+             if (std::filesystem::is_directory(args->in, ec)) {
+               sprout::Obfuscator::EncodeDirectory(args->in, sprout::Obfuscator::willEncodeFiles());
+               return kExitOk;
+             }
+             bool ok = std::filesystem::is_regular_file(args->in, ec) && sprout::Obfuscator::EncodeFile(args->in);
+             return report("encode", ok, "cannot encode " + args->in);
            }}};
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
+#include "luahost/LuaManager.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -95,6 +96,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   engine.scenes().ProcessPendingLoads();
   // The plugin manager exists from the first scene on and hands its name to the SDK.
   platform::PluginManager::Instance();
+  try {
+    sprout::LuaManager::Instance();
+  } catch (const std::exception& e) {
+    Log::Exception(fmt::format("sprout: the Lua host failed to start: {}", e.what()));
+  }
 
   engine::Engine::RunOptions budget{options_.frames, options_.seconds};
   std::int64_t frames = engine.Run(budget, interrupted);

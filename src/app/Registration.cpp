@@ -5,6 +5,8 @@
 #include "platform/PlatformTypes.h"
 #include "resources/Util.h"
 #include "shell/ShellTypes.h"
+#include "luabind/LuaBindTypes.h"
+#include "luahost/LuaHostTypes.h"
 
 namespace app {
 
@@ -17,6 +19,8 @@ void RegisterAllTypes() {
   sprout::RegisterShellTypes(r);
   platform::RegisterPlatformTypes(r);
   resources::RegisterUtilTypes(r);
+  luabind::RegisterLuaBindTypes(r);
+  sprout::RegisterLuaHostTypes(r);
 }
 
 }  // namespace app

@@ -1,0 +1,27 @@
+-- Entry script of the sample game: the host runs this file, then calls Main.
+require "Define"
+require "System.Class"
+local MathUtil = require "Math.MathUtil"
+local TypeInfo = require "System.Reflection.TypeInfo"
+local Objects = require "EngineEngine.Objects"
+local Strings = require "Misc.Strings"
+local Json = require "cjson.Json"
+
+Sample.levels = {}
+
+function Main()
+  local parts = Strings.Split("a,b,c", ",")
+  local settings = Json.Decode(Json.Encode({parts = #parts, mid = MathUtil.Midpoint(1, 3)}))
+  local marker = Objects.Spawn("SampleMarker")
+  Engine.Log.Info("Sample>> Lua main started (" .. settings.parts .. " parts, " .. TypeInfo.NameOf(marker) .. ")")
+  coroutine.start(function()
+    coroutine.wait(Sample.quitAfterSeconds)
+    Engine.Log.Info("Sample>> done, asking the engine to quit")
+    Engine.Application.Quit()
+  end)
+end
+
+function OnLevelWasLoaded(name)
+  Sample.levels[#Sample.levels + 1] = name
+  Engine.Log.Info("Sample>> level loaded: " .. tostring(name))
+end

@@ -1,0 +1,104 @@
+// What the binder knows about one Lua state: the bound classes, the metatables of the value
+// types and the weak caches that give one userdata per live object. Stored in the state's
+// registry so that thunks and converters reach it from any coroutine of the state.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "engine/reflect/Registry.h"
+#include "luabind/ErrorBuffer.h"
+#include "luabind/LuaHeaders.h"
+
+namespace luabind {
+
+struct FastMember;
+
+// Shared with every callback made from the state: tells them whether it is still open.
+struct StateToken {
+  lua_State* L = nullptr;
+  bool open = false;
+};
+
+struct BoundClass {
+  const engine::ClassInfo* info = nullptr;
+  const BoundClass* base = nullptr;
+  int metatableRef = LUA_NOREF;
+
+  bool IsA(const BoundClass* other) const {
+    for (const BoundClass* c = this; c; c = c->base)
+      if (c == other) return true;
+    return false;
+  }
+  const char* name() const { return info->name.c_str(); }
+};
+
+inline constexpr std::uint32_t kObjectMagic = 0x53424f31;
+inline constexpr std::uint32_t kInstanceMagic = 0x53424932;
+inline constexpr std::uint32_t kCallableMagic = 0x53424333;
+
+// A scene object or component: only its id, so a destroyed object reads as null.
+struct ObjectHandle {
+  std::uint32_t magic;
+  engine::ObjectId id;
+  const BoundClass* cls;
+};
+
+// An instance of a plain (script-constructed) class, shared with native code.
+struct InstanceHandle {
+  std::uint32_t magic;
+  const BoundClass* cls;
+  engine::AssetRef ref;
+};
+
+// A native function handed to Lua.
+struct CallableHandle {
+  std::uint32_t magic;
+  std::shared_ptr<engine::Callable> fn;
+};
+
+struct MethodBinding {
+  const engine::MethodInfo* info;
+  const BoundClass* cls;  // the class whose instances may be `self`
+};
+
+struct FieldBinding;
+using FieldGetter = int (*)(lua_State* L, const FieldBinding& field, int self, ErrorBuffer& error);
+using FieldSetter = int (*)(lua_State* L, const FieldBinding& field, int self, int value, ErrorBuffer& error);
+
+struct FieldBinding {
+  const engine::FieldInfo* info;
+  const BoundClass* cls;
+  const FastMember* fast = nullptr;
+  FieldGetter get = nullptr;
+  FieldSetter set = nullptr;  // null: read-only
+};
+
+struct ConstructorBinding {
+  const BoundClass* cls;
+};
+
+enum ValueMeta { kVector2, kVector3, kVector4, kQuaternion, kColor, kRect, kValueMetaCount };
+
+struct BindingContext {
+  std::shared_ptr<StateToken> token;
+  int objectCacheRef = LUA_NOREF;
+  int instanceCacheRef = LUA_NOREF;
+  int callableMetaRef = LUA_NOREF;
+  int valueMetaRef[kValueMetaCount] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
+  std::map<std::type_index, std::unique_ptr<BoundClass>> classes;
+  std::vector<std::unique_ptr<MethodBinding>> methods;
+  std::vector<std::unique_ptr<FieldBinding>> fields;
+  std::vector<std::unique_ptr<ConstructorBinding>> constructors;
+
+  const BoundClass* Find(const engine::ClassInfo* info) const;
+  static BindingContext* From(lua_State* L);
+  static void Install(lua_State* L, BindingContext* context);
+};
+
+}  // namespace luabind

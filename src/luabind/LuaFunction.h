@@ -1,0 +1,60 @@
+// A Lua function or table held by native code through a registry reference. Releasing the last
+// holder frees the reference; once the state is closed the holder is inert: calls answer nothing
+// and warn instead of touching freed memory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "luabind/BindingContext.h"
+
+namespace luabind {
+
+class LuaRef {
+ public:
+  LuaRef(std::shared_ptr<StateToken> token, int ref) : token_(std::move(token)), ref_(ref) {}
+  virtual ~LuaRef();
+  LuaRef(const LuaRef&) = delete;
+  LuaRef& operator=(const LuaRef&) = delete;
+
+  bool alive() const { return token_ && token_->open; }
+  // Pushes the referenced value; false (nothing pushed) once the state is closed.
+  bool Push() const;
+  lua_State* state() const { return alive() ? token_->L : nullptr; }
+  const std::shared_ptr<StateToken>& token() const { return token_; }
+
+  // Takes a reference to the value at `index`.
+  static int Take(lua_State* L, int index);
+
+ private:
+  std::shared_ptr<StateToken> token_;
+  int ref_;
+};
+
+class LuaFunction : public LuaRef, public engine::Callable {
+ public:
+  using LuaRef::LuaRef;
+
+  // The runtime-to-Lua boundary: errors are logged with their traceback and answer no results.
+  std::vector<engine::Value> Call(const std::vector<engine::Value>& args) override;
+  // For callers that report errors themselves: throws LuaError.
+  std::vector<engine::Value> Invoke(const std::vector<engine::Value>& args) const;
+};
+
+class LuaTable : public LuaRef {
+ public:
+  using LuaRef::LuaRef;
+
+  // The function stored under `name`, or null when there is none.
+  std::shared_ptr<LuaFunction> GetFunction(const std::string& name) const;
+  engine::Value Get(const std::string& name) const;
+  void Set(const std::string& name, const engine::Value& value) const;
+};
+
+// Calls the function below its `argc` arguments on the stack with a traceback handler; on error
+// returns false with the message (traceback included) and leaves the stack as before the call.
+bool ProtectedCall(lua_State* L, int argc, int resultCount, std::string* error);
+
+}  // namespace luabind

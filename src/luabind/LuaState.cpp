@@ -1,0 +1,238 @@
+#include "luabind/LuaState.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "luabind/ClassBinder.h"
+#include "luabind/LuaError.h"
+#include "luabind/LuaFileLoader.h"
+#include "luabind/LuaPrelude.h"
+#include "luabind/ValueMarshal.h"
+
+namespace luabind {
+namespace {
+
+template <engine::LogLevel Level>
+int LogThunk(lua_State* L) {
+  int n = lua_gettop(L);
+  luaL_Buffer buffer;
+  luaL_buffinit(L, &buffer);
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1) luaL_addchar(&buffer, '\t');
+    lua_getglobal(L, "tostring");
+    lua_pushvalue(L, i);
+    lua_call(L, 1, 1);
+    luaL_addvalue(&buffer);
+  }
+  luaL_pushresult(&buffer);
+  engine::Log::Write(Level, lua_tostring(L, -1));
+  return 0;
+}
+
+// Finds and compiles a module; 1 with the chunk pushed, 0 with a "not found" note, -1 with an error.
+int LoadModule(lua_State* L) {
+  std::string path = LuaFileLoader::ModuleToPath(lua_tostring(L, 1));
+  LuaFileLoader* loader = LuaFileLoader::Current();
+  std::optional<std::string> source = loader ? loader->ReadFile(path) : std::nullopt;
+  if (!source) {
+    lua_pushfstring(L, "\n\tno file '%s' in the Lua loader", path.c_str());
+    return 0;
+  }
+  std::string chunk = "@" + path + (path.ends_with(".lua") ? "" : ".lua");
+  return luaL_loadbuffer(L, source->data(), source->size(), chunk.c_str()) == 0 ? 1 : -1;
+}
+
+// package.loaders entry: modules come from the current file loader only.
+int LoaderSearcher(lua_State* L) {
+  luaL_checkstring(L, 1);
+  int status = LoadModule(L);
+  return status < 0 ? lua_error(L) : 1;
+}
+
+void InstallSearcher(lua_State* L) {
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "loaders");
+  lua_rawgeti(L, -1, 1);  // keep package.preload
+  lua_newtable(L);
+  lua_insert(L, -2);
+  lua_rawseti(L, -2, 1);
+  lua_pushcfunction(L, &LoaderSearcher);
+  lua_rawseti(L, -2, 2);
+  lua_setfield(L, -3, "loaders");
+  lua_pop(L, 2);
+}
+
+}  // namespace
+
+LuaState::LuaState() : context_(std::make_unique<BindingContext>()) {
+  L_ = luaL_newstate();
+  if (!L_) throw LuaError("cannot create a Lua state (out of memory)");
+  luaL_openlibs(L_);
+  context_->token = std::make_shared<StateToken>(StateToken{L_, true});
+  BindingContext::Install(L_, context_.get());
+  InstallSearcher(L_);
+}
+
+LuaState::~LuaState() { Dispose(); }
+
+void LuaState::BindAll(const engine::Registry& registry) {
+  ClassBinder(L_, *context_).BindAll(registry);
+  ClassBinder::PushTablePath(L_, "Engine.Log");
+  const std::pair<const char*, lua_CFunction> logs[] = {
+      {"Info", &LogThunk<engine::LogLevel::Info>},
+      {"Warning", &LogThunk<engine::LogLevel::Warning>},
+      {"Error", &LogThunk<engine::LogLevel::Error>},
+      {"Exception", &LogThunk<engine::LogLevel::Exception>}};
+  for (auto& [name, fn] : logs) {
+    lua_pushcfunction(L_, fn);
+    lua_setfield(L_, -2, name);
+  }
+  lua_pop(L_, 1);
+  if (luaL_loadbuffer(L_, kValueTypesScript, std::strlen(kValueTypesScript), "=luabind.valuetypes") != 0)
+    throw LuaError(lua_tostring(L_, -1));
+  for (int ref : context_->valueMetaRef) lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
+  std::string error;
+  if (!ProtectedCall(L_, kValueMetaCount, 0, &error)) throw LuaError(error);
+}
+
+void LuaState::Start() {
+  if (started_) return;
+  started_ = true;
+  DoString(kStartScript, "=luabind.start");
+}
+
+std::vector<engine::Value> LuaState::runLoaded(int base, const std::string& chunkName) {
+  std::string error;
+  if (!ProtectedCall(L_, 0, LUA_MULTRET, &error)) {
+    lua_settop(L_, base);
+    throw LuaError(error);
+  }
+  std::vector<engine::Value> out;
+  try {
+    for (int i = base + 1; i <= lua_gettop(L_); ++i) out.push_back(ReadValue(L_, i));
+  } catch (const std::exception& e) {
+    lua_settop(L_, base);
+    throw LuaError(fmt::format("{}: {}", chunkName, e.what()));
+  }
+  lua_settop(L_, base);
+  return out;
+}
+
+std::vector<engine::Value> LuaState::DoString(const std::string& chunk, const std::string& chunkName) {
+  if (!L_) throw LuaError("the Lua state is closed");
+  int base = lua_gettop(L_);
+  if (luaL_loadbuffer(L_, chunk.data(), chunk.size(), chunkName.c_str()) != 0) {
+    std::string error = lua_tostring(L_, -1);
+    lua_settop(L_, base);
+    throw LuaError(error);
+  }
+  return runLoaded(base, chunkName);
+}
+
+std::vector<engine::Value> LuaState::DoFile(const std::string& fileName) {
+  if (!L_) throw LuaError("the Lua state is closed");
+  LuaFileLoader* loader = LuaFileLoader::Current();
+  std::optional<std::string> source = loader ? loader->ReadFile(fileName) : std::nullopt;
+  if (!source) throw LuaError(fmt::format("cannot open {}: not found by the Lua loader", fileName));
+  std::string name = fileName.ends_with(".lua") ? fileName : fileName + ".lua";
+  return DoString(*source, "@" + name);
+}
+
+std::shared_ptr<LuaTable> LuaState::Require(const std::string& moduleName) {
+  if (!L_) throw LuaError("the Lua state is closed");
+  int base = lua_gettop(L_);
+  lua_getglobal(L_, "require");
+  lua_pushstring(L_, moduleName.c_str());
+  std::string error;
+  if (!ProtectedCall(L_, 1, 1, &error)) {
+    lua_settop(L_, base);
+    throw LuaError(error);
+  }
+  std::shared_ptr<LuaTable> table;
+  if (lua_istable(L_, -1)) table = std::make_shared<LuaTable>(token(), LuaRef::Take(L_, -1));
+  lua_settop(L_, base);
+  return table;
+}
+
+void LuaState::pushPath(const std::string& name) {
+  lua_pushvalue(L_, LUA_GLOBALSINDEX);
+  std::size_t start = 0;
+  while (true) {
+    std::size_t dot = name.find('.', start);
+    std::string part = name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (!lua_istable(L_, -1)) {
+      lua_pop(L_, 1);
+      lua_pushnil(L_);
+      return;
+    }
+    lua_getfield(L_, -1, part.c_str());
+    lua_remove(L_, -2);
+    if (dot == std::string::npos) return;
+    start = dot + 1;
+  }
+}
+
+std::shared_ptr<LuaFunction> LuaState::GetFunction(const std::string& name) {
+  if (!L_) return nullptr;
+  pushPath(name);
+  std::shared_ptr<LuaFunction> fn;
+  if (lua_isfunction(L_, -1))
+    fn = std::make_shared<LuaFunction>(token(), LuaRef::Take(L_, -1));
+  else
+    engine::Log::Warning(fmt::format("LuaState>> Lua function {} not exists", name));
+  lua_pop(L_, 1);
+  return fn;
+}
+
+std::shared_ptr<LuaTable> LuaState::GetTable(const std::string& name) {
+  if (!L_) return nullptr;
+  pushPath(name);
+  std::shared_ptr<LuaTable> table;
+  if (lua_istable(L_, -1)) table = std::make_shared<LuaTable>(token(), LuaRef::Take(L_, -1));
+  lua_pop(L_, 1);
+  return table;
+}
+
+std::optional<std::vector<engine::Value>> LuaState::CallFunction(const std::string& name,
+                                                                 const std::vector<engine::Value>& args) {
+  std::shared_ptr<LuaFunction> fn = GetFunction(name);
+  if (!fn) return std::nullopt;
+  return fn->Invoke(args);
+}
+
+engine::Value LuaState::GetGlobal(const std::string& name) {
+  if (!L_) return {};
+  pushPath(name);
+  engine::Value v;
+  try {
+    v = ReadValue(L_, -1);
+  } catch (...) {
+    lua_pop(L_, 1);
+    throw;
+  }
+  lua_pop(L_, 1);
+  return v;
+}
+
+void LuaState::SetGlobal(const std::string& name, const engine::Value& value) {
+  if (!L_) return;
+  PushValue(L_, value);
+  lua_setglobal(L_, name.c_str());
+}
+
+void LuaState::Collect() {
+  if (L_) lua_gc(L_, LUA_GCCOLLECT, 0);
+}
+
+void LuaState::Dispose() {
+  if (!L_) return;
+  context_->token->open = false;
+  lua_State* L = L_;
+  L_ = nullptr;
+  lua_close(L);
+  context_->token->L = nullptr;
+}
+
+}  // namespace luabind

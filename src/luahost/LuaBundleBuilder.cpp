@@ -1,0 +1,52 @@
+#include "luahost/LuaBundleBuilder.h"
+
+#include <filesystem>
+#include <map>
+
+#include "luabind/LuaFileLoader.h"
+#include "tools/BundlePacker.h"
+
+namespace sprout {
+namespace fs = std::filesystem;
+
+bool LuaBundleBuilder::Build(const std::string& sourceDir, const std::string& outDir,
+                             std::vector<std::string>* keys, std::string* error) {
+  std::error_code ec;
+  if (!fs::is_directory(sourceDir, ec)) {
+    if (error) *error = "no such folder: " + sourceDir;
+    return false;
+  }
+  // key -> (asset name -> source file)
+  std::map<std::string, std::map<std::string, fs::path>> bundles;
+  for (auto& entry : fs::recursive_directory_iterator(sourceDir, ec)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".lua") continue;
+    std::string relative = fs::relative(entry.path(), sourceDir).generic_string();
+    std::string key = luabind::LuaFileLoader::BundleKeyFor(relative);
+    std::string asset = luabind::LuaFileLoader::AssetNameFor(relative);
+    auto [it, added] = bundles[key].emplace(asset, entry.path());
+    if (!added) {
+      if (error) *error = "two files map to " + key + "/" + asset + ": " + relative;
+      return false;
+    }
+  }
+  fs::path staging = fs::path(outDir) / ".staging";
+  fs::remove_all(staging, ec);
+  fs::create_directories(outDir, ec);
+  for (auto& [key, assets] : bundles) {
+    fs::path folder = staging / key;
+    fs::create_directories(folder, ec);
+    for (auto& [asset, source] : assets) {
+      fs::copy_file(source, folder / asset, fs::copy_options::overwrite_existing, ec);
+      if (ec) {
+        if (error) *error = "cannot stage " + source.string() + ": " + ec.message();
+        return false;
+      }
+    }
+    if (!tools::PackBundle(folder, fs::path(outDir) / (key + ".abx"), error)) return false;
+    if (keys) keys->push_back(key);
+  }
+  fs::remove_all(staging, ec);
+  return true;
+}
+
+}  // namespace sprout

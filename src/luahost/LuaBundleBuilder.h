@@ -1,0 +1,18 @@
+// Build-time tool: turns a tree of Lua sources into the script bundles the Lua loader reads. Each
+// folder F becomes lua/<key>.abx with key "lua_" + F (lower-cased, "/" as "_"), root files go to
+// lua/lua.abx, and every file N.lua is stored as the text asset N.lua.bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sprout {
+
+class LuaBundleBuilder {
+ public:
+  // Writes one bundle per folder holding .lua files into outDir; returns the keys written.
+  static bool Build(const std::string& sourceDir, const std::string& outDir, std::vector<std::string>* keys,
+                    std::string* error);
+};
+
+}  // namespace sprout

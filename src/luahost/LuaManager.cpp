@@ -1,0 +1,155 @@
+#include "luahost/LuaManager.h"
+
+#include "engine/Engine.h"
+#include "engine/reflect/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "update/ContentStore.h"
+
+extern "C" {
+int luaopen_cjson(lua_State* L);
+int luaopen_cjson_safe(lua_State* L);
+}
+
+namespace sprout {
+
+engine::Handle<LuaManager> LuaManager::m_instance;
+
+const std::vector<std::string>& LuaManager::StartBundles() {
+  static const std::vector<std::string> bundles{"lua/lua.abx",
+                                                "lua/lua_math.abx",
+                                                "lua/lua_system.abx",
+                                                "lua/lua_system_reflection.abx",
+                                                "lua/lua_engineengine.abx",
+                                                "lua/lua_misc.abx",
+                                                "lua/lua_cjson.abx",
+                                                "lua/lua_comm.abx"};
+  return bundles;
+}
+
+LuaManager* LuaManager::Instance() {
+  if (LuaManager* existing = m_instance.get()) return existing;
+  engine::SceneObject* object = engine::SceneObject::Create(kObjectName);
+  object->AddComponent<LuaManager>();
+  return m_instance.get();
+}
+
+bool LuaManager::IsInited() { return m_instance.get() != nullptr; }
+
+LuaManager::~LuaManager() { Close(); }
+
+void LuaManager::onCreate() {
+  if (m_instance.get()) {
+    engine::Destroy(sceneObject());
+    return;
+  }
+  _loader = std::make_unique<LuaLoader>();
+  _lua = std::make_shared<luabind::LuaState>();
+  OpenCJson();
+  lua_settop(_lua->L(), 0);
+  _lua->BindAll(engine::Registry::Global());
+  engine::KeepAcrossScenes(sceneObject());
+  m_instance = this;
+  sceneObject()->setName(kObjectName);
+  InitStart();
+  levelLoadedToken_ = engine::Engine::Require().scenes().sceneLoaded.Subscribe(
+      [this](engine::Scene* scene, engine::LoadSceneMode mode) { OnLevelLoaded(scene, mode); });
+}
+
+void LuaManager::onDestroy() {
+  Close();
+  if (m_instance.get() == this) m_instance = nullptr;
+}
+
+void LuaManager::OpenCJson() {
+  lua_State* L = _lua->L();
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  luaopen_cjson(L);
+  lua_setfield(L, -2, "cjson");
+  luaopen_cjson_safe(L);
+  lua_setfield(L, -2, "cjson.safe");
+  lua_pop(L, 1);
+}
+
+void LuaManager::OpenLibs() {
+  if (_lua && _lua->isOpen()) OpenCJson();
+}
+
+void LuaManager::InitStart() {
+  InitLuaPath();
+  InitLuaBundle();
+  _lua->Start();
+  StartMain();
+  StartLooper();
+}
+
+void LuaManager::InitLuaPath() { _loader->AddSearchPath(ContentStore::DataPath() + "lua"); }
+
+void LuaManager::InitLuaBundle() {
+  for (auto& bundle : StartBundles()) _loader->AddBundle(bundle);
+}
+
+void LuaManager::StartMain() {
+  _lua->DoFile("Comm/Main.lua");
+  if (auto main = _lua->GetFunction("Main")) main->Invoke({});
+}
+
+void LuaManager::StartLooper() {
+  auto* looper = sceneObject()->AddComponent<luabind::LuaLooper>();
+  _loop = looper;
+  looper->SetState(_lua);
+}
+
+void LuaManager::OnLevelLoaded(engine::Scene* scene, engine::LoadSceneMode mode) {
+  if (mode != engine::LoadSceneMode::Single || !_lua || !_lua->isOpen()) return;
+  if (auto fn = _lua->GetFunction("OnLevelWasLoaded")) fn->Call({scene ? scene->name() : std::string()});
+}
+
+std::vector<engine::Value> LuaManager::DoFile(const std::string& filename) { return _lua->DoFile(filename); }
+
+std::shared_ptr<luabind::LuaTable> LuaManager::RequireFile(const std::string& filename) {
+  return _lua->Require(filename);
+}
+
+std::vector<engine::Value> LuaManager::DoLuaString(const std::string& data, const std::string& chunkName) {
+  return _lua->DoString(data, chunkName);
+}
+
+std::optional<std::vector<engine::Value>> LuaManager::CallFunction(const std::string& funcName,
+                                                                   const std::vector<engine::Value>& args) {
+  if (!_lua) return std::nullopt;
+  return _lua->CallFunction(funcName, args);
+}
+
+void LuaManager::LuaGC() {
+  if (_lua && _lua->isOpen()) lua_gc(_lua->L(), LUA_GCCOLLECT, 0);
+}
+
+void LuaManager::unsubscribe() {
+  if (!levelLoadedToken_) return;
+  if (auto* engine = engine::Engine::Current()) engine->scenes().sceneLoaded.Unsubscribe(levelLoadedToken_);
+  levelLoadedToken_ = 0;
+}
+
+void LuaManager::Close() {
+  unsubscribe();
+  if (auto* looper = _loop.get()) engine::Destroy(looper);
+  _loop = nullptr;
+  if (_lua) {
+    _lua->Dispose();
+    _lua.reset();
+  }
+  if (_loader) {
+    _loader->Dispose();
+    _loader.reset();
+  }
+}
+
+void LuaManager::CloseLater() {
+  engine::Handle<LuaManager> self(this);
+  engine::Engine::Require().Post([self] {
+    if (LuaManager* manager = self.get()) manager->Close();
+  });
+}
+
+}  // namespace sprout
