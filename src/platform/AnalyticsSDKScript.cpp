@@ -3,7 +3,7 @@
 #include "platform/DevicePlatform.h"
 #include "platform/OrbAnalyticsAdapter.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 OrbAnalyticsAdapter& sdk() { return OrbAnalyticsAdapter::Instance(); }
 }  // namespace
@@ -41,4 +41,4 @@ void AnalyticsSDKScript::SetUserProperty(const std::string& key, const std::stri
   if (IsDevicePlatform()) sdk().setUserProperty(key, value);
 }
 
-}  // namespace platform
+}  // namespace sprout

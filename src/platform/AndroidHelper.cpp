@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaObject;
 
@@ -57,4 +57,4 @@ engine::JavaValue AndroidHelper::Call(const JavaObject& target, const char* meth
   return bridge().Call(target, method, result, args);
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -5,7 +5,7 @@
 #include "platform/DevicePlatform.h"
 #include "platform/OrbInternalAdapter.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 OrbInternalAdapter& sdk() { return OrbInternalAdapter::Instance(); }
 }  // namespace
@@ -169,4 +169,4 @@ bool InternalSDKManagerScript::hasNotch() {
   return width / height > 2.0f || height / width > 2.0f;
 }
 
-}  // namespace platform
+}  // namespace sprout

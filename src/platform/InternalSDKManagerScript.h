@@ -7,7 +7,7 @@
 
 #include "engine/core/Value.h"
 
-namespace platform {
+namespace sprout {
 
 class InternalSDKManagerScript {
  public:
@@ -92,4 +92,4 @@ class InternalSDKManagerScript {
   std::string _gameObjectName;
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -2,7 +2,7 @@
 
 #include "platform/AndroidHelper.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaType;
 using engine::JavaValue;
@@ -40,4 +40,4 @@ engine::Vector2 OrbAdsEngineAdapter::getBannerSize(int adType) {
 void OrbAdsEngineAdapter::StopAdsRequests() { call(interruptAdsMethod, JavaType::Void); }
 void OrbAdsEngineAdapter::StartAdsRequests() { call(recoveryAdsMethod, JavaType::Void); }
 
-}  // namespace platform
+}  // namespace sprout

@@ -2,7 +2,7 @@
 
 #include "platform/AndroidHelper.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaType;
 using engine::JavaValue;
@@ -47,4 +47,4 @@ JavaValue OrbAnalyticsAdapter::javaMapFromDic(const std::map<std::string, std::s
   return JavaValue::HashMap(std::move(entries));
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -6,7 +6,7 @@
 
 #include "platform/AndroidHelper.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaType;
 using engine::JavaValue;
@@ -135,4 +135,4 @@ std::optional<std::string> OrbInternalAdapter::saveImageToAlbum(const std::strin
   return file;
 }
 
-}  // namespace platform
+}  // namespace sprout

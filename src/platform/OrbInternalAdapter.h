@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace sprout {
 
 class OrbInternalAdapter {
  public:
@@ -132,4 +132,4 @@ class OrbInternalAdapter {
   std::optional<std::string> saveImageToAlbum(const std::string& dir, const std::string* data);
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -9,7 +9,7 @@
 #include "platform/PluginManager.h"
 #include "platform/RuntimePermissionScript.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::Registry;
 using S = InternalSDKManagerScript;
@@ -124,11 +124,11 @@ void registerAnalyticsAdsPermissions(Registry& r) {
                                     {"AdTypeNone", AdTypeNone}});
   r.enumeration<BannerAdPosition>(
       "BannerAdPosition",
-      {{"kLayoutTopLeft", kLayoutTopLeft},         {"kLayoutTopCenter", kLayoutTopCenter},
-       {"kLayoutTopRight", kLayoutTopRight},       {"kLayoutCenterLeft", kLayoutCenterLeft},
-       {"kLayoutCenter", kLayoutCenter},           {"kLayoutCenterRight", kLayoutCenterRight},
-       {"kLayoutBottomLeft", kLayoutBottomLeft},   {"kLayoutBottomCenter", kLayoutBottomCenter},
-       {"kLayoutBottomRight", kLayoutBottomRight}});
+      {{"kLayoutTopLeft", static_cast<int>(BannerAdPosition::kLayoutTopLeft)},         {"kLayoutTopCenter", static_cast<int>(BannerAdPosition::kLayoutTopCenter)},
+       {"kLayoutTopRight", static_cast<int>(BannerAdPosition::kLayoutTopRight)},       {"kLayoutCenterLeft", static_cast<int>(BannerAdPosition::kLayoutCenterLeft)},
+       {"kLayoutCenter", static_cast<int>(BannerAdPosition::kLayoutCenter)},           {"kLayoutCenterRight", static_cast<int>(BannerAdPosition::kLayoutCenterRight)},
+       {"kLayoutBottomLeft", static_cast<int>(BannerAdPosition::kLayoutBottomLeft)},   {"kLayoutBottomCenter", static_cast<int>(BannerAdPosition::kLayoutBottomCenter)},
+       {"kLayoutBottomRight", static_cast<int>(BannerAdPosition::kLayoutBottomRight)}});
 
   r.cls<RuntimePermissionScript>("RuntimePermissionScript")
       .staticMethod("getInstance", &RuntimePermissionScript::getInstance)
@@ -136,18 +136,18 @@ void registerAnalyticsAdsPermissions(Registry& r) {
       .method("requestRuntimePermissions", &RuntimePermissionScript::requestRuntimePermissions);
   r.enumeration<PERMISSION>(
       "PERMISSION",
-      {{"kReadCalendar", kReadCalendar},         {"kWriteCalendar", kWriteCalendar},
-       {"kCamera", kCamera},                     {"kReadContacts", kReadContacts},
-       {"kWriteContacts", kWriteContacts},       {"kGetAccounts", kGetAccounts},
-       {"kAccessFineLocation", kAccessFineLocation}, {"kAccessCoraseLocation", kAccessCoraseLocation},
-       {"kRecordAudio", kRecordAudio},           {"kReadPhoneState", kReadPhoneState},
-       {"kCallPhone", kCallPhone},               {"kReadCallLog", kReadCallLog},
-       {"kWriteCallLog", kWriteCallLog},         {"kAddVoicemail", kAddVoicemail},
-       {"kUseSIP", kUseSIP},                     {"kProcessOutgoingCalls", kProcessOutgoingCalls},
-       {"kBodySensors", kBodySensors},           {"kSendSMS", kSendSMS},
-       {"kReadSMS", kReadSMS},                   {"kReceiveSMS", kReceiveSMS},
-       {"kReceiveWapPush", kReceiveWapPush},     {"kReceiveMMS", kReceiveMMS},
-       {"kReadExternalStorage", kReadExternalStorage}, {"kWriteExternalStorage", kWriteExternalStorage}});
+      {{"kReadCalendar", static_cast<int>(PERMISSION::kReadCalendar)},         {"kWriteCalendar", static_cast<int>(PERMISSION::kWriteCalendar)},
+       {"kCamera", static_cast<int>(PERMISSION::kCamera)},                     {"kReadContacts", static_cast<int>(PERMISSION::kReadContacts)},
+       {"kWriteContacts", static_cast<int>(PERMISSION::kWriteContacts)},       {"kGetAccounts", static_cast<int>(PERMISSION::kGetAccounts)},
+       {"kAccessFineLocation", static_cast<int>(PERMISSION::kAccessFineLocation)}, {"kAccessCoraseLocation", static_cast<int>(PERMISSION::kAccessCoraseLocation)},
+       {"kRecordAudio", static_cast<int>(PERMISSION::kRecordAudio)},           {"kReadPhoneState", static_cast<int>(PERMISSION::kReadPhoneState)},
+       {"kCallPhone", static_cast<int>(PERMISSION::kCallPhone)},               {"kReadCallLog", static_cast<int>(PERMISSION::kReadCallLog)},
+       {"kWriteCallLog", static_cast<int>(PERMISSION::kWriteCallLog)},         {"kAddVoicemail", static_cast<int>(PERMISSION::kAddVoicemail)},
+       {"kUseSIP", static_cast<int>(PERMISSION::kUseSIP)},                     {"kProcessOutgoingCalls", static_cast<int>(PERMISSION::kProcessOutgoingCalls)},
+       {"kBodySensors", static_cast<int>(PERMISSION::kBodySensors)},           {"kSendSMS", static_cast<int>(PERMISSION::kSendSMS)},
+       {"kReadSMS", static_cast<int>(PERMISSION::kReadSMS)},                   {"kReceiveSMS", static_cast<int>(PERMISSION::kReceiveSMS)},
+       {"kReceiveWapPush", static_cast<int>(PERMISSION::kReceiveWapPush)},     {"kReceiveMMS", static_cast<int>(PERMISSION::kReceiveMMS)},
+       {"kReadExternalStorage", static_cast<int>(PERMISSION::kReadExternalStorage)}, {"kWriteExternalStorage", static_cast<int>(PERMISSION::kWriteExternalStorage)}});
 }
 
 void registerPluginManager(Registry& r) {
@@ -194,4 +194,4 @@ void RegisterPlatformTypes(Registry& r) {
   registerPluginManager(r);
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -18,7 +18,7 @@
 #include "platform/PERMISSION.h"
 #include "platform/RuntimePermissionScript.h"
 
-namespace platform {
+namespace sprout {
 using engine::Log;
 
 engine::Handle<PluginManager> PluginManager::m_instance;
@@ -183,7 +183,7 @@ void PluginManager::LoadLocalization(const std::string* textAsset, const std::st
 void PluginManager::RateUs() { Instance()->internalSDk()->rateUs(); }
 void PluginManager::StartToCheckMicrophone() { Instance()->internalSDk()->startToCheckMicrophone(); }
 void PluginManager::StopCheckingMicrophone() { Instance()->internalSDk()->stopCheckingMicrophone(); }
-void PluginManager::RequestPermission() { permissiom()->requestRuntimePermissions(100, kWriteExternalStorage); }
+void PluginManager::RequestPermission() { permissiom()->requestRuntimePermissions(100, static_cast<std::int64_t>(PERMISSION::kWriteExternalStorage)); }
 
 void PluginManager::QuitGame() { AndroidHelper::Call(AndroidHelper::getObj(), "quitGame", engine::JavaType::Void); }
 
@@ -313,4 +313,4 @@ void PluginManager::registerMessages() {
   }
 }
 
-}  // namespace platform
+}  // namespace sprout

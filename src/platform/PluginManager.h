@@ -13,7 +13,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 
-namespace platform {
+namespace sprout {
 
 class AdsManagerScript;
 class AnalyticsSDKScript;
@@ -135,4 +135,4 @@ class PluginManager : public engine::Component {
   std::function<void(std::string)> _OnUserSuccess;
 };
 
-}  // namespace platform
+}  // namespace sprout

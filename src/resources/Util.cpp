@@ -28,7 +28,7 @@
 #include "platform/PluginManager.h"
 #include "resources/CSV.h"
 
-namespace resources {
+namespace sprout {
 namespace fs = std::filesystem;
 using engine::ArgumentError;
 using engine::Value;
@@ -268,8 +268,8 @@ std::string Util::AppContentPath() {
   return data + "/";
 }
 
-bool Util::IsMobile() { return platform::IsDevicePlatform(); }
-bool Util::IsAndroid() { return platform::IsAndroidPlatform(); }
+bool Util::IsMobile() { return sprout::IsDevicePlatform(); }
+bool Util::IsAndroid() { return sprout::IsAndroidPlatform(); }
 bool Util::IsIOS() {
   engine::Application* app = application();
   return app && app->platform == engine::RuntimePlatform::IPhone;
@@ -303,7 +303,7 @@ std::map<std::string, std::string>& Util::sharedEventMap() {
 }
 
 void Util::SendEventMap(const std::string& eventName, const Value& table) {
-  auto analytics = platform::PluginManager::Instance()->analyticsPlugin();
+  auto analytics = sprout::PluginManager::Instance()->analyticsPlugin();
   if (table.isNil()) {
     analytics->SendEvent(eventName, std::string());
     return;
@@ -320,15 +320,15 @@ void Util::SendEventMap(const std::string& eventName, const Value& table) {
 }
 
 void Util::SendCanShowInterstitialAd(bool b) {
-  if (!platform::IsAndroidPlatform()) return;
-  platform::AndroidHelper::Call(platform::AndroidHelper::getObj(), "setCanShowAd", engine::JavaType::Void,
+  if (!sprout::IsAndroidPlatform()) return;
+  sprout::AndroidHelper::Call(sprout::AndroidHelper::getObj(), "setCanShowAd", engine::JavaType::Void,
                                 {engine::JavaValue::Boolean(b)});
 }
 
-}  // namespace resources
+}  // namespace sprout
 
 // ---- Script registration: the only place that names the script-visible members. ----
-namespace resources {
+namespace sprout {
 
 void RegisterUtilTypes(engine::Registry& r) {
   r.cls<Util>("Scriptory.Pimo.Util")
@@ -383,4 +383,4 @@ void RegisterUtilTypes(engine::Registry& r) {
   r.cls<CSV>("CSV").staticMethod("Decode", decode);
 }
 
-}  // namespace resources
+}  // namespace sprout

@@ -13,7 +13,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
-namespace resources {
+namespace sprout {
 
 class Util {
  public:
@@ -90,13 +90,13 @@ class Util {
   static std::map<std::string, std::string>& sharedEventMap();
 };
 
-}  // namespace resources
+}  // namespace sprout
 
 namespace engine {
 class Registry;
 }
 
-namespace resources {
+namespace sprout {
 // What scripts see of Util ("Scriptory.Pimo.Util") and CSV.
 void RegisterUtilTypes(engine::Registry& r);
-}  // namespace resources
+}  // namespace sprout

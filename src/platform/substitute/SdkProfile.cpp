@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-namespace platform {
+namespace sprout {
 namespace {
 using nlohmann::json;
 
@@ -139,4 +139,4 @@ std::optional<SdkProfile> SdkProfile::Load(const std::string& path, std::string*
   return profile;
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace sprout {
 
 // A message the substitute sends on its own at a given frame.
 struct ScriptedMessage {
@@ -79,4 +79,4 @@ struct SdkProfile {
   static std::optional<SdkProfile> Load(const std::string& path, std::string* error);
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -10,7 +10,7 @@
 #include "engine/scene/SceneObject.h"
 #include "platform/AndroidHelper.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaValue;
 using Args = std::vector<JavaValue>;
@@ -394,4 +394,4 @@ void SubstituteSdk::addActivityAndReadiness() {
   });
 }
 
-}  // namespace platform
+}  // namespace sprout

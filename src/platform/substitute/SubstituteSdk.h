@@ -22,7 +22,7 @@ namespace engine {
 class Engine;
 }
 
-namespace platform {
+namespace sprout {
 
 struct SdkCall {
   std::string className;
@@ -114,4 +114,4 @@ class SubstituteSdk final : public engine::JavaBridge {
   bool analyticsDebug_ = false;
 };
 
-}  // namespace platform
+}  // namespace sprout
