@@ -12,13 +12,12 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "platform/AdsManagerScript.h"
+#include "platform/AnalyticsSDKScript.h"
+#include "platform/InternalSDKManagerScript.h"
+#include "platform/RuntimePermissionScript.h"
 
 namespace sprout {
-
-class AdsManagerScript;
-class AnalyticsSDKScript;
-class InternalSDKManagerScript;
-class RuntimePermissionScript;
 
 // Records parsed from callback arguments; missing fields keep these defaults.
 struct MicrophoneStatus {
