@@ -175,6 +175,7 @@ void registerPluginManager(Registry& r) {
       .field("OnBlowSuccessfully", &P::OnBlowSuccessfully)
       .field("OnBlowFailed", &P::OnBlowFailed)
       .field("OnPickImageFromAlbum", &P::OnPickImageFromAlbum)
+      .field("OnPickTextureFromAlbum", &P::OnPickTextureFromAlbum)
       .field("OnPermissionAction", &P::OnPermissionAction)
       .field("OnUpgradeAction", &P::OnUpgradeAction)
       .method("SetLanguage", &P::SetLanguage)

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <clocale>
+#include <fstream>
+#include <iterator>
 #include <locale>
 #include <nlohmann/json.hpp>
 
@@ -248,8 +250,22 @@ void PluginManager::MicrophoneStatusInfo(const std::string& message) {
   }
 }
 
+namespace {
+std::shared_ptr<engine::Texture2D> loadPicture(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto texture = engine::Texture2D::Create(2, 2, engine::TextureFormat::RGBA8);
+  if (!texture->LoadImage(bytes)) return nullptr;
+  return texture;
+}
+}  // namespace
+
 void PluginManager::OnPickImageFinished(const std::string& message) {
-  if (message.empty()) return;
+  if (message.empty()) {
+    if (OnPickTextureFromAlbum) OnPickTextureFromAlbum(nullptr);
+    return;
+  }
   PickImageFinished record;
   try {
     record = ParsePickImageFinished(message);
@@ -261,6 +277,7 @@ void PluginManager::OnPickImageFinished(const std::string& message) {
   for (std::size_t at = path.find("//"); at != std::string::npos; at = path.find("//", at))
     path.replace(at, 2, "/");
   if (OnPickImageFromAlbum) OnPickImageFromAlbum(path);
+  if (OnPickTextureFromAlbum) OnPickTextureFromAlbum(loadPicture(path));
 }
 
 void PluginManager::OnNeedUpgradeVersion(const std::string& message) {

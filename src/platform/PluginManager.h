@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "platform/AdsManagerScript.h"
@@ -95,6 +96,7 @@ class PluginManager : public engine::Component {
   std::function<void()> OnBlowSuccessfully;
   std::function<void(std::string)> OnBlowFailed;
   std::function<void(std::string)> OnPickImageFromAlbum;
+  std::function<void(std::shared_ptr<engine::Texture2D>)> OnPickTextureFromAlbum;  // nil: no picture
   std::function<void(bool, std::string)> OnPermissionAction;
   std::function<void(bool)> OnUpgradeAction;
 

@@ -268,6 +268,49 @@ std::string Util::AppContentPath() {
   return data + "/";
 }
 
+std::shared_ptr<engine::Texture2D> Util::RenderTextureToTexture2D(std::shared_ptr<engine::RenderTexture> rt,
+                                                                  engine::Rect rect) {
+  if (!rt) return nullptr;
+  auto texture = engine::Texture2D::Create(static_cast<int>(rect.width), static_cast<int>(rect.height),
+                                           engine::TextureFormat::RGBA8);
+  rt->ReadPixels(rect, *texture, 0, 0);
+  texture->Apply();
+  return texture;
+}
+
+void Util::SaveRenderTexture(const std::string& filePath, std::shared_ptr<engine::RenderTexture> rt) {
+  if (!rt) return;
+  auto texture = RenderTextureToTexture2D(rt, engine::Rect{0, 0, static_cast<float>(rt->width()),
+                                                           static_cast<float>(rt->height())});
+  SaveTexture2D(filePath, texture);
+}
+
+void Util::SaveTexture2D(const std::string& filePath, std::shared_ptr<engine::Texture2D> t) {
+  if (!t) return;
+  std::vector<std::uint8_t> png = t->EncodeToPNG();
+  WriteBytes(filePath, std::string(png.begin(), png.end()));
+}
+
+std::shared_ptr<engine::Texture2D> Util::LoadTexture2D(const std::string& relativePath, bool readOnly) {
+  engine::Application* app = application();
+  if (!app) return nullptr;
+  std::string path;
+  for (const std::string& root : {app->paths().persistentDataPath(), app->paths().packageFolder()}) {
+    std::error_code ec;
+    std::string candidate = root + "/" + relativePath;
+    if (!root.empty() && fs::is_regular_file(candidate, ec)) {
+      path = candidate;
+      break;
+    }
+  }
+  if (path.empty()) return nullptr;
+  std::string bytes = GetFileText(path);
+  auto texture = engine::Texture2D::Create(2, 2, engine::TextureFormat::RGBA8);
+  if (!texture->LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), readOnly))
+    return nullptr;
+  return texture;
+}
+
 bool Util::IsMobile() { return sprout::IsDevicePlatform(); }
 bool Util::IsAndroid() { return sprout::IsAndroidPlatform(); }
 bool Util::IsIOS() {
@@ -354,6 +397,10 @@ void RegisterUtilTypes(engine::Registry& r) {
       .staticProperty("DataPath", &Util::DataPath)
       .staticMethod("GetRelativePath", &Util::GetRelativePath)
       .staticMethod("AppContentPath", &Util::AppContentPath)
+      .staticMethod("RenderTextureToTexture2D", &Util::RenderTextureToTexture2D)
+      .staticMethod("SaveRenderTexture", &Util::SaveRenderTexture)
+      .staticMethod("SaveTexture2D", &Util::SaveTexture2D)
+      .staticMethod("LoadTexture2D", &Util::LoadTexture2D, engine::Defaults{engine::Value(true)})
       .staticMethod("IsMobile", &Util::IsMobile)
       .staticMethod("IsAndroid", &Util::IsAndroid)
       .staticMethod("IsIOS", &Util::IsIOS)

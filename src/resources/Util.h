@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "engine/math/Rect.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -65,6 +68,15 @@ class Util {
   static std::string DataPath();
   static std::string GetRelativePath();
   static std::string AppContentPath();
+
+  // Nil without `rt`; otherwise a new RGBA8 texture of the rectangle's size copied from it.
+  static std::shared_ptr<engine::Texture2D> RenderTextureToTexture2D(std::shared_ptr<engine::RenderTexture> rt,
+                                                                     engine::Rect rect);
+  static void SaveRenderTexture(const std::string& filePath, std::shared_ptr<engine::RenderTexture> rt);
+  static void SaveTexture2D(const std::string& filePath, std::shared_ptr<engine::Texture2D> t);
+  // The persistent copy first, then the package's; nil when neither exists or the bytes are no
+  // PNG or JPEG image.
+  static std::shared_ptr<engine::Texture2D> LoadTexture2D(const std::string& relativePath, bool readOnly = true);
 
   static bool IsMobile();
   static bool IsAndroid();

@@ -6,6 +6,9 @@
 #include "platform/AndroidHelper.h"
 #include "platform/DeviceFixture.h"
 #include "platform/PERMISSION.h"
+#include "support/TempDir.h"
+
+#include <fstream>
 
 namespace {
 using engine::Value;
@@ -233,4 +236,22 @@ TEST_F(PluginManagerTest, NumbersAreFormattedTheSameInAnyLocale) {
   EXPECT_EQ(fmt::format("{}", 0.25), "0.25");
 }
 
+}  // namespace
+
+namespace {
+TEST_F(PluginManagerTest, PickedTextureIsDecodedOrNil) {
+  testing_support::TempDir dir;
+  auto picture = engine::Texture2D::Create(6, 5);
+  std::vector<std::uint8_t> png = picture->EncodeToPNG();
+  std::ofstream(dir.path("p.png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                           static_cast<std::streamsize>(png.size()));
+  std::ofstream(dir.path("bad.png"), std::ios::binary) << "not an image";
+  std::vector<int> widths;  // -1: nil
+  manager()->OnPickTextureFromAlbum = [&](std::shared_ptr<engine::Texture2D> t) { widths.push_back(t ? t->width() : -1); };
+  send("OnPickImageFinished", "");
+  send("OnPickImageFinished", "{\"path\":\"" + dir.root() + "//p.png\"}");
+  send("OnPickImageFinished", "{\"path\":\"" + dir.path("bad.png") + "\"}");
+  send("OnPickImageFinished", "{\"path\":\"" + dir.path("none.png") + "\"}");
+  EXPECT_EQ(widths, (std::vector<int>{-1, 6, -1, -1}));
+}
 }  // namespace

@@ -172,3 +172,33 @@ TEST_F(UtilEngineTest, ScriptsSeeUtilAndCsvInTheRegistry) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(UtilEngineTest, TexturesSaveAndLoadPreferringThePersistentCopy) {
+  testing_support::TempDir dir;
+  engine().application().paths().Set({dir.path("pkg"), dir.path("data"), dir.path("cache"), dir.path("app")});
+  auto red = engine::Texture2D::Create(3, 2);
+  red->Fill(engine::Color{1, 0, 0, 1});
+  auto blue = engine::Texture2D::Create(5, 4);
+  blue->Fill(engine::Color{0, 0, 1, 1});
+  Util::SaveTexture2D(dir.path("pkg/img/t.png"), red);
+  EXPECT_EQ(Util::LoadTexture2D("img/t.png")->width(), 3);
+  Util::SaveTexture2D(dir.path("data/img/t.png"), blue);
+  auto loaded = Util::LoadTexture2D("img/t.png", false);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->width(), 5);
+  EXPECT_EQ(loaded->GetPixel(0, 0), (engine::Color{0, 0, 1, 1}));
+  EXPECT_FALSE(Util::LoadTexture2D("img/t.png", true)->isReadable());
+  EXPECT_EQ(Util::LoadTexture2D("img/missing.png"), nullptr);
+  Util::SaveTexture2D(dir.path("x.png"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("x.png")));
+
+  auto rt = engine::RenderTexture::Create(8, 8);
+  rt->Clear(engine::Color{0, 1, 0, 1});
+  auto part = Util::RenderTextureToTexture2D(rt, engine::Rect{2, 2, 4, 3});
+  EXPECT_EQ(part->width(), 4);
+  EXPECT_EQ(part->height(), 3);
+  EXPECT_EQ(part->GetPixel(3, 2), (engine::Color{0, 1, 0, 1}));
+  EXPECT_EQ(Util::RenderTextureToTexture2D(nullptr, engine::Rect{0, 0, 1, 1}), nullptr);
+}
+}  // namespace
