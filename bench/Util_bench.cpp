@@ -22,7 +22,8 @@ const std::string& bigFile() {
       std::vector<std::uint64_t> block(1 << 17);
       for (std::size_t written = 0; written < kSize; written += block.size() * 8) {
         for (auto& w : block) w = random();
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+        out.write(reinterpret_cast<const char*>(block.data()),
+                  static_cast<std::streamsize>(block.size() * 8));
       }
     }
     sprout::Util::md5file(p);  // warm the page cache
@@ -45,7 +46,8 @@ void Md5Sum(benchmark::State& state) {
     benchmark::DoNotOptimize(std::fgets(line, sizeof line, pipe));
     ::pclose(pipe);
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(bigFile())));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size(bigFile())));
 }
 }  // namespace
 

@@ -78,7 +78,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     }
     application.javaBridge = sdk.get();
   } else if (!options_.sdkProfile.empty() || !options_.sdkLog.empty()) {
-    Log::Warning("sprout: --sdk-profile and --sdk-log apply to simulated devices (--platform android or ios)");
+    Log::Warning(
+        "sprout: --sdk-profile and --sdk-log apply to simulated devices (--platform android or ios)");
   }
 
   std::string error;

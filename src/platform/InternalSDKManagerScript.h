@@ -31,7 +31,8 @@ class InternalSDKManagerScript {
   void rateUs();
   void startAutoRateUs();
   void sendEmail(const std::string& subject, const std::string& body);
-  void sendEmailAndFilePic(const std::string& subject, const std::string& message, const std::string& fileName);
+  void sendEmailAndFilePic(const std::string& subject, const std::string& message,
+                           const std::string& fileName);
   void endSession();
   void showLoadingView();
   void removeLoadingView();
@@ -52,7 +53,8 @@ class InternalSDKManagerScript {
   bool isSysNotificationEnabled();
   void checkVersion();
   bool goToAppStore();
-  void RecordCustomException(const std::string& name, const std::string& message, const std::string& stackTrace);
+  void RecordCustomException(const std::string& name, const std::string& message,
+                             const std::string& stackTrace);
   void pickImageFromAlbum();
   std::string getMainAppUrls();
   bool isInCN();

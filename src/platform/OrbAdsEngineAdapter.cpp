@@ -21,7 +21,9 @@ bool OrbAdsEngineAdapter::showAd(int adType) {
   return call(showAdMethod, JavaType::Boolean, {JavaValue::Int(adType)}).asBoolean();
 }
 
-void OrbAdsEngineAdapter::removeAd(int adType) { call(removeAdMethod, JavaType::Void, {JavaValue::Int(adType)}); }
+void OrbAdsEngineAdapter::removeAd(int adType) {
+  call(removeAdMethod, JavaType::Void, {JavaValue::Int(adType)});
+}
 
 void OrbAdsEngineAdapter::setPosition(int adType, int bannerPosition) {
   call(setBannerPositionMethod, JavaType::Void, {JavaValue::Int(adType), JavaValue::Int(bannerPosition)});

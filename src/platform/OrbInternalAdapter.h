@@ -87,7 +87,8 @@ class OrbInternalAdapter {
   bool isRate();
   void openUrl(const std::string& url);
   void sendMailByIntent(const std::string& subject, const std::string& message);
-  void sendEmailAndFilePic(const std::string& subject, const std::string& message, const std::string& imageFilePath);
+  void sendEmailAndFilePic(const std::string& subject, const std::string& message,
+                           const std::string& imageFilePath);
   void endSession();
   void showLoadingView();
   void closeLoadingView();
@@ -109,7 +110,8 @@ class OrbInternalAdapter {
   bool isSystemNotificationAvailable();
   void checkAppVersion();
   void go2MarketDetail();
-  void recordEngineException(const std::string& name, const std::string& message, const std::string& stackTrace);
+  void recordEngineException(const std::string& name, const std::string& message,
+                             const std::string& stackTrace);
   void selectImageFromAlbum();
   std::string getMainAppDynamicUrls();
   bool isCN();

@@ -116,8 +116,8 @@ bool PluginManager::netAvailable() {
 
 bool PluginManager::isWifi() {
   engine::Engine* engine = engine::Engine::Current();
-  return engine &&
-         engine->application().internetReachability == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+  return engine && engine->application().internetReachability ==
+                       engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 void PluginManager::NotifyEngineIsReady() {
@@ -177,7 +177,8 @@ void PluginManager::LoadLocalization(const std::string* textAsset, const std::st
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
     std::size_t next = line.find('=', eq + 1);
-    std::string_view value = line.substr(eq + 1, next == std::string_view::npos ? std::string_view::npos : next - eq - 1);
+    std::string_view value =
+        line.substr(eq + 1, next == std::string_view::npos ? std::string_view::npos : next - eq - 1);
     _localization[std::string(line.substr(0, eq))] = std::string(value);
   }
 }
@@ -185,9 +186,13 @@ void PluginManager::LoadLocalization(const std::string* textAsset, const std::st
 void PluginManager::RateUs() { Instance()->internalSDk()->rateUs(); }
 void PluginManager::StartToCheckMicrophone() { Instance()->internalSDk()->startToCheckMicrophone(); }
 void PluginManager::StopCheckingMicrophone() { Instance()->internalSDk()->stopCheckingMicrophone(); }
-void PluginManager::RequestPermission() { permissiom()->requestRuntimePermissions(100, static_cast<std::int64_t>(PERMISSION::kWriteExternalStorage)); }
+void PluginManager::RequestPermission() {
+  permissiom()->requestRuntimePermissions(100, static_cast<std::int64_t>(PERMISSION::kWriteExternalStorage));
+}
 
-void PluginManager::QuitGame() { AndroidHelper::Call(AndroidHelper::getObj(), "quitGame", engine::JavaType::Void); }
+void PluginManager::QuitGame() {
+  AndroidHelper::Call(AndroidHelper::getObj(), "quitGame", engine::JavaType::Void);
+}
 
 void PluginManager::OnNetworkIsReady(const std::string& message) {
   if (!_OnNetworkSuccess) return;
@@ -323,8 +328,8 @@ void PluginManager::registerMessages() {
   HandleMessage("onPermissionDenied", [this, text](const engine::Value& v) {
     if (OnPermissionAction) OnPermissionAction(false, text(v));
   });
-  for (const char* name : {"OnAdsLoaded", "OnAdsFailed", "OnAdsWillCollapse", "OnAdsCollapsed", "OnAdsExpanded",
-                           "OnAdsClicked", "OnRewarded"}) {
+  for (const char* name : {"OnAdsLoaded", "OnAdsFailed", "OnAdsWillCollapse", "OnAdsCollapsed",
+                           "OnAdsExpanded", "OnAdsClicked", "OnRewarded"}) {
     std::string message = name;
     HandleMessage(name, [this, message, text](const engine::Value& v) { onAdMessage(message, text(v)); });
   }

@@ -133,8 +133,8 @@ int Util::RandomInt(int min, int max) {
 
 float Util::Random(float min, float max) {
   if (max <= min) return min;
-  float x = std::uniform_real_distribution<float>(min, std::nextafter(max, std::numeric_limits<float>::max()))(
-      randomEngine());
+  float x = std::uniform_real_distribution<float>(
+      min, std::nextafter(max, std::numeric_limits<float>::max()))(randomEngine());
   return std::min(x, max);
 }
 
@@ -150,11 +150,13 @@ std::string Util::GUID() {
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   std::string h = hex(bytes, sizeof bytes);
-  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" +
+         h.substr(20);
 }
 
 std::string Util::GetTimeString() {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
   return fmt::format("{}", ms.count());
 }
 
@@ -221,15 +223,19 @@ bool Util::HaveDirectory(const std::string& dir) {
 
 void Util::DeleteDirectory(const std::string& dir, bool recursive) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) fileError("no such directory", dir, std::make_error_code(std::errc::not_a_directory));
-  if (recursive) fs::remove_all(dir, ec);
-  else fs::remove(dir, ec);
+  if (!fs::is_directory(dir, ec))
+    fileError("no such directory", dir, std::make_error_code(std::errc::not_a_directory));
+  if (recursive)
+    fs::remove_all(dir, ec);
+  else
+    fs::remove(dir, ec);
   if (ec) fileError("cannot delete the directory", dir, ec);
 }
 
 void Util::DeleteFile(const std::string& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) fileError("cannot delete", path, std::make_error_code(std::errc::is_a_directory));
+  if (fs::is_directory(path, ec))
+    fileError("cannot delete", path, std::make_error_code(std::errc::is_a_directory));
   fs::remove(path, ec);
   if (ec) fileError("cannot delete", path, ec);
 }
@@ -280,8 +286,8 @@ std::shared_ptr<engine::Texture2D> Util::RenderTextureToTexture2D(std::shared_pt
 
 void Util::SaveRenderTexture(const std::string& filePath, std::shared_ptr<engine::RenderTexture> rt) {
   if (!rt) return;
-  auto texture = RenderTextureToTexture2D(rt, engine::Rect{0, 0, static_cast<float>(rt->width()),
-                                                           static_cast<float>(rt->height())});
+  auto texture = RenderTextureToTexture2D(
+      rt, engine::Rect{0, 0, static_cast<float>(rt->width()), static_cast<float>(rt->height())});
   SaveTexture2D(filePath, texture);
 }
 
@@ -306,7 +312,8 @@ std::shared_ptr<engine::Texture2D> Util::LoadTexture2D(const std::string& relati
   if (path.empty()) return nullptr;
   std::string bytes = GetFileText(path);
   auto texture = engine::Texture2D::Create(2, 2, engine::TextureFormat::RGBA8);
-  if (!texture->LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), readOnly))
+  if (!texture->LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                          readOnly))
     return nullptr;
   return texture;
 }
@@ -365,7 +372,7 @@ void Util::SendEventMap(const std::string& eventName, const Value& table) {
 void Util::SendCanShowInterstitialAd(bool b) {
   if (!sprout::IsAndroidPlatform()) return;
   sprout::AndroidHelper::Call(sprout::AndroidHelper::getObj(), "setCanShowAd", engine::JavaType::Void,
-                                {engine::JavaValue::Boolean(b)});
+                              {engine::JavaValue::Boolean(b)});
 }
 
 }  // namespace sprout

@@ -70,13 +70,14 @@ class Util {
   static std::string AppContentPath();
 
   // Nil without `rt`; otherwise a new RGBA8 texture of the rectangle's size copied from it.
-  static std::shared_ptr<engine::Texture2D> RenderTextureToTexture2D(std::shared_ptr<engine::RenderTexture> rt,
-                                                                     engine::Rect rect);
+  static std::shared_ptr<engine::Texture2D> RenderTextureToTexture2D(
+      std::shared_ptr<engine::RenderTexture> rt, engine::Rect rect);
   static void SaveRenderTexture(const std::string& filePath, std::shared_ptr<engine::RenderTexture> rt);
   static void SaveTexture2D(const std::string& filePath, std::shared_ptr<engine::Texture2D> t);
   // The persistent copy first, then the package's; nil when neither exists or the bytes are no
   // PNG or JPEG image.
-  static std::shared_ptr<engine::Texture2D> LoadTexture2D(const std::string& relativePath, bool readOnly = true);
+  static std::shared_ptr<engine::Texture2D> LoadTexture2D(const std::string& relativePath,
+                                                          bool readOnly = true);
 
   static bool IsMobile();
   static bool IsAndroid();
@@ -90,7 +91,8 @@ class Util {
   static void ClearMemory();
 
   // Calls the Lua function module.func when a Lua manager runs; otherwise nil.
-  static engine::Value CallMethod(const std::string& module, const std::string& func, const engine::ValueList& args);
+  static engine::Value CallMethod(const std::string& module, const std::string& func,
+                                  const engine::ValueList& args);
   static void ClearEvents(engine::Object* objectHasEvents, const std::string& eventName);
   static void ClearAllEvents(engine::Object* objectHasEvents);
   // `table` nil: the action-and-label form with an empty label. Otherwise a list of alternating

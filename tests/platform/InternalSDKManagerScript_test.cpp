@@ -7,9 +7,9 @@
 
 #include "engine/scene/SceneObject.h"
 #include "platform/AndroidHelper.h"
+#include "platform/DeviceFixture.h"
 #include "platform/OrbMoreGamesAdapter.h"
 #include "platform/PluginManager.h"
-#include "platform/DeviceFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -35,41 +35,72 @@ struct Case {
 
 std::vector<Case> facadeCases() {
   using F = InternalSDKManagerScript;
-  auto v = [](std::function<void(F&)> f) { return [f](F& s) -> Value { f(s); return {}; }; };
+  auto v = [](std::function<void(F&)> f) {
+    return [f](F& s) -> Value {
+      f(s);
+      return {};
+    };
+  };
   return {
-      {"setGameObjectName", "(Ljava/lang/String;)V", {S::String("[PluginManager]")},
-       v([](F& s) { s.setGameObjectNameForInternal("[PluginManager]"); }), {}},
-      {"popAlertDialog", "(Ljava/lang/String;)V", {S::String("hi")}, v([](F& s) { s.popAlertDialog("hi"); }), {}},
+      {"setGameObjectName",
+       "(Ljava/lang/String;)V",
+       {S::String("[PluginManager]")},
+       v([](F& s) { s.setGameObjectNameForInternal("[PluginManager]"); }),
+       {}},
+      {"popAlertDialog",
+       "(Ljava/lang/String;)V",
+       {S::String("hi")},
+       v([](F& s) { s.popAlertDialog("hi"); }),
+       {}},
       {"showNetworkAlertDlg", "()V", {}, v([](F& s) { s.showNetworkAlert(); }), {}},
       {"checkNetworkAvailable", "()Z", {}, [](F& s) -> Value { return s.checkNetworkAvailable(); }, false},
       {"isTablet", "()Z", {}, [](F& s) -> Value { return s.isTablet(); }, false},
       {"showMoreGame", "()V", {}, v([](F& s) { s.showMoreGames(); }), {}},
       {"doNewsBlast", "()V", {}, v([](F& s) { s.doNewsBlast(); }), {}},
-      {"refreshDCIM", "(Ljava/lang/String;)V", {S::String("/p.png")}, v([](F& s) { s.refreshDCIM("/p.png"); }), {}},
+      {"refreshDCIM",
+       "(Ljava/lang/String;)V",
+       {S::String("/p.png")},
+       v([](F& s) { s.refreshDCIM("/p.png"); }),
+       {}},
       {"getSdCardPath", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getSDCardPath(); }, ""},
       {"getAppIconPath", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getAppIconPath(); }, ""},
       {"getAppName", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getAppName(); }, ""},
       {"makeToast", "(Ljava/lang/String;)V", {S::String("t")}, v([](F& s) { s.makeToast("t"); }), {}},
-      {"listAssetFiles", "(Ljava/lang/String;)I", {S::String("lua")},
-       [](F& s) -> Value { return s.listAssetFiles("lua"); }, 0},
+      {"listAssetFiles",
+       "(Ljava/lang/String;)I",
+       {S::String("lua")},
+       [](F& s) -> Value { return s.listAssetFiles("lua"); },
+       0},
       {"densityScale", "()F", {}, [](F& s) -> Value { return s.densityScale(); }, 0.0},
       {"rateUs", "()V", {}, v([](F& s) { s.rateUs(); }), {}},
       {"rateUsInApp", "()V", {}, v([](F& s) { s.startAutoRateUs(); }), {}},
-      {"sendMailByIntent", "(Ljava/lang/String;Ljava/lang/String;)V", {S::String("s"), S::String("b")},
-       v([](F& s) { s.sendEmail("s", "b"); }), {}},
-      {"sendEmailAndFilePic", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-       {S::String("s"), S::String("m"), S::String("f.png")}, v([](F& s) { s.sendEmailAndFilePic("s", "m", "f.png"); }),
+      {"sendMailByIntent",
+       "(Ljava/lang/String;Ljava/lang/String;)V",
+       {S::String("s"), S::String("b")},
+       v([](F& s) { s.sendEmail("s", "b"); }),
+       {}},
+      {"sendEmailAndFilePic",
+       "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+       {S::String("s"), S::String("m"), S::String("f.png")},
+       v([](F& s) { s.sendEmailAndFilePic("s", "m", "f.png"); }),
        {}},
       {"endSession", "()V", {}, v([](F& s) { s.endSession(); }), {}},
       {"showLoadingView", "()V", {}, v([](F& s) { s.showLoadingView(); }), {}},
       {"closeLoadingView", "()V", {}, v([](F& s) { s.removeLoadingView(); }), {}},
       {"userDataSync", "()V", {}, v([](F& s) { s.dataSyncForAndroid(); }), {}},
       {"getUserData", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getUserData(); }, ""},
-      {"updateUserData", "(Ljava/lang/String;)V", {S::String("{}")},
-       [](F& s) -> Value { return s.setUserData("{}"); }, false},
+      {"updateUserData",
+       "(Ljava/lang/String;)V",
+       {S::String("{}")},
+       [](F& s) -> Value { return s.setUserData("{}"); },
+       false},
       {"getUserId", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getUserID(); }, ""},
       {"isAccountLoggedin", "()Z", {}, [](F& s) -> Value { return s.isAccountAvailable(); }, false},
-      {"dataManualRestore", "(Ljava/lang/String;)V", {S::String("u1")}, v([](F& s) { s.dataSyncByUserid("u1"); }), {}},
+      {"dataManualRestore",
+       "(Ljava/lang/String;)V",
+       {S::String("u1")},
+       v([](F& s) { s.dataSyncByUserid("u1"); }),
+       {}},
       {"goAddAccountSetting", "()V", {}, v([](F& s) { s.goAccountSetting(); }), {}},
       {"goNetworkSetting", "()V", {}, v([](F& s) { s.goNetworkSetting(); }), {}},
       {"openUrlInAPP", "(Ljava/lang/String;)V", {S::String("u")}, v([](F& s) { s.openUrlInApp("u"); }), {}},
@@ -77,27 +108,50 @@ std::vector<Case> facadeCases() {
       {"isDebug", "()Z", {}, [](F& s) -> Value { return s.isTestMode(); }, true},
       {"enableNotification", "()V", {}, v([](F& s) { s.switchNotificationStatus(true); }), {}},
       {"disableNotificaton", "()V", {}, v([](F& s) { s.switchNotificationStatus(false); }), {}},
-      {"getUserNotificationStatus", "()Z", {}, [](F& s) -> Value { return s.isUserNotificationEnabled(); }, false},
+      {"getUserNotificationStatus",
+       "()Z",
+       {},
+       [](F& s) -> Value { return s.isUserNotificationEnabled(); },
+       false},
       {"goNotificationSetting", "()V", {}, v([](F& s) { s.goToNotificationSettings(); }), {}},
-      {"isSystemNotificationAvailable", "()Z", {}, [](F& s) -> Value { return s.isSysNotificationEnabled(); }, false},
+      {"isSystemNotificationAvailable",
+       "()Z",
+       {},
+       [](F& s) -> Value { return s.isSysNotificationEnabled(); },
+       false},
       {"checkAppVersion", "()V", {}, v([](F& s) { s.checkVersion(); }), {}},
       {"go2MarketDetail", "()V", {}, [](F& s) -> Value { return s.goToAppStore(); }, false},
-      {"recordEngineException", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-       {S::String("n"), S::String("m"), S::String("st")}, v([](F& s) { s.RecordCustomException("n", "m", "st"); }),
+      {"recordEngineException",
+       "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+       {S::String("n"), S::String("m"), S::String("st")},
+       v([](F& s) { s.RecordCustomException("n", "m", "st"); }),
        {}},
       {"selectImageFromAlbum", "()V", {}, v([](F& s) { s.pickImageFromAlbum(); }), {}},
-      {"getMainAppDynamicUrls", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getMainAppUrls(); }, ""},
+      {"getMainAppDynamicUrls",
+       "()Ljava/lang/String;",
+       {},
+       [](F& s) -> Value { return s.getMainAppUrls(); },
+       ""},
       {"isCN", "()Z", {}, [](F& s) -> Value { return s.isInCN(); }, false},
-      {"inAppMsgTriggerEvent", "(Ljava/lang/String;)V", {S::String("ev")},
-       v([](F& s) { s.messageTriggerEvent("ev"); }), {}},
+      {"inAppMsgTriggerEvent",
+       "(Ljava/lang/String;)V",
+       {S::String("ev")},
+       v([](F& s) { s.messageTriggerEvent("ev"); }),
+       {}},
       {"getCommonKeyValue", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getCommonValue(); }, ""},
-      {"getCommonKeyValueByIndex", "(I)Ljava/lang/String;", {S::Int(3)},
-       [](F& s) -> Value { return s.getCommonValueByIndex(3); }, ""},
+      {"getCommonKeyValueByIndex",
+       "(I)Ljava/lang/String;",
+       {S::Int(3)},
+       [](F& s) -> Value { return s.getCommonValueByIndex(3); },
+       ""},
       {"getCountryCode", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getCountryCode(); }, ""},
       {"startToCheckMicrophone", "()V", {}, v([](F& s) { s.startToCheckMicrophone(); }), {}},
       {"stopCheckingMicrophone", "()V", {}, v([](F& s) { s.stopCheckingMicrophone(); }), {}},
       {"getAppStoreCode", "()I", {}, [](F& s) -> Value { return s.getAppStoreCode(); }, 0},
-      {"getAppStoreName", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getAppStoreName(); },
+      {"getAppStoreName",
+       "()Ljava/lang/String;",
+       {},
+       [](F& s) -> Value { return s.getAppStoreName(); },
        "AppStore"},
       {"getPrivacyUrl", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getPrivacyUrl(); }, ""},
       {"getTermOfUseUrl", "()Ljava/lang/String;", {}, [](F& s) -> Value { return s.getTermOfUseUrl(); }, ""},
@@ -172,10 +226,12 @@ TEST_F(InternalSDKManagerScriptTest, HasNotchOnlyOffDeviceForLongScreens) {
     int width, height;
     bool device, notch;
   };
-  for (const Case& c : {Case{1080, 2400, false, true}, Case{2400, 1080, false, true}, Case{1080, 2160, false, false},
-                        Case{1334, 750, false, false}, Case{1080, 2400, true, false}}) {
+  for (const Case& c :
+       {Case{1080, 2400, false, true}, Case{2400, 1080, false, true}, Case{1080, 2160, false, false},
+        Case{1334, 750, false, false}, Case{1080, 2400, true, false}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.device ? " device" : " desktop"));
-    engine().application().platform = c.device ? engine::RuntimePlatform::Android : engine::RuntimePlatform::Desktop;
+    engine().application().platform =
+        c.device ? engine::RuntimePlatform::Android : engine::RuntimePlatform::Desktop;
     engine().application().screenWidth = c.width;
     engine().application().screenHeight = c.height;
     EXPECT_EQ(facade.hasNotch(), c.notch);

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/scene/SceneObject.h"
 #include "platform/AndroidHelper.h"
 #include "platform/DeviceFixture.h"
 #include "platform/PERMISSION.h"
 #include "support/TempDir.h"
-
-#include <fstream>
 
 namespace {
 using engine::Value;
@@ -160,8 +160,8 @@ TEST_F(PluginManagerTest, PermissionRequestAndAnswer) {
   const sprout::SdkCall& call = lastCall();
   EXPECT_EQ(call.className, sprout::AndroidHelper::kPermissionClass);
   EXPECT_EQ(call.signature, "(IJ)V");
-  EXPECT_EQ(call.args, (std::vector<engine::JavaValue>{engine::JavaValue::Int(100),
-                                                       engine::JavaValue::Long(8388608)}));
+  EXPECT_EQ(call.args,
+            (std::vector<engine::JavaValue>{engine::JavaValue::Int(100), engine::JavaValue::Long(8388608)}));
   step();
   send("onPermissionDenied", "7");
   EXPECT_EQ(answers, (std::vector<std::string>{"granted:100", "denied:7"}));
@@ -243,11 +243,13 @@ TEST_F(PluginManagerTest, PickedTextureIsDecodedOrNil) {
   testing_support::TempDir dir;
   auto picture = engine::Texture2D::Create(6, 5);
   std::vector<std::uint8_t> png = picture->EncodeToPNG();
-  std::ofstream(dir.path("p.png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                           static_cast<std::streamsize>(png.size()));
+  std::ofstream(dir.path("p.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   std::ofstream(dir.path("bad.png"), std::ios::binary) << "not an image";
   std::vector<int> widths;  // -1: nil
-  manager()->OnPickTextureFromAlbum = [&](std::shared_ptr<engine::Texture2D> t) { widths.push_back(t ? t->width() : -1); };
+  manager()->OnPickTextureFromAlbum = [&](std::shared_ptr<engine::Texture2D> t) {
+    widths.push_back(t ? t->width() : -1);
+  };
   send("OnPickImageFinished", "");
   send("OnPickImageFinished", "{\"path\":\"" + dir.root() + "//p.png\"}");
   send("OnPickImageFinished", "{\"path\":\"" + dir.path("bad.png") + "\"}");

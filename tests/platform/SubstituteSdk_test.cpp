@@ -18,7 +18,8 @@ class Recorder : public engine::Component {
  public:
   std::vector<std::string> heard;
   void listen(const std::string& message) {
-    HandleMessage(message, [this, message](const engine::Value& v) { heard.push_back(message + ":" + v.asString()); });
+    HandleMessage(message,
+                  [this, message](const engine::Value& v) { heard.push_back(message + ":" + v.asString()); });
   }
 };
 
@@ -39,7 +40,8 @@ TEST_F(SubstituteSdkTest, ProfileErrorsNameTheKey) {
   EXPECT_FALSE(SdkProfile::FromJson("{\"showAd\": {\"banner\": true}}", &error));
   EXPECT_NE(error.find("banner"), std::string::npos);
   EXPECT_FALSE(SdkProfile::FromJson("{\"messages\": [{\"frame\": 3}]}", &error));
-  auto profile = SdkProfile::FromJson(R"({"isCN": true, "showAd": {"2724": false}, "sdCardPath": null})", &error);
+  auto profile =
+      SdkProfile::FromJson(R"({"isCN": true, "showAd": {"2724": false}, "sdCardPath": null})", &error);
   ASSERT_TRUE(profile);
   EXPECT_TRUE(profile->isCN);
   EXPECT_FALSE(profile->showAd.at(2724));

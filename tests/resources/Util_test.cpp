@@ -20,8 +20,8 @@ TEST(Util, ConversionsRoundHalfToEven) {
     Value in;
     std::int32_t asInt;
   };
-  for (const Case& c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{2.4999, 2}, Case{7, 7}, Case{"4.5", 4},
-                        Case{true, 1}, Case{Value(), 0}}) {
+  for (const Case& c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{2.4999, 2}, Case{7, 7},
+                        Case{"4.5", 4}, Case{true, 1}, Case{Value(), 0}}) {
     SCOPED_TRACE(c.in.asString());
     EXPECT_EQ(Util::Int(c.in), c.asInt);
     EXPECT_EQ(Util::Long(c.in), c.asInt);
@@ -45,7 +45,8 @@ TEST(Util, IdentifiersAndTime) {
   EXPECT_EQ(Util::Uid("abc"), "abc");
   EXPECT_EQ(Util::Uid("abc_"), "");
   std::string guid = Util::GUID();
-  EXPECT_TRUE(std::regex_match(guid, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+  EXPECT_TRUE(
+      std::regex_match(guid, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
       << guid;
   EXPECT_NE(Util::GUID(), guid);
   std::int64_t ms = std::stoll(Util::GetTimeString());
@@ -100,9 +101,10 @@ TEST_F(UtilEngineTest, PathsFollowThePlatform) {
     const char* relative;
     const char* content;
   };
-  for (const Case& c : {Case{engine::RuntimePlatform::Android, "/data/", "file:////data/", "jar:file:///app!/assets/"},
-                        Case{engine::RuntimePlatform::IPhone, "/data/", "file:////data/", "/app/Raw/"},
-                        Case{engine::RuntimePlatform::Desktop, "/pkg/", "file:///pkg/", "/app/"}}) {
+  for (const Case& c :
+       {Case{engine::RuntimePlatform::Android, "/data/", "file:////data/", "jar:file:///app!/assets/"},
+        Case{engine::RuntimePlatform::IPhone, "/data/", "file:////data/", "/app/Raw/"},
+        Case{engine::RuntimePlatform::Desktop, "/pkg/", "file:///pkg/", "/app/"}}) {
     SCOPED_TRACE(engine::RuntimePlatformName(c.platform));
     engine().application().platform = c.platform;
     EXPECT_EQ(Util::DataPath(), c.dataPath);
@@ -135,7 +137,8 @@ TEST_F(UtilEngineTest, SendEventMapCopiesOnlyStringPairs) {
   EXPECT_EQ(lastCall().method, "sendEventByMap");
   EXPECT_EQ(lastCall().args[1].asHashMap(), (engine::JavaStringMap{{"k", "v"}}));
   Util::SendEventMap("again", Value(engine::ValueList{"z", "1"}));
-  EXPECT_EQ(lastCall().args[1].asHashMap(), (engine::JavaStringMap{{"z", "1"}}));  // the shared map was cleared
+  EXPECT_EQ(lastCall().args[1].asHashMap(),
+            (engine::JavaStringMap{{"z", "1"}}));  // the shared map was cleared
   Util::SendEventMap("plain", Value());
   EXPECT_EQ(lastCall().method, "sendEvent");
   EXPECT_EQ(lastCall().args, (std::vector<engine::JavaValue>{engine::JavaValue::String("plain"),
