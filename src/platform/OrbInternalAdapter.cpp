@@ -135,7 +135,10 @@ std::optional<std::string> OrbInternalAdapter::saveImageToAlbum(const std::strin
   std::string folder = *base + "/" + dir;
   fs::create_directories(folder, ec);
   if (!fs::is_directory(folder)) return std::nullopt;
-  std::string file = folder + "/" + localTimeStamp() + ".png";
+  // A second picture within the same second gets a numbered name instead of replacing the first.
+  const std::string stamp = localTimeStamp();
+  std::string file = folder + "/" + stamp + ".png";
+  for (int n = 1; fs::exists(file, ec); ++n) file = folder + "/" + stamp + "_" + std::to_string(n) + ".png";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(data->data(), static_cast<std::streamsize>(data->size()));

@@ -129,8 +129,8 @@ class OrbInternalAdapter {
 
   // Writes PNG bytes into a folder under the SDK's picture directory and makes the file visible
   // in the gallery. Returns the file's path; nullopt when `data` or the SDK's directory is null,
-  // or writing failed. Pictures saved within the same second share a name; the later replaces
-  // the earlier.
+  // or writing failed. Pictures saved within the same second are numbered ("..._1.png"), so none
+  // is lost.
   std::optional<std::string> saveImageToAlbum(const std::string& dir, const std::string* data);
 };
 

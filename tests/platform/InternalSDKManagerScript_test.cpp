@@ -8,6 +8,7 @@
 #include "engine/scene/SceneObject.h"
 #include "platform/AndroidHelper.h"
 #include "platform/DeviceFixture.h"
+#include "platform/OrbInternalAdapter.h"
 #include "platform/OrbMoreGamesAdapter.h"
 #include "platform/PluginManager.h"
 #include "support/TempDir.h"
@@ -305,4 +306,20 @@ TEST_F(InternalSDKManagerScriptTest, ServiceObjectIsReadOnceWhileActivityIsLooke
   EXPECT_EQ(sdk().staticFieldReads(engine::kJavaPlayerClass), 2);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(SaveToAlbumTest, PicturesSavedInTheSameSecondAreAllKept) {
+  sprout::SdkProfile profile;
+  profile.sdCardPath = dir.root();
+  startDevice(profile);
+  std::string one = "one";
+  auto first = sprout::OrbInternalAdapter::Instance().saveImageToAlbum("Pics", &one);
+  std::string second = "two";
+  auto other = sprout::OrbInternalAdapter::Instance().saveImageToAlbum("Pics", &second);
+  ASSERT_TRUE(first && other);
+  EXPECT_NE(*first, *other);
+  EXPECT_EQ(std::filesystem::file_size(*first), 3u);
+  EXPECT_EQ(std::filesystem::file_size(*other), 3u);
+}
 }  // namespace
