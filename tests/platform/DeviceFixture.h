@@ -13,6 +13,11 @@ namespace testing_support {
 class DeviceTest : public EngineTest {
  protected:
   DeviceTest() { startDevice({}); }
+  // The substitute hooks into the engine's frame loop, so it goes before the engine does.
+  void TearDown() override {
+    sdk_.reset();
+    EngineTest::TearDown();
+  }
 
   void startDevice(sprout::SdkProfile profile) {
     if (sdk_) engine().application().javaBridge = nullptr;
