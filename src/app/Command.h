@@ -16,5 +16,6 @@ struct Command {
 
 std::vector<Command> AddRunCommand(CLI::App& cli);
 std::vector<Command> AddPackCommands(CLI::App& cli);
+std::vector<Command> AddServeCommand(CLI::App& cli);
 
 }  // namespace app

@@ -131,14 +131,16 @@ void TaskScheduler::runPoint(WaitKind point) {
   running_ = true;
   int list = listOf(point);
   // Tasks that wait again are queued anew while this batch runs; states stay alive until compaction.
-  std::vector<TaskState*> batch;
+  std::vector<TaskState*>& batch = batch_[list];
   batch.swap(waiting_[list]);
+  waiting_[list].reserve(batch.size());
   for (TaskState* s : batch) {
     if (s->done) continue;
     if (listOf(s->wait.kind) != list) continue;  // re-queued elsewhere (stopped child's parent)
     if (ready(*s, point)) Resume(*s);
     else waiting_[list].push_back(s);
   }
+  batch.clear();
   if (outer) {
     running_ = false;
     compact();

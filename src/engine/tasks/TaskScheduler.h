@@ -49,6 +49,7 @@ class TaskScheduler {
   // Tasks by the frame point that may resume them: update (frame, time, condition), end of frame,
   // fixed step. Tasks waiting on another task are in none; the child's end resumes them.
   std::vector<TaskState*> waiting_[3];
+  std::vector<TaskState*> batch_[3];  // the list being resumed; kept to reuse its capacity
   bool running_ = false;
   std::size_t finishedSinceCompact_ = 0;
 };

@@ -1,0 +1,198 @@
+#include "update/DownloadSingleFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace sprout {
+
+namespace {
+
+engine::Handle<DownloadSingleFiles> g_instance;
+
+// Writes the data unless the file already exists. False with a reason when it cannot be written.
+bool saveDownloaded(const std::string& localFile, const std::vector<std::uint8_t>& data, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path parent = fs::path(localFile).parent_path();
+  if (!parent.empty() && !fs::exists(parent, ec)) fs::create_directories(parent, ec);
+  if (data.empty() || fs::exists(localFile, ec)) return true;
+  std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+  return engine::WriteFileAtomically(localFile, bytes, error);
+}
+
+}  // namespace
+
+struct DownloadSingleFiles::Group {
+  AssetGroup assets;
+  GroupHandler onLoaded;
+  GroupHandler onLoadFailed;
+  GroupProgress onProgress;
+  std::size_t remaining = 0;
+  bool failed = false;
+
+  bool finished() const { return remaining == 0; }
+
+  void Succeeded() {
+    if (remaining == 0) return;
+    --remaining;
+    if (onProgress)
+      onProgress(assets, 1.0f - static_cast<float>(remaining) / static_cast<float>(assets.size()));
+    // A group with a failed file has not loaded, even if the others arrive.
+    if (remaining == 0 && !failed && onLoaded) onLoaded(assets);
+  }
+
+  void Failed() {
+    if (remaining == 0) return;
+    --remaining;
+    if (failed) return;
+    failed = true;
+    if (onLoadFailed) onLoadFailed(assets);
+  }
+};
+
+// ---- Item ----
+
+void DownloadSingleFiles::Item::Load(AssetPtr asset) {
+  _asset = asset;
+  _stopped = false;
+  StartTask(Download(std::move(asset)));
+}
+
+void DownloadSingleFiles::Item::Stop() {
+  _stopped = true;
+  StopAllTasks();
+  if (_downloader) _downloader->Dispose();
+  _downloader.reset();
+  _asset.reset();
+}
+
+engine::FrameTask DownloadSingleFiles::Item::Download(AssetPtr asset) {
+  const std::string local = asset->LocalFile();
+  engine::Log::Info("DownloadSingleFiles>> start load:" + local);
+  _isComplete = false;
+  _downloader = std::make_unique<SimpleDownload>(asset->WebUrl());
+  co_await *_downloader;
+  if (_stopped) co_return;
+  std::string writeError;
+  bool failed = _downloader->isError();
+  if (!failed && !saveDownloaded(local, _downloader->Data(), &writeError)) {
+    failed = true;
+    engine::Log::Warning("DownloadSingleFiles>> cannot write " + local + ": " + writeError);
+  }
+  _downloader->Dispose();
+  if (failed) {
+    engine::Log::Error("DownloadSingleFiles>> error:" + local);
+    if (asset->onError) asset->onError();
+    co_return;
+  }
+  if (asset->onComplete) asset->onComplete(asset);
+  engine::Log::Info("DownloadSingleFiles>> success:" + local);
+  _isComplete = true;
+}
+
+// ---- DownloadSingleFiles ----
+
+DownloadSingleFiles* DownloadSingleFiles::Instance() {
+  if (auto* existing = g_instance.get()) return existing;
+  auto* object = engine::SceneObject::Create("[DownloadManager]");
+  object->AddComponent<DownloadSingleFiles>();
+  return g_instance.get();
+}
+
+bool DownloadSingleFiles::IsInited() { return g_instance.get() != nullptr; }
+
+void DownloadSingleFiles::onCreate() {
+  if (auto* existing = g_instance.get(); existing && existing != this) {
+    engine::Destroy(sceneObject());
+    return;
+  }
+  g_instance = this;
+  sceneObject()->setName("[DownloadManager]");
+  engine::KeepAcrossScenes(sceneObject());
+  maxLoadingCount = std::clamp(maxLoadingCount, 1, 10);
+}
+
+void DownloadSingleFiles::onDestroy() {
+  if (g_instance.get() == this) g_instance = nullptr;
+}
+
+void DownloadSingleFiles::onUpdate() {
+  std::erase_if(_currItems, [](const engine::Handle<Item>& handle) {
+    Item* item = handle.get();
+    if (!item) return true;
+    if (!item->isComplete()) return false;
+    engine::DestroyImmediate(item->sceneObject());
+    return true;
+  });
+  std::erase_if(_groups, [](const std::shared_ptr<Group>& g) { return g->finished(); });
+  if (static_cast<int>(_currItems.size()) >= maxLoadingCount || _allAssets.empty()) return;
+  AssetPtr next = std::move(_allAssets.front());
+  _allAssets.pop_front();
+  auto* object = engine::SceneObject::Create("Item");
+  object->transform()->SetParent(transform(), false);
+  auto* item = object->AddComponent<Item>();
+  _currItems.emplace_back(item);
+  item->Load(std::move(next));
+}
+
+void DownloadSingleFiles::LoadGroup(const AssetGroup& assetGroup, GroupHandler onLoaded,
+                                    GroupHandler onLoadFailed, GroupProgress onProgress) {
+  auto group = std::make_shared<Group>();
+  group->assets = assetGroup;
+  group->onLoaded = std::move(onLoaded);
+  group->onLoadFailed = std::move(onLoadFailed);
+  group->onProgress = std::move(onProgress);
+  group->remaining = assetGroup.size();
+  if (assetGroup.empty()) {
+    // Nothing to wait for: without this the caller would wait forever.
+    if (group->onLoaded) group->onLoaded(group->assets);
+    return;
+  }
+  _groups.push_back(group);
+  std::weak_ptr<Group> weak = group;
+  for (const auto& asset : assetGroup) {
+    asset->onComplete = [weak](const AssetPtr&) {
+      if (auto g = weak.lock()) g->Succeeded();
+    };
+    asset->onError = [weak] {
+      if (auto g = weak.lock()) g->Failed();
+    };
+    LoadAsset(asset);
+  }
+}
+
+void DownloadSingleFiles::LoadAsset(AssetPtr asset) {
+  if (asset) _allAssets.push_back(std::move(asset));
+}
+
+void DownloadSingleFiles::StopLoadAsset(const AssetPtr& asset) {
+  std::erase_if(_currItems, [&](const engine::Handle<Item>& handle) {
+    Item* item = handle.get();
+    if (!item || item->asset() != asset) return false;
+    item->Stop();
+    // Deferred: the item may be the one whose callback asked for this.
+    engine::Destroy(item->sceneObject());
+    return true;
+  });
+  std::erase(_allAssets, asset);
+}
+
+void DownloadSingleFiles::DisposeAll() {
+  StopAllTasks();
+  _allAssets.clear();
+  _groups.clear();
+  for (engine::Transform* child : transform()->children()) {
+    engine::SceneObject* object = child->sceneObject();
+    // Stopped now so that no callback of theirs runs later in this frame.
+    if (auto* item = object->GetComponent<Item>()) item->Stop();
+    engine::Destroy(object);
+  }
+}
+
+}  // namespace sprout

@@ -1,0 +1,39 @@
+// Downloads one URL straight into a local file, replacing whatever was there. The caller waits on
+// it, then disposes it (closing the file) and decides what to do with the file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/net/WebRequest.h"
+#include "update/BaseCustomWebRequest.h"
+#include "update/SingleStreamingDownloader.h"
+
+namespace sprout {
+
+class SingleStreamingWebRequest : public BaseCustomWebRequest {
+ public:
+  // Starts at once; totalSize 0 when the caller has no expected size.
+  SingleStreamingWebRequest(const std::string& webUrl, const std::string& localFile, std::int64_t totalSize);
+  ~SingleStreamingWebRequest() override;
+  SingleStreamingWebRequest(const SingleStreamingWebRequest&) = delete;
+  SingleStreamingWebRequest& operator=(const SingleStreamingWebRequest&) = delete;
+
+  float Progress() const override;
+  void Dispose() override;
+  bool keepWaiting() override;
+
+  const engine::WebRequest* request() const { return _request.get(); }
+
+ private:
+  void fail(long status, const std::string& detail);
+
+  std::string _localFile;
+  std::FILE* _fs = nullptr;
+  std::unique_ptr<engine::WebRequest> _request;
+  std::shared_ptr<SingleStreamingDownloader> _handler;
+};
+
+}  // namespace sprout
