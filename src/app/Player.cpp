@@ -60,26 +60,27 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   application.preferences().Open((fs::path(data) / "prefs.json").string());
 
   // A simulated device talks to the substitute SDK; the desktop has no Java side at all.
-  std::unique_ptr<platform::SubstituteSdk> sdk;
+  std::unique_ptr<sprout::SubstituteSdk> sdk;
   if (application.isMobilePlatform()) {
-    platform::SdkProfile profile;
+    sprout::SdkProfile profile;
     if (!options_.sdkProfile.empty()) {
       std::string profileError;
-      auto loaded = platform::SdkProfile::Load(options_.sdkProfile, &profileError);
+      auto loaded = sprout::SdkProfile::Load(options_.sdkProfile, &profileError);
       if (!loaded) {
         Log::Error(fmt::format("sprout: {}", profileError));
         return kExitUsage;
       }
       profile = std::move(*loaded);
     }
-    sdk = std::make_unique<platform::SubstituteSdk>(engine, std::move(profile), options_.sdkLog);
+    sdk = std::make_unique<sprout::SubstituteSdk>(engine, std::move(profile), options_.sdkLog);
     if (!sdk->logOpen()) {
       Log::Error(fmt::format("sprout: cannot open the SDK log {}", options_.sdkLog));
       return kExitFailure;
     }
     application.javaBridge = sdk.get();
   } else if (!options_.sdkProfile.empty() || !options_.sdkLog.empty()) {
-    Log::Warning("sprout: --sdk-profile and --sdk-log apply to simulated devices (--platform android or ios)");
+    Log::Warning(
+        "sprout: --sdk-profile and --sdk-log apply to simulated devices (--platform android or ios)");
   }
 
   std::string error;
@@ -95,7 +96,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   engine.scenes().LoadScene(0);
   engine.scenes().ProcessPendingLoads();
   // The plugin manager exists from the first scene on and hands its name to the SDK.
-  platform::PluginManager::Instance();
+  sprout::PluginManager* plugins = sprout::PluginManager::Instance();
+  // Stand-in for the launch controller's network callback until the launch flow lands.
+  plugins->AddNetworkCheckCallBack([](const std::string& answer) {
+    Log::Info(fmt::format("sprout: the SDK reports the network ready ({})", answer));
+  });
   try {
     sprout::LuaManager::Instance();
   } catch (const std::exception& e) {

@@ -17,8 +17,8 @@ void RegisterAllTypes() {
   engine::Registry& r = engine::Registry::Global();
   engine::RegisterEngineTypes(r);
   sprout::RegisterShellTypes(r);
-  platform::RegisterPlatformTypes(r);
-  resources::RegisterUtilTypes(r);
+  sprout::RegisterPlatformTypes(r);
+  sprout::RegisterUtilTypes(r);
   luabind::RegisterLuaBindTypes(r);
   sprout::RegisterLuaHostTypes(r);
 }

@@ -22,7 +22,8 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
   run->add_option("--platform", options->platform, "desktop, android or ios")
       ->check(CLI::IsMember({"desktop", "android", "ios"}));
   run->add_option("--log-file", options->logFile, "Append every log line to FILE");
-  run->add_option("--sdk-profile", options->sdkProfile, "JSON answers of the substitute SDK (simulated devices)")
+  run->add_option("--sdk-profile", options->sdkProfile,
+                  "JSON answers of the substitute SDK (simulated devices)")
       ->check(CLI::ExistingFile);
   run->add_option("--sdk-log", options->sdkLog, "Write every SDK call and callback message to FILE");
   return {{run, [options] {

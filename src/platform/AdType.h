@@ -1,7 +1,7 @@
 // Ad-type and banner-position codes shared with the SDK (there is no ad type 2721).
 #pragma once
 
-namespace platform {
+namespace sprout {
 
 enum AdType {
   AdTypeNone = -1,
@@ -12,7 +12,7 @@ enum AdType {
   AdTypeNativeAds = 2725,
 };
 
-enum BannerAdPosition {
+enum class BannerAdPosition {
   kLayoutTopLeft = 160,
   kLayoutTopCenter = 161,
   kLayoutTopRight = 162,
@@ -24,4 +24,4 @@ enum BannerAdPosition {
   kLayoutBottomRight = 168,
 };
 
-}  // namespace platform
+}  // namespace sprout

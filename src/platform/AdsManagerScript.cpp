@@ -4,7 +4,7 @@
 #include "platform/DevicePlatform.h"
 #include "platform/OrbAdsEngineAdapter.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 OrbAdsEngineAdapter& sdk() { return OrbAdsEngineAdapter::Instance(); }
 }  // namespace
@@ -29,4 +29,4 @@ void AdsManagerScript::StopAdsRequests() {
   if (IsDevicePlatform()) sdk().StopAdsRequests();
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -6,7 +6,7 @@
 
 #include "engine/math/Vector2.h"
 
-namespace platform {
+namespace sprout {
 
 class AdsManagerScript {
  public:
@@ -21,4 +21,4 @@ class AdsManagerScript {
   void EngineIsReady() {}
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -3,7 +3,7 @@
 #include "platform/DevicePlatform.h"
 #include "platform/OrbAnalyticsAdapter.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 OrbAnalyticsAdapter& sdk() { return OrbAnalyticsAdapter::Instance(); }
 }  // namespace
@@ -20,11 +20,12 @@ void AnalyticsSDKScript::EndSession() {
 void AnalyticsSDKScript::SendEvent(const std::string& action, const std::string& label) {
   if (IsDevicePlatform()) sdk().sendEvent(action, label);
 }
-void AnalyticsSDKScript::SendEvent(const std::string& category, const std::string& action, const std::string& label,
-                                   std::int64_t value) {
+void AnalyticsSDKScript::SendEvent(const std::string& category, const std::string& action,
+                                   const std::string& label, std::int64_t value) {
   if (IsDevicePlatform()) sdk().sendEvent(category, action, label, value);
 }
-void AnalyticsSDKScript::SendEvent(const std::string& eventName, const std::map<std::string, std::string>& data) {
+void AnalyticsSDKScript::SendEvent(const std::string& eventName,
+                                   const std::map<std::string, std::string>& data) {
   if (IsDevicePlatform()) sdk().sendEventByMap(eventName, data);
 }
 void AnalyticsSDKScript::SendScreenEvent(const std::string& screenName) {
@@ -41,4 +42,4 @@ void AnalyticsSDKScript::SetUserProperty(const std::string& key, const std::stri
   if (IsDevicePlatform()) sdk().setUserProperty(key, value);
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace platform {
+namespace sprout {
 
 // Analytics services passed to StartSession as an OR of flags.
 enum AnalyticsType { AT_UNKNOWN = 0, AT_FLURRY = 1, AT_NATIVE = 2, AT_GOOGLE = 4, AT_QUANTCAST = 8 };
@@ -27,4 +27,4 @@ class AnalyticsSDKScript {
   void SetUserProperty(const std::string& key, const std::string& value);
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaObject;
 
@@ -22,7 +22,8 @@ JavaObject serviceObject(ServiceSlot& slot, const char* className) {
 }  // namespace
 
 JavaObject AndroidHelper::getObj() {
-  return bridge().GetStaticObject(engine::kJavaPlayerClass, kCurrentActivityField, engine::kJavaActivityClass);
+  return bridge().GetStaticObject(engine::kJavaPlayerClass, kCurrentActivityField,
+                                  engine::kJavaActivityClass);
 }
 
 JavaObject AndroidHelper::getInternalAndroidObject() {
@@ -50,11 +51,13 @@ JavaObject AndroidHelper::getMoregamesManagerAndroidObject() {
   return serviceObject(slot, kMoreGamesClass);
 }
 
-JavaObject AndroidHelper::getTalSdkObject() { return bridge().GetStaticObject(kTalSdkClass, kInstanceField, kTalSdkClass); }
+JavaObject AndroidHelper::getTalSdkObject() {
+  return bridge().GetStaticObject(kTalSdkClass, kInstanceField, kTalSdkClass);
+}
 
 engine::JavaValue AndroidHelper::Call(const JavaObject& target, const char* method, engine::JavaType result,
                                       const std::vector<engine::JavaValue>& args) {
   return bridge().Call(target, method, result, args);
 }
 
-}  // namespace platform
+}  // namespace sprout

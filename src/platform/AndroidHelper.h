@@ -8,7 +8,7 @@
 
 #include "engine/java/JavaBridge.h"
 
-namespace platform {
+namespace sprout {
 
 class AndroidHelper {
  public:
@@ -35,4 +35,4 @@ class AndroidHelper {
                                 const std::vector<engine::JavaValue>& args = {});
 };
 
-}  // namespace platform
+}  // namespace sprout

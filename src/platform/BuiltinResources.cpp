@@ -7,7 +7,7 @@
 #include "BuildSettings.h"
 #include "engine/Engine.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 namespace fs = std::filesystem;
 
@@ -36,4 +36,4 @@ std::optional<std::string> LoadTextResource(const std::string& name) {
   return readFile(fs::path(build_settings::kSourceDir) / "content" / "resources" / file);
 }
 
-}  // namespace platform
+}  // namespace sprout

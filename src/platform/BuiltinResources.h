@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace sprout {
 
 // nullopt when no copy exists.
 std::optional<std::string> LoadTextResource(const std::string& name);
 
-}  // namespace platform
+}  // namespace sprout

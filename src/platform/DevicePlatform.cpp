@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 
-namespace platform {
+namespace sprout {
 
 bool IsDevicePlatform() {
   engine::Engine* engine = engine::Engine::Current();
@@ -14,4 +14,4 @@ bool IsAndroidPlatform() {
   return engine && engine->application().platform == engine::RuntimePlatform::Android;
 }
 
-}  // namespace platform
+}  // namespace sprout

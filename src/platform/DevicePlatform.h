@@ -1,10 +1,10 @@
 // The platform test every facade makes before it calls the SDK.
 #pragma once
 
-namespace platform {
+namespace sprout {
 
 // Android or iOS (the simulated device of `sprout run --platform android` counts).
 bool IsDevicePlatform();
 bool IsAndroidPlatform();
 
-}  // namespace platform
+}  // namespace sprout

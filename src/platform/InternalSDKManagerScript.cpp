@@ -5,7 +5,7 @@
 #include "platform/DevicePlatform.h"
 #include "platform/OrbInternalAdapter.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 OrbInternalAdapter& sdk() { return OrbInternalAdapter::Instance(); }
 }  // namespace
@@ -21,7 +21,9 @@ void InternalSDKManagerScript::popAlertDialog(const std::string& message) {
 void InternalSDKManagerScript::showNetworkAlert() {
   if (IsDevicePlatform()) sdk().showNetworkAlertDlg();
 }
-bool InternalSDKManagerScript::checkNetworkAvailable() { return IsDevicePlatform() && sdk().checkNetworkAvailable(); }
+bool InternalSDKManagerScript::checkNetworkAvailable() {
+  return IsDevicePlatform() && sdk().checkNetworkAvailable();
+}
 bool InternalSDKManagerScript::isTablet() { return IsDevicePlatform() && sdk().isTablet(); }
 void InternalSDKManagerScript::showMoreGames() {
   if (IsDevicePlatform()) sdk().showMoreGame();
@@ -35,7 +37,9 @@ void InternalSDKManagerScript::refreshDCIM(const std::string& sFileDir) {
 std::string InternalSDKManagerScript::getSDCardPath() {
   return IsDevicePlatform() ? sdk().getSdCardPath().value_or("") : "";
 }
-std::string InternalSDKManagerScript::getAppIconPath() { return IsDevicePlatform() ? sdk().getAppIconPath() : ""; }
+std::string InternalSDKManagerScript::getAppIconPath() {
+  return IsDevicePlatform() ? sdk().getAppIconPath() : "";
+}
 std::string InternalSDKManagerScript::getAppName() { return IsDevicePlatform() ? sdk().getAppName() : ""; }
 void InternalSDKManagerScript::makeToast(const std::string& message) {
   if (IsDevicePlatform()) sdk().makeToast(message);
@@ -76,7 +80,9 @@ bool InternalSDKManagerScript::setUserData(const std::string& jsonData) {
   return true;
 }
 std::string InternalSDKManagerScript::getUserID() { return IsDevicePlatform() ? sdk().getUserId() : ""; }
-bool InternalSDKManagerScript::isAccountAvailable() { return IsDevicePlatform() && sdk().isAccountLoggedin(); }
+bool InternalSDKManagerScript::isAccountAvailable() {
+  return IsDevicePlatform() && sdk().isAccountLoggedin();
+}
 void InternalSDKManagerScript::dataSyncByUserid(const std::string& userid) {
   if (IsDevicePlatform()) sdk().dataManualRestore(userid);
 }
@@ -93,8 +99,10 @@ int InternalSDKManagerScript::getFreeSpaceSize() { return IsDevicePlatform() ? s
 bool InternalSDKManagerScript::isTestMode() { return IsDevicePlatform() ? sdk().isDebug() : true; }
 void InternalSDKManagerScript::switchNotificationStatus(bool enable) {
   if (!IsDevicePlatform()) return;
-  if (enable) sdk().enableNotification();
-  else sdk().disableNotificaton();
+  if (enable)
+    sdk().enableNotification();
+  else
+    sdk().disableNotificaton();
 }
 bool InternalSDKManagerScript::isUserNotificationEnabled() {
   return IsDevicePlatform() && sdk().getUserNotificationStatus();
@@ -127,11 +135,15 @@ void InternalSDKManagerScript::messageTriggerEvent(const std::string& eventName)
   if (eventName.empty()) return;
   if (IsDevicePlatform()) sdk().inAppMsgTriggerEvent(eventName);
 }
-std::string InternalSDKManagerScript::getCommonValue() { return IsDevicePlatform() ? sdk().getCommonKeyValue() : ""; }
+std::string InternalSDKManagerScript::getCommonValue() {
+  return IsDevicePlatform() ? sdk().getCommonKeyValue() : "";
+}
 std::string InternalSDKManagerScript::getCommonValueByIndex(int index) {
   return IsDevicePlatform() ? sdk().getCommonKeyValueByIndex(index) : "";
 }
-std::string InternalSDKManagerScript::getCountryCode() { return IsDevicePlatform() ? sdk().getCountryCode() : ""; }
+std::string InternalSDKManagerScript::getCountryCode() {
+  return IsDevicePlatform() ? sdk().getCountryCode() : "";
+}
 void InternalSDKManagerScript::startToCheckMicrophone() {
   if (IsDevicePlatform()) sdk().startToCheckMicrophone();
 }
@@ -142,9 +154,15 @@ int InternalSDKManagerScript::getAppStoreCode() { return IsDevicePlatform() ? sd
 std::string InternalSDKManagerScript::getAppStoreName() {
   return IsDevicePlatform() ? sdk().getAppStoreName() : "AppStore";
 }
-std::string InternalSDKManagerScript::getPrivacyUrl() { return IsDevicePlatform() ? sdk().getPrivacyUrl() : ""; }
-std::string InternalSDKManagerScript::getTermOfUseUrl() { return IsDevicePlatform() ? sdk().getTermOfUseUrl() : ""; }
-std::string InternalSDKManagerScript::getContactUsUrl() { return IsDevicePlatform() ? sdk().getContactUsUrl() : ""; }
+std::string InternalSDKManagerScript::getPrivacyUrl() {
+  return IsDevicePlatform() ? sdk().getPrivacyUrl() : "";
+}
+std::string InternalSDKManagerScript::getTermOfUseUrl() {
+  return IsDevicePlatform() ? sdk().getTermOfUseUrl() : "";
+}
+std::string InternalSDKManagerScript::getContactUsUrl() {
+  return IsDevicePlatform() ? sdk().getContactUsUrl() : "";
+}
 
 void InternalSDKManagerScript::saveToAlbum(const engine::Value& imageBytes, int /*dataLength*/,
                                            const std::string& dir) {
@@ -169,4 +187,4 @@ bool InternalSDKManagerScript::hasNotch() {
   return width / height > 2.0f || height / width > 2.0f;
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -7,7 +7,7 @@
 
 #include "engine/core/Value.h"
 
-namespace platform {
+namespace sprout {
 
 class InternalSDKManagerScript {
  public:
@@ -31,7 +31,8 @@ class InternalSDKManagerScript {
   void rateUs();
   void startAutoRateUs();
   void sendEmail(const std::string& subject, const std::string& body);
-  void sendEmailAndFilePic(const std::string& subject, const std::string& message, const std::string& fileName);
+  void sendEmailAndFilePic(const std::string& subject, const std::string& message,
+                           const std::string& fileName);
   void endSession();
   void showLoadingView();
   void removeLoadingView();
@@ -52,7 +53,8 @@ class InternalSDKManagerScript {
   bool isSysNotificationEnabled();
   void checkVersion();
   bool goToAppStore();
-  void RecordCustomException(const std::string& name, const std::string& message, const std::string& stackTrace);
+  void RecordCustomException(const std::string& name, const std::string& message,
+                             const std::string& stackTrace);
   void pickImageFromAlbum();
   std::string getMainAppUrls();
   bool isInCN();
@@ -92,4 +94,4 @@ class InternalSDKManagerScript {
   std::string _gameObjectName;
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -2,7 +2,7 @@
 
 #include "platform/AndroidHelper.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaType;
 using engine::JavaValue;
@@ -21,7 +21,9 @@ bool OrbAdsEngineAdapter::showAd(int adType) {
   return call(showAdMethod, JavaType::Boolean, {JavaValue::Int(adType)}).asBoolean();
 }
 
-void OrbAdsEngineAdapter::removeAd(int adType) { call(removeAdMethod, JavaType::Void, {JavaValue::Int(adType)}); }
+void OrbAdsEngineAdapter::removeAd(int adType) {
+  call(removeAdMethod, JavaType::Void, {JavaValue::Int(adType)});
+}
 
 void OrbAdsEngineAdapter::setPosition(int adType, int bannerPosition) {
   call(setBannerPositionMethod, JavaType::Void, {JavaValue::Int(adType), JavaValue::Int(bannerPosition)});
@@ -40,4 +42,4 @@ engine::Vector2 OrbAdsEngineAdapter::getBannerSize(int adType) {
 void OrbAdsEngineAdapter::StopAdsRequests() { call(interruptAdsMethod, JavaType::Void); }
 void OrbAdsEngineAdapter::StartAdsRequests() { call(recoveryAdsMethod, JavaType::Void); }
 
-}  // namespace platform
+}  // namespace sprout

@@ -6,7 +6,7 @@
 
 #include "engine/math/Vector2.h"
 
-namespace platform {
+namespace sprout {
 
 class OrbAdsEngineAdapter {
  public:
@@ -30,4 +30,4 @@ class OrbAdsEngineAdapter {
   void StartAdsRequests();
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -2,7 +2,7 @@
 
 #include "platform/AndroidHelper.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaType;
 using engine::JavaValue;
@@ -24,17 +24,21 @@ void OrbAnalyticsAdapter::endSession() { call(kEndSession); }
 void OrbAnalyticsAdapter::sendEvent(const std::string& action, const std::string& label) {
   call(kSendEvent, {jstr(action), jstr(label)});
 }
-void OrbAnalyticsAdapter::sendEvent(const std::string& category, const std::string& action, const std::string& label,
-                                    std::int64_t value) {
+void OrbAnalyticsAdapter::sendEvent(const std::string& category, const std::string& action,
+                                    const std::string& label, std::int64_t value) {
   call(kSendEvent, {jstr(category), jstr(action), jstr(label), JavaValue::Long(value)});
 }
-void OrbAnalyticsAdapter::sendScreen(const std::string& screenName) { call(kSendScreenEvent, {jstr(screenName)}); }
+void OrbAnalyticsAdapter::sendScreen(const std::string& screenName) {
+  call(kSendScreenEvent, {jstr(screenName)});
+}
 void OrbAnalyticsAdapter::setDebugMode(bool debug) { call(kSetDebugMode, {JavaValue::Boolean(debug)}); }
 bool OrbAnalyticsAdapter::getDebugMode() {
-  return AndroidHelper::Call(AndroidHelper::getAnalyticsManagerAndroidObject(), kGetDebugMode, JavaType::Boolean)
+  return AndroidHelper::Call(AndroidHelper::getAnalyticsManagerAndroidObject(), kGetDebugMode,
+                             JavaType::Boolean)
       .asBoolean();
 }
-void OrbAnalyticsAdapter::sendEventByMap(const std::string& eventName, const std::map<std::string, std::string>& dic) {
+void OrbAnalyticsAdapter::sendEventByMap(const std::string& eventName,
+                                         const std::map<std::string, std::string>& dic) {
   call(kSendEventByMap, {jstr(eventName), javaMapFromDic(dic)});
 }
 void OrbAnalyticsAdapter::sendSubAppName(const std::string& name) { call(kSetSubAppName, {jstr(name)}); }
@@ -47,4 +51,4 @@ JavaValue OrbAnalyticsAdapter::javaMapFromDic(const std::map<std::string, std::s
   return JavaValue::HashMap(std::move(entries));
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -7,7 +7,7 @@
 
 #include "engine/java/JavaValue.h"
 
-namespace platform {
+namespace sprout {
 
 class OrbAnalyticsAdapter {
  public:
@@ -42,4 +42,4 @@ class OrbAnalyticsAdapter {
   static engine::JavaValue javaMapFromDic(const std::map<std::string, std::string>& dic);
 };
 
-}  // namespace platform
+}  // namespace sprout

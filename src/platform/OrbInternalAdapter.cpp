@@ -6,7 +6,7 @@
 
 #include "platform/AndroidHelper.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaType;
 using engine::JavaValue;
@@ -14,7 +14,9 @@ using engine::JavaValue;
 JavaValue call(const char* method, JavaType result, const std::vector<JavaValue>& args = {}) {
   return AndroidHelper::Call(AndroidHelper::getInternalAndroidObject(), method, result, args);
 }
-void callVoid(const char* method, const std::vector<JavaValue>& args = {}) { call(method, JavaType::Void, args); }
+void callVoid(const char* method, const std::vector<JavaValue>& args = {}) {
+  call(method, JavaType::Void, args);
+}
 bool callBool(const char* method) { return call(method, JavaType::Boolean).asBoolean(); }
 int callInt(const char* method) { return call(method, JavaType::Int).asInt(); }
 // The host hands these strings on as they are; Java null reads as empty.
@@ -39,14 +41,20 @@ OrbInternalAdapter& OrbInternalAdapter::Instance() {
   return adapter;
 }
 
-void OrbInternalAdapter::setGameObjectName(const std::string& name) { callVoid(kSetGameObjectName, {jstr(name)}); }
-void OrbInternalAdapter::popAlertDialog(const std::string& message) { callVoid(kPopAlertDialog, {jstr(message)}); }
+void OrbInternalAdapter::setGameObjectName(const std::string& name) {
+  callVoid(kSetGameObjectName, {jstr(name)});
+}
+void OrbInternalAdapter::popAlertDialog(const std::string& message) {
+  callVoid(kPopAlertDialog, {jstr(message)});
+}
 void OrbInternalAdapter::showNetworkAlertDlg() { callVoid(kShowNetworkAlertDlg); }
 bool OrbInternalAdapter::checkNetworkAvailable() { return callBool(kCheckNetworkAvailable); }
 bool OrbInternalAdapter::isTablet() { return callBool(kIsTablet); }
 void OrbInternalAdapter::showMoreGame() { callVoid(kShowMoreGame); }
 void OrbInternalAdapter::doNewsBlast() { callVoid(kDoNewsBlast); }
-void OrbInternalAdapter::refreshDCIM(const std::string& filePath) { callVoid(kRefreshDCIM, {jstr(filePath)}); }
+void OrbInternalAdapter::refreshDCIM(const std::string& filePath) {
+  callVoid(kRefreshDCIM, {jstr(filePath)});
+}
 
 std::optional<std::string> OrbInternalAdapter::getSdCardPath() {
   JavaValue v = call(kGetSdCardPath, JavaType::String);
@@ -80,7 +88,9 @@ std::string OrbInternalAdapter::getUserData() { return callString(kGetUserData);
 void OrbInternalAdapter::updateUserData(const std::string& json) { callVoid(kUpdateUserData, {jstr(json)}); }
 std::string OrbInternalAdapter::getUserId() { return callString(kGetUserId); }
 bool OrbInternalAdapter::isAccountLoggedin() { return callBool(kIsAccountLoggedin); }
-void OrbInternalAdapter::dataManualRestore(const std::string& userid) { callVoid(kDataManualRestore, {jstr(userid)}); }
+void OrbInternalAdapter::dataManualRestore(const std::string& userid) {
+  callVoid(kDataManualRestore, {jstr(userid)});
+}
 void OrbInternalAdapter::goAddAccountSetting() { callVoid(kGoAddAccountSetting); }
 void OrbInternalAdapter::goNetworkSetting() { callVoid(kGoNetworkSetting); }
 void OrbInternalAdapter::openUrlInAPP(const std::string& url) { callVoid(kOpenUrlInApp, {jstr(url)}); }
@@ -116,7 +126,8 @@ std::string OrbInternalAdapter::getPrivacyUrl() { return callString(kGetPrivacyU
 std::string OrbInternalAdapter::getTermOfUseUrl() { return callString(kGetTermOfUseUrl); }
 std::string OrbInternalAdapter::getContactUsUrl() { return callString(kGetContactUsUrl); }
 
-std::optional<std::string> OrbInternalAdapter::saveImageToAlbum(const std::string& dir, const std::string* data) {
+std::optional<std::string> OrbInternalAdapter::saveImageToAlbum(const std::string& dir,
+                                                                const std::string* data) {
   std::optional<std::string> base = getSdCardPath();
   if (!data || !base) return std::nullopt;
   namespace fs = std::filesystem;
@@ -124,7 +135,10 @@ std::optional<std::string> OrbInternalAdapter::saveImageToAlbum(const std::strin
   std::string folder = *base + "/" + dir;
   fs::create_directories(folder, ec);
   if (!fs::is_directory(folder)) return std::nullopt;
-  std::string file = folder + "/" + localTimeStamp() + ".png";
+  // A second picture within the same second gets a numbered name instead of replacing the first.
+  const std::string stamp = localTimeStamp();
+  std::string file = folder + "/" + stamp + ".png";
+  for (int n = 1; fs::exists(file, ec); ++n) file = folder + "/" + stamp + "_" + std::to_string(n) + ".png";
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(data->data(), static_cast<std::streamsize>(data->size()));
@@ -135,4 +149,4 @@ std::optional<std::string> OrbInternalAdapter::saveImageToAlbum(const std::strin
   return file;
 }
 
-}  // namespace platform
+}  // namespace sprout

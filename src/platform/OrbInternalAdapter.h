@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace sprout {
 
 class OrbInternalAdapter {
  public:
@@ -87,7 +87,8 @@ class OrbInternalAdapter {
   bool isRate();
   void openUrl(const std::string& url);
   void sendMailByIntent(const std::string& subject, const std::string& message);
-  void sendEmailAndFilePic(const std::string& subject, const std::string& message, const std::string& imageFilePath);
+  void sendEmailAndFilePic(const std::string& subject, const std::string& message,
+                           const std::string& imageFilePath);
   void endSession();
   void showLoadingView();
   void closeLoadingView();
@@ -109,7 +110,8 @@ class OrbInternalAdapter {
   bool isSystemNotificationAvailable();
   void checkAppVersion();
   void go2MarketDetail();
-  void recordEngineException(const std::string& name, const std::string& message, const std::string& stackTrace);
+  void recordEngineException(const std::string& name, const std::string& message,
+                             const std::string& stackTrace);
   void selectImageFromAlbum();
   std::string getMainAppDynamicUrls();
   bool isCN();
@@ -127,9 +129,9 @@ class OrbInternalAdapter {
 
   // Writes PNG bytes into a folder under the SDK's picture directory and makes the file visible
   // in the gallery. Returns the file's path; nullopt when `data` or the SDK's directory is null,
-  // or writing failed. Pictures saved within the same second share a name; the later replaces
-  // the earlier.
+  // or writing failed. Pictures saved within the same second are numbered ("..._1.png"), so none
+  // is lost.
   std::optional<std::string> saveImageToAlbum(const std::string& dir, const std::string* data);
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -2,7 +2,7 @@
 
 #include "platform/AndroidHelper.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaType;
 using engine::JavaValue;
@@ -53,4 +53,4 @@ std::optional<std::vector<std::string>> OrbMoreGamesAdapter::SplitIconList(const
   return paths;
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace sprout {
 
 class OrbMoreGamesAdapter {
  public:
@@ -38,4 +38,4 @@ class OrbMoreGamesAdapter {
   static std::optional<std::vector<std::string>> SplitIconList(const std::string& list);
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -2,7 +2,7 @@
 
 #include "platform/AndroidHelper.h"
 
-namespace platform {
+namespace sprout {
 using engine::JavaType;
 using engine::JavaValue;
 
@@ -21,4 +21,4 @@ void OrbPermissionAdapter::requestRuntimePermissions(int requestCode, std::int64
                       JavaType::Void, {JavaValue::Int(requestCode), JavaValue::Long(permission)});
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace sprout {
 
 class OrbPermissionAdapter {
  public:
@@ -18,4 +18,4 @@ class OrbPermissionAdapter {
   void requestRuntimePermissions(int requestCode, std::int64_t permission);
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace sprout {
 
-enum PERMISSION : std::int64_t {
+enum class PERMISSION : std::int64_t {
   kReadCalendar = 1,
   kWriteCalendar = 2,
   kCamera = 4,
@@ -32,4 +32,4 @@ enum PERMISSION : std::int64_t {
   kWriteExternalStorage = 8388608,
 };
 
-}  // namespace platform
+}  // namespace sprout

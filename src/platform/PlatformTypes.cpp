@@ -9,7 +9,7 @@
 #include "platform/PluginManager.h"
 #include "platform/RuntimePermissionScript.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::Registry;
 using S = InternalSDKManagerScript;
@@ -92,8 +92,10 @@ void registerAnalyticsAdsPermissions(Registry& r) {
       .method("StartAllSessions", &A::StartAllSessions)
       .method("EndSession", &A::EndSession)
       .method("SendEvent", static_cast<void (A::*)(const std::string&, const std::string&)>(&A::SendEvent))
-      .method("SendEvent", static_cast<void (A::*)(const std::string&, const std::string&, const std::string&,
-                                                    std::int64_t)>(&A::SendEvent))
+      .method(
+          "SendEvent",
+          static_cast<void (A::*)(const std::string&, const std::string&, const std::string&, std::int64_t)>(
+              &A::SendEvent))
       .method("SendEvent", static_cast<void (A::*)(const std::string&, const Map&)>(&A::SendEvent))
       .method("SendScreenEvent", &A::SendScreenEvent)
       .method("SendSubAppName", &A::SendSubAppName)
@@ -101,10 +103,10 @@ void registerAnalyticsAdsPermissions(Registry& r) {
       .method("GetDebugMode", &A::GetDebugMode)
       .method("SetUserProperty", &A::SetUserProperty);
   r.enumeration<AnalyticsType>("AnalyticsType", {{"AT_UNKNOWN", AT_UNKNOWN},
-                                                  {"AT_FLURRY", AT_FLURRY},
-                                                  {"AT_NATIVE", AT_NATIVE},
-                                                  {"AT_GOOGLE", AT_GOOGLE},
-                                                  {"AT_QUANTCAST", AT_QUANTCAST}});
+                                                 {"AT_FLURRY", AT_FLURRY},
+                                                 {"AT_NATIVE", AT_NATIVE},
+                                                 {"AT_GOOGLE", AT_GOOGLE},
+                                                 {"AT_QUANTCAST", AT_QUANTCAST}});
 
   r.cls<AdsManagerScript>("AdsManagerScript")
       .method("SetGameObjectName", &AdsManagerScript::SetGameObjectName)
@@ -117,37 +119,51 @@ void registerAnalyticsAdsPermissions(Registry& r) {
       .method("CanShowAdOnResume", &AdsManagerScript::CanShowAdOnResume)
       .method("EngineIsReady", &AdsManagerScript::EngineIsReady);
   r.enumeration<AdType>("AdType", {{"AdTypeBannerAds", AdTypeBannerAds},
-                                    {"AdTypeInterstitialAds", AdTypeInterstitialAds},
-                                    {"AdTypeCrossPromoAds", AdTypeCrossPromoAds},
-                                    {"AdTypeRewardedAds", AdTypeRewardedAds},
-                                    {"AdTypeNativeAds", AdTypeNativeAds},
-                                    {"AdTypeNone", AdTypeNone}});
+                                   {"AdTypeInterstitialAds", AdTypeInterstitialAds},
+                                   {"AdTypeCrossPromoAds", AdTypeCrossPromoAds},
+                                   {"AdTypeRewardedAds", AdTypeRewardedAds},
+                                   {"AdTypeNativeAds", AdTypeNativeAds},
+                                   {"AdTypeNone", AdTypeNone}});
   r.enumeration<BannerAdPosition>(
-      "BannerAdPosition",
-      {{"kLayoutTopLeft", kLayoutTopLeft},         {"kLayoutTopCenter", kLayoutTopCenter},
-       {"kLayoutTopRight", kLayoutTopRight},       {"kLayoutCenterLeft", kLayoutCenterLeft},
-       {"kLayoutCenter", kLayoutCenter},           {"kLayoutCenterRight", kLayoutCenterRight},
-       {"kLayoutBottomLeft", kLayoutBottomLeft},   {"kLayoutBottomCenter", kLayoutBottomCenter},
-       {"kLayoutBottomRight", kLayoutBottomRight}});
+      "BannerAdPosition", {{"kLayoutTopLeft", static_cast<int>(BannerAdPosition::kLayoutTopLeft)},
+                           {"kLayoutTopCenter", static_cast<int>(BannerAdPosition::kLayoutTopCenter)},
+                           {"kLayoutTopRight", static_cast<int>(BannerAdPosition::kLayoutTopRight)},
+                           {"kLayoutCenterLeft", static_cast<int>(BannerAdPosition::kLayoutCenterLeft)},
+                           {"kLayoutCenter", static_cast<int>(BannerAdPosition::kLayoutCenter)},
+                           {"kLayoutCenterRight", static_cast<int>(BannerAdPosition::kLayoutCenterRight)},
+                           {"kLayoutBottomLeft", static_cast<int>(BannerAdPosition::kLayoutBottomLeft)},
+                           {"kLayoutBottomCenter", static_cast<int>(BannerAdPosition::kLayoutBottomCenter)},
+                           {"kLayoutBottomRight", static_cast<int>(BannerAdPosition::kLayoutBottomRight)}});
 
   r.cls<RuntimePermissionScript>("RuntimePermissionScript")
       .staticMethod("getInstance", &RuntimePermissionScript::getInstance)
       .method("setGameObjectName", &RuntimePermissionScript::setGameObjectName)
       .method("requestRuntimePermissions", &RuntimePermissionScript::requestRuntimePermissions);
-  r.enumeration<PERMISSION>(
-      "PERMISSION",
-      {{"kReadCalendar", kReadCalendar},         {"kWriteCalendar", kWriteCalendar},
-       {"kCamera", kCamera},                     {"kReadContacts", kReadContacts},
-       {"kWriteContacts", kWriteContacts},       {"kGetAccounts", kGetAccounts},
-       {"kAccessFineLocation", kAccessFineLocation}, {"kAccessCoraseLocation", kAccessCoraseLocation},
-       {"kRecordAudio", kRecordAudio},           {"kReadPhoneState", kReadPhoneState},
-       {"kCallPhone", kCallPhone},               {"kReadCallLog", kReadCallLog},
-       {"kWriteCallLog", kWriteCallLog},         {"kAddVoicemail", kAddVoicemail},
-       {"kUseSIP", kUseSIP},                     {"kProcessOutgoingCalls", kProcessOutgoingCalls},
-       {"kBodySensors", kBodySensors},           {"kSendSMS", kSendSMS},
-       {"kReadSMS", kReadSMS},                   {"kReceiveSMS", kReceiveSMS},
-       {"kReceiveWapPush", kReceiveWapPush},     {"kReceiveMMS", kReceiveMMS},
-       {"kReadExternalStorage", kReadExternalStorage}, {"kWriteExternalStorage", kWriteExternalStorage}});
+  r.enumeration<PERMISSION>("PERMISSION",
+                            {{"kReadCalendar", static_cast<int>(PERMISSION::kReadCalendar)},
+                             {"kWriteCalendar", static_cast<int>(PERMISSION::kWriteCalendar)},
+                             {"kCamera", static_cast<int>(PERMISSION::kCamera)},
+                             {"kReadContacts", static_cast<int>(PERMISSION::kReadContacts)},
+                             {"kWriteContacts", static_cast<int>(PERMISSION::kWriteContacts)},
+                             {"kGetAccounts", static_cast<int>(PERMISSION::kGetAccounts)},
+                             {"kAccessFineLocation", static_cast<int>(PERMISSION::kAccessFineLocation)},
+                             {"kAccessCoraseLocation", static_cast<int>(PERMISSION::kAccessCoraseLocation)},
+                             {"kRecordAudio", static_cast<int>(PERMISSION::kRecordAudio)},
+                             {"kReadPhoneState", static_cast<int>(PERMISSION::kReadPhoneState)},
+                             {"kCallPhone", static_cast<int>(PERMISSION::kCallPhone)},
+                             {"kReadCallLog", static_cast<int>(PERMISSION::kReadCallLog)},
+                             {"kWriteCallLog", static_cast<int>(PERMISSION::kWriteCallLog)},
+                             {"kAddVoicemail", static_cast<int>(PERMISSION::kAddVoicemail)},
+                             {"kUseSIP", static_cast<int>(PERMISSION::kUseSIP)},
+                             {"kProcessOutgoingCalls", static_cast<int>(PERMISSION::kProcessOutgoingCalls)},
+                             {"kBodySensors", static_cast<int>(PERMISSION::kBodySensors)},
+                             {"kSendSMS", static_cast<int>(PERMISSION::kSendSMS)},
+                             {"kReadSMS", static_cast<int>(PERMISSION::kReadSMS)},
+                             {"kReceiveSMS", static_cast<int>(PERMISSION::kReceiveSMS)},
+                             {"kReceiveWapPush", static_cast<int>(PERMISSION::kReceiveWapPush)},
+                             {"kReceiveMMS", static_cast<int>(PERMISSION::kReceiveMMS)},
+                             {"kReadExternalStorage", static_cast<int>(PERMISSION::kReadExternalStorage)},
+                             {"kWriteExternalStorage", static_cast<int>(PERMISSION::kWriteExternalStorage)}});
 }
 
 void registerPluginManager(Registry& r) {
@@ -175,6 +191,7 @@ void registerPluginManager(Registry& r) {
       .field("OnBlowSuccessfully", &P::OnBlowSuccessfully)
       .field("OnBlowFailed", &P::OnBlowFailed)
       .field("OnPickImageFromAlbum", &P::OnPickImageFromAlbum)
+      .field("OnPickTextureFromAlbum", &P::OnPickTextureFromAlbum)
       .field("OnPermissionAction", &P::OnPermissionAction)
       .field("OnUpgradeAction", &P::OnUpgradeAction)
       .method("SetLanguage", &P::SetLanguage)
@@ -194,4 +211,4 @@ void RegisterPlatformTypes(Registry& r) {
   registerPluginManager(r);
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -4,7 +4,7 @@ namespace engine {
 class Registry;
 }
 
-namespace platform {
+namespace sprout {
 // What scripts see of the SDK bridge, its facades and the plugin manager.
 void RegisterPlatformTypes(engine::Registry& r);
-}  // namespace platform
+}  // namespace sprout

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <clocale>
+#include <fstream>
+#include <iterator>
 #include <locale>
 #include <nlohmann/json.hpp>
 
@@ -18,7 +20,7 @@
 #include "platform/PERMISSION.h"
 #include "platform/RuntimePermissionScript.h"
 
-namespace platform {
+namespace sprout {
 using engine::Log;
 
 engine::Handle<PluginManager> PluginManager::m_instance;
@@ -114,8 +116,8 @@ bool PluginManager::netAvailable() {
 
 bool PluginManager::isWifi() {
   engine::Engine* engine = engine::Engine::Current();
-  return engine &&
-         engine->application().internetReachability == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+  return engine && engine->application().internetReachability ==
+                       engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
 void PluginManager::NotifyEngineIsReady() {
@@ -175,7 +177,8 @@ void PluginManager::LoadLocalization(const std::string* textAsset, const std::st
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
     std::size_t next = line.find('=', eq + 1);
-    std::string_view value = line.substr(eq + 1, next == std::string_view::npos ? std::string_view::npos : next - eq - 1);
+    std::string_view value =
+        line.substr(eq + 1, next == std::string_view::npos ? std::string_view::npos : next - eq - 1);
     _localization[std::string(line.substr(0, eq))] = std::string(value);
   }
 }
@@ -183,9 +186,13 @@ void PluginManager::LoadLocalization(const std::string* textAsset, const std::st
 void PluginManager::RateUs() { Instance()->internalSDk()->rateUs(); }
 void PluginManager::StartToCheckMicrophone() { Instance()->internalSDk()->startToCheckMicrophone(); }
 void PluginManager::StopCheckingMicrophone() { Instance()->internalSDk()->stopCheckingMicrophone(); }
-void PluginManager::RequestPermission() { permissiom()->requestRuntimePermissions(100, kWriteExternalStorage); }
+void PluginManager::RequestPermission() {
+  permissiom()->requestRuntimePermissions(100, static_cast<std::int64_t>(PERMISSION::kWriteExternalStorage));
+}
 
-void PluginManager::QuitGame() { AndroidHelper::Call(AndroidHelper::getObj(), "quitGame", engine::JavaType::Void); }
+void PluginManager::QuitGame() {
+  AndroidHelper::Call(AndroidHelper::getObj(), "quitGame", engine::JavaType::Void);
+}
 
 void PluginManager::OnNetworkIsReady(const std::string& message) {
   if (!_OnNetworkSuccess) return;
@@ -248,8 +255,22 @@ void PluginManager::MicrophoneStatusInfo(const std::string& message) {
   }
 }
 
+namespace {
+std::shared_ptr<engine::Texture2D> loadPicture(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto texture = engine::Texture2D::Create(2, 2, engine::TextureFormat::RGBA8);
+  if (!texture->LoadImage(bytes)) return nullptr;
+  return texture;
+}
+}  // namespace
+
 void PluginManager::OnPickImageFinished(const std::string& message) {
-  if (message.empty()) return;
+  if (message.empty()) {
+    if (OnPickTextureFromAlbum) OnPickTextureFromAlbum(nullptr);
+    return;
+  }
   PickImageFinished record;
   try {
     record = ParsePickImageFinished(message);
@@ -261,6 +282,7 @@ void PluginManager::OnPickImageFinished(const std::string& message) {
   for (std::size_t at = path.find("//"); at != std::string::npos; at = path.find("//", at))
     path.replace(at, 2, "/");
   if (OnPickImageFromAlbum) OnPickImageFromAlbum(path);
+  if (OnPickTextureFromAlbum) OnPickTextureFromAlbum(loadPicture(path));
 }
 
 void PluginManager::OnNeedUpgradeVersion(const std::string& message) {
@@ -306,11 +328,11 @@ void PluginManager::registerMessages() {
   HandleMessage("onPermissionDenied", [this, text](const engine::Value& v) {
     if (OnPermissionAction) OnPermissionAction(false, text(v));
   });
-  for (const char* name : {"OnAdsLoaded", "OnAdsFailed", "OnAdsWillCollapse", "OnAdsCollapsed", "OnAdsExpanded",
-                           "OnAdsClicked", "OnRewarded"}) {
+  for (const char* name : {"OnAdsLoaded", "OnAdsFailed", "OnAdsWillCollapse", "OnAdsCollapsed",
+                           "OnAdsExpanded", "OnAdsClicked", "OnRewarded"}) {
     std::string message = name;
     HandleMessage(name, [this, message, text](const engine::Value& v) { onAdMessage(message, text(v)); });
   }
 }
 
-}  // namespace platform
+}  // namespace sprout

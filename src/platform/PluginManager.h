@@ -10,15 +10,15 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "platform/AdsManagerScript.h"
+#include "platform/AnalyticsSDKScript.h"
+#include "platform/InternalSDKManagerScript.h"
+#include "platform/RuntimePermissionScript.h"
 
-namespace platform {
-
-class AdsManagerScript;
-class AnalyticsSDKScript;
-class InternalSDKManagerScript;
-class RuntimePermissionScript;
+namespace sprout {
 
 // Records parsed from callback arguments; missing fields keep these defaults.
 struct MicrophoneStatus {
@@ -96,6 +96,7 @@ class PluginManager : public engine::Component {
   std::function<void()> OnBlowSuccessfully;
   std::function<void(std::string)> OnBlowFailed;
   std::function<void(std::string)> OnPickImageFromAlbum;
+  std::function<void(std::shared_ptr<engine::Texture2D>)> OnPickTextureFromAlbum;  // nil: no picture
   std::function<void(bool, std::string)> OnPermissionAction;
   std::function<void(bool)> OnUpgradeAction;
 
@@ -135,4 +136,4 @@ class PluginManager : public engine::Component {
   std::function<void(std::string)> _OnUserSuccess;
 };
 
-}  // namespace platform
+}  // namespace sprout

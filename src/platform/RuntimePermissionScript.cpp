@@ -3,7 +3,7 @@
 #include "platform/DevicePlatform.h"
 #include "platform/OrbPermissionAdapter.h"
 
-namespace platform {
+namespace sprout {
 
 std::shared_ptr<RuntimePermissionScript> RuntimePermissionScript::getInstance() {
   static auto instance = std::make_shared<RuntimePermissionScript>();
@@ -19,4 +19,4 @@ void RuntimePermissionScript::requestRuntimePermissions(int requestCode, std::in
   if (IsDevicePlatform()) OrbPermissionAdapter::Instance().requestRuntimePermissions(requestCode, permission);
 }
 
-}  // namespace platform
+}  // namespace sprout

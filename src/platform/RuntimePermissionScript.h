@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace sprout {
 
 class RuntimePermissionScript {
  public:
@@ -20,4 +20,4 @@ class RuntimePermissionScript {
   std::string _gameObjectName;
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -1,6 +1,6 @@
 #include "resources/CSV.h"
 
-namespace resources {
+namespace sprout {
 
 std::vector<CSV::Row> CSV::Decode(std::string_view text) {
   std::vector<Row> rows;
@@ -44,4 +44,4 @@ std::vector<CSV::Row> CSV::Decode(std::string_view text) {
   return rows;
 }
 
-}  // namespace resources
+}  // namespace sprout

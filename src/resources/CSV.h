@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace resources {
+namespace sprout {
 
 class CSV {
  public:
@@ -14,4 +14,4 @@ class CSV {
   static std::vector<Row> Decode(std::string_view text);
 };
 
-}  // namespace resources
+}  // namespace sprout

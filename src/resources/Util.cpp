@@ -28,7 +28,7 @@
 #include "platform/PluginManager.h"
 #include "resources/CSV.h"
 
-namespace resources {
+namespace sprout {
 namespace fs = std::filesystem;
 using engine::ArgumentError;
 using engine::Value;
@@ -133,8 +133,8 @@ int Util::RandomInt(int min, int max) {
 
 float Util::Random(float min, float max) {
   if (max <= min) return min;
-  float x = std::uniform_real_distribution<float>(min, std::nextafter(max, std::numeric_limits<float>::max()))(
-      randomEngine());
+  float x = std::uniform_real_distribution<float>(
+      min, std::nextafter(max, std::numeric_limits<float>::max()))(randomEngine());
   return std::min(x, max);
 }
 
@@ -150,11 +150,13 @@ std::string Util::GUID() {
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
   std::string h = hex(bytes, sizeof bytes);
-  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" +
+         h.substr(20);
 }
 
 std::string Util::GetTimeString() {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
   return fmt::format("{}", ms.count());
 }
 
@@ -221,15 +223,19 @@ bool Util::HaveDirectory(const std::string& dir) {
 
 void Util::DeleteDirectory(const std::string& dir, bool recursive) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) fileError("no such directory", dir, std::make_error_code(std::errc::not_a_directory));
-  if (recursive) fs::remove_all(dir, ec);
-  else fs::remove(dir, ec);
+  if (!fs::is_directory(dir, ec))
+    fileError("no such directory", dir, std::make_error_code(std::errc::not_a_directory));
+  if (recursive)
+    fs::remove_all(dir, ec);
+  else
+    fs::remove(dir, ec);
   if (ec) fileError("cannot delete the directory", dir, ec);
 }
 
 void Util::DeleteFile(const std::string& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) fileError("cannot delete", path, std::make_error_code(std::errc::is_a_directory));
+  if (fs::is_directory(path, ec))
+    fileError("cannot delete", path, std::make_error_code(std::errc::is_a_directory));
   fs::remove(path, ec);
   if (ec) fileError("cannot delete", path, ec);
 }
@@ -268,8 +274,52 @@ std::string Util::AppContentPath() {
   return data + "/";
 }
 
-bool Util::IsMobile() { return platform::IsDevicePlatform(); }
-bool Util::IsAndroid() { return platform::IsAndroidPlatform(); }
+std::shared_ptr<engine::Texture2D> Util::RenderTextureToTexture2D(std::shared_ptr<engine::RenderTexture> rt,
+                                                                  engine::Rect rect) {
+  if (!rt) return nullptr;
+  auto texture = engine::Texture2D::Create(static_cast<int>(rect.width), static_cast<int>(rect.height),
+                                           engine::TextureFormat::RGBA8);
+  rt->ReadPixels(rect, *texture, 0, 0);
+  texture->Apply();
+  return texture;
+}
+
+void Util::SaveRenderTexture(const std::string& filePath, std::shared_ptr<engine::RenderTexture> rt) {
+  if (!rt) return;
+  auto texture = RenderTextureToTexture2D(
+      rt, engine::Rect{0, 0, static_cast<float>(rt->width()), static_cast<float>(rt->height())});
+  SaveTexture2D(filePath, texture);
+}
+
+void Util::SaveTexture2D(const std::string& filePath, std::shared_ptr<engine::Texture2D> t) {
+  if (!t) return;
+  std::vector<std::uint8_t> png = t->EncodeToPNG();
+  WriteBytes(filePath, std::string(png.begin(), png.end()));
+}
+
+std::shared_ptr<engine::Texture2D> Util::LoadTexture2D(const std::string& relativePath, bool readOnly) {
+  engine::Application* app = application();
+  if (!app) return nullptr;
+  std::string path;
+  for (const std::string& root : {app->paths().persistentDataPath(), app->paths().packageFolder()}) {
+    std::error_code ec;
+    std::string candidate = root + "/" + relativePath;
+    if (!root.empty() && fs::is_regular_file(candidate, ec)) {
+      path = candidate;
+      break;
+    }
+  }
+  if (path.empty()) return nullptr;
+  std::string bytes = GetFileText(path);
+  auto texture = engine::Texture2D::Create(2, 2, engine::TextureFormat::RGBA8);
+  if (!texture->LoadImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                          readOnly))
+    return nullptr;
+  return texture;
+}
+
+bool Util::IsMobile() { return sprout::IsDevicePlatform(); }
+bool Util::IsAndroid() { return sprout::IsAndroidPlatform(); }
 bool Util::IsIOS() {
   engine::Application* app = application();
   return app && app->platform == engine::RuntimePlatform::IPhone;
@@ -303,7 +353,7 @@ std::map<std::string, std::string>& Util::sharedEventMap() {
 }
 
 void Util::SendEventMap(const std::string& eventName, const Value& table) {
-  auto analytics = platform::PluginManager::Instance()->analyticsPlugin();
+  auto analytics = sprout::PluginManager::Instance()->analyticsPlugin();
   if (table.isNil()) {
     analytics->SendEvent(eventName, std::string());
     return;
@@ -320,15 +370,15 @@ void Util::SendEventMap(const std::string& eventName, const Value& table) {
 }
 
 void Util::SendCanShowInterstitialAd(bool b) {
-  if (!platform::IsAndroidPlatform()) return;
-  platform::AndroidHelper::Call(platform::AndroidHelper::getObj(), "setCanShowAd", engine::JavaType::Void,
-                                {engine::JavaValue::Boolean(b)});
+  if (!sprout::IsAndroidPlatform()) return;
+  sprout::AndroidHelper::Call(sprout::AndroidHelper::getObj(), "setCanShowAd", engine::JavaType::Void,
+                              {engine::JavaValue::Boolean(b)});
 }
 
-}  // namespace resources
+}  // namespace sprout
 
 // ---- Script registration: the only place that names the script-visible members. ----
-namespace resources {
+namespace sprout {
 
 void RegisterUtilTypes(engine::Registry& r) {
   r.cls<Util>("Scriptory.Pimo.Util")
@@ -354,6 +404,10 @@ void RegisterUtilTypes(engine::Registry& r) {
       .staticProperty("DataPath", &Util::DataPath)
       .staticMethod("GetRelativePath", &Util::GetRelativePath)
       .staticMethod("AppContentPath", &Util::AppContentPath)
+      .staticMethod("RenderTextureToTexture2D", &Util::RenderTextureToTexture2D)
+      .staticMethod("SaveRenderTexture", &Util::SaveRenderTexture)
+      .staticMethod("SaveTexture2D", &Util::SaveTexture2D)
+      .staticMethod("LoadTexture2D", &Util::LoadTexture2D, engine::Defaults{engine::Value(true)})
       .staticMethod("IsMobile", &Util::IsMobile)
       .staticMethod("IsAndroid", &Util::IsAndroid)
       .staticMethod("IsIOS", &Util::IsIOS)
@@ -383,4 +437,4 @@ void RegisterUtilTypes(engine::Registry& r) {
   r.cls<CSV>("CSV").staticMethod("Decode", decode);
 }
 
-}  // namespace resources
+}  // namespace sprout

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "engine/math/Rect.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
-namespace resources {
+namespace sprout {
 
 class Util {
  public:
@@ -66,6 +69,16 @@ class Util {
   static std::string GetRelativePath();
   static std::string AppContentPath();
 
+  // Nil without `rt`; otherwise a new RGBA8 texture of the rectangle's size copied from it.
+  static std::shared_ptr<engine::Texture2D> RenderTextureToTexture2D(
+      std::shared_ptr<engine::RenderTexture> rt, engine::Rect rect);
+  static void SaveRenderTexture(const std::string& filePath, std::shared_ptr<engine::RenderTexture> rt);
+  static void SaveTexture2D(const std::string& filePath, std::shared_ptr<engine::Texture2D> t);
+  // The persistent copy first, then the package's; nil when neither exists or the bytes are no
+  // PNG or JPEG image.
+  static std::shared_ptr<engine::Texture2D> LoadTexture2D(const std::string& relativePath,
+                                                          bool readOnly = true);
+
   static bool IsMobile();
   static bool IsAndroid();
   static bool IsIOS();
@@ -78,7 +91,8 @@ class Util {
   static void ClearMemory();
 
   // Calls the Lua function module.func when a Lua manager runs; otherwise nil.
-  static engine::Value CallMethod(const std::string& module, const std::string& func, const engine::ValueList& args);
+  static engine::Value CallMethod(const std::string& module, const std::string& func,
+                                  const engine::ValueList& args);
   static void ClearEvents(engine::Object* objectHasEvents, const std::string& eventName);
   static void ClearAllEvents(engine::Object* objectHasEvents);
   // `table` nil: the action-and-label form with an empty label. Otherwise a list of alternating
@@ -90,13 +104,13 @@ class Util {
   static std::map<std::string, std::string>& sharedEventMap();
 };
 
-}  // namespace resources
+}  // namespace sprout
 
 namespace engine {
 class Registry;
 }
 
-namespace resources {
+namespace sprout {
 // What scripts see of Util ("Scriptory.Pimo.Util") and CSV.
 void RegisterUtilTypes(engine::Registry& r);
-}  // namespace resources
+}  // namespace sprout

@@ -46,11 +46,12 @@ class JavaBridge {
   std::uint64_t serial() const { return serial_; }
 
   virtual JavaClass FindClass(const std::string& dottedName) = 0;
-  virtual JavaValue GetStaticField(const JavaClass& cls, const std::string& field, const std::string& descriptor) = 0;
-  virtual JavaValue CallMethod(const JavaObject& target, const std::string& method, const std::string& signature,
-                               const std::vector<JavaValue>& args) = 0;
-  virtual JavaValue CallStaticMethod(const JavaClass& cls, const std::string& method, const std::string& signature,
-                                     const std::vector<JavaValue>& args) = 0;
+  virtual JavaValue GetStaticField(const JavaClass& cls, const std::string& field,
+                                   const std::string& descriptor) = 0;
+  virtual JavaValue CallMethod(const JavaObject& target, const std::string& method,
+                               const std::string& signature, const std::vector<JavaValue>& args) = 0;
+  virtual JavaValue CallStaticMethod(const JavaClass& cls, const std::string& method,
+                                     const std::string& signature, const std::vector<JavaValue>& args) = 0;
 
   // Signature built from the arguments and the result type. A null target is a JavaError.
   JavaValue Call(const JavaObject& target, const std::string& method, JavaType result,
@@ -58,7 +59,8 @@ class JavaBridge {
   JavaValue CallStatic(const JavaClass& cls, const std::string& method, JavaType result,
                        const std::vector<JavaValue>& args = {});
   // The static object field `field` of class `className`, declared as `fieldClass`.
-  JavaObject GetStaticObject(const std::string& className, const std::string& field, const std::string& fieldClass);
+  JavaObject GetStaticObject(const std::string& className, const std::string& field,
+                             const std::string& fieldClass);
 
  private:
   std::uint64_t serial_;

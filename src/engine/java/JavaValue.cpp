@@ -75,32 +75,47 @@ std::string JavaValue::describe() const {
   if (type_ == JavaType::Void) return "void";
   if (isNull()) return "null";
   switch (type_) {
-    case JavaType::Boolean: return asBoolean() ? "true" : "false";
-    case JavaType::Int: return fmt::format("{}", asInt());
-    case JavaType::Long: return fmt::format("{}L", asLong());
-    case JavaType::Float: return fmt::format("{}f", asFloat());
-    case JavaType::String: return fmt::format("\"{}\"", asString());
+    case JavaType::Boolean:
+      return asBoolean() ? "true" : "false";
+    case JavaType::Int:
+      return fmt::format("{}", asInt());
+    case JavaType::Long:
+      return fmt::format("{}L", asLong());
+    case JavaType::Float:
+      return fmt::format("{}f", asFloat());
+    case JavaType::String:
+      return fmt::format("\"{}\"", asString());
     case JavaType::HashMap: {
       std::string out = "{";
       for (const auto& [k, v] : asHashMap()) out += fmt::format("{}{}={}", out.size() > 1 ? ", " : "", k, v);
       return out + "}";
     }
-    case JavaType::Object: return fmt::format("{}@{}", className_, asObject().handle);
-    case JavaType::Void: break;
+    case JavaType::Object:
+      return fmt::format("{}@{}", className_, asObject().handle);
+    case JavaType::Void:
+      break;
   }
   return "?";
 }
 
 const char* JavaTypeName(JavaType type) {
   switch (type) {
-    case JavaType::Void: return "void";
-    case JavaType::Boolean: return "boolean";
-    case JavaType::Int: return "int";
-    case JavaType::Long: return "long";
-    case JavaType::Float: return "float";
-    case JavaType::String: return "String";
-    case JavaType::HashMap: return "HashMap";
-    case JavaType::Object: return "Object";
+    case JavaType::Void:
+      return "void";
+    case JavaType::Boolean:
+      return "boolean";
+    case JavaType::Int:
+      return "int";
+    case JavaType::Long:
+      return "long";
+    case JavaType::Float:
+      return "float";
+    case JavaType::String:
+      return "String";
+    case JavaType::HashMap:
+      return "HashMap";
+    case JavaType::Object:
+      return "Object";
   }
   return "?";
 }
@@ -113,19 +128,28 @@ std::string JavaClassDescriptor(const std::string& dottedClassName) {
 
 std::string JavaDescriptor(JavaType type, const std::string& className) {
   switch (type) {
-    case JavaType::Void: return "V";
-    case JavaType::Boolean: return "Z";
-    case JavaType::Int: return "I";
-    case JavaType::Long: return "J";
-    case JavaType::Float: return "F";
-    case JavaType::String: return "Ljava/lang/String;";
-    case JavaType::HashMap: return "Ljava/util/HashMap;";
-    case JavaType::Object: return JavaClassDescriptor(className.empty() ? "java.lang.Object" : className);
+    case JavaType::Void:
+      return "V";
+    case JavaType::Boolean:
+      return "Z";
+    case JavaType::Int:
+      return "I";
+    case JavaType::Long:
+      return "J";
+    case JavaType::Float:
+      return "F";
+    case JavaType::String:
+      return "Ljava/lang/String;";
+    case JavaType::HashMap:
+      return "Ljava/util/HashMap;";
+    case JavaType::Object:
+      return JavaClassDescriptor(className.empty() ? "java.lang.Object" : className);
   }
   return "V";
 }
 
-std::string JavaMethodSignature(const std::vector<JavaValue>& args, JavaType result, const std::string& resultClass) {
+std::string JavaMethodSignature(const std::vector<JavaValue>& args, JavaType result,
+                                const std::string& resultClass) {
   std::string signature = "(";
   for (const auto& a : args) signature += a.descriptor();
   return signature + ")" + JavaDescriptor(result, resultClass);

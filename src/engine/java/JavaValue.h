@@ -63,8 +63,8 @@ class JavaValue {
   bool operator==(const JavaValue&) const = default;
 
  private:
-  using Payload = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, std::string, JavaStringMap,
-                               JavaObject>;
+  using Payload = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, std::string,
+                               JavaStringMap, JavaObject>;
   JavaValue(JavaType type, Payload payload) : type_(type), payload_(std::move(payload)) {}
 
   JavaType type_ = JavaType::Void;

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-namespace platform {
+namespace sprout {
 namespace {
 using nlohmann::json;
 
@@ -40,7 +40,8 @@ void readShowAd(const json& j, SdkProfile& p) {
     } catch (const std::exception&) {
       throw std::runtime_error(fmt::format("\"showAd\": \"{}\" is not an ad type code", code));
     }
-    if (!accepted.is_boolean()) throw std::runtime_error(fmt::format("\"showAd\".\"{}\" must be true or false", code));
+    if (!accepted.is_boolean())
+      throw std::runtime_error(fmt::format("\"showAd\".\"{}\" must be true or false", code));
     p.showAd[type] = accepted.get<bool>();
   }
 }
@@ -68,13 +69,16 @@ void readAll(const json& j, SdkProfile& p) {
   read(j, "networkAvailable", p.networkAvailable);
   read(j, "mainAppDynamicUrls", p.mainAppDynamicUrls);
   read(j, "networkReadyArgument", p.networkReadyArgument);
-  if (auto it = j.find("userData"); it != j.end()) p.userData = it->is_string() ? it->get<std::string>() : it->dump();
+  if (auto it = j.find("userData"); it != j.end())
+    p.userData = it->is_string() ? it->get<std::string>() : it->dump();
   read(j, "userId", p.userId);
   read(j, "accountLoggedIn", p.accountLoggedIn);
   read(j, "restoreSucceeds", p.restoreSucceeds);
   read(j, "needUpgrade", p.needUpgrade);
-  if (auto it = j.find("sdCardPath"); it != j.end() && it->is_null()) p.sdCardPathIsNull = true;
-  else read(j, "sdCardPath", p.sdCardPath);
+  if (auto it = j.find("sdCardPath"); it != j.end() && it->is_null())
+    p.sdCardPathIsNull = true;
+  else
+    read(j, "sdCardPath", p.sdCardPath);
   read(j, "pickedImage", p.pickedImage);
   readRecords(j, "microphone", p.microphone);
   read(j, "grantedPermissions", p.grantedPermissions);
@@ -139,4 +143,4 @@ std::optional<SdkProfile> SdkProfile::Load(const std::string& path, std::string*
   return profile;
 }
 
-}  // namespace platform
+}  // namespace sprout

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace sprout {
 
 // A message the substitute sends on its own at a given frame.
 struct ScriptedMessage {
@@ -32,9 +32,9 @@ struct SdkProfile {
   bool restoreSucceeds = true;
   bool needUpgrade = false;
   bool sdCardPathIsNull = false;
-  std::string sdCardPath;  // empty: "<cache folder>/sdcard"
-  std::string pickedImage;  // empty: the pick answer is empty (the user cancelled)
-  std::vector<std::string> microphone;  // MicrophoneStatus records, one per frame after the check starts
+  std::string sdCardPath;                // empty: "<cache folder>/sdcard"
+  std::string pickedImage;               // empty: the pick answer is empty (the user cancelled)
+  std::vector<std::string> microphone;   // MicrophoneStatus records, one per frame after the check starts
   std::int64_t grantedPermissions = -1;  // mask of the flags the user grants; -1: all
   std::string appName = "Sprout";
   std::string appIconPath;
@@ -79,4 +79,4 @@ struct SdkProfile {
   static std::optional<SdkProfile> Load(const std::string& path, std::string* error);
 };
 
-}  // namespace platform
+}  // namespace sprout

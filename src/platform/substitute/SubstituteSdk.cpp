@@ -10,7 +10,7 @@
 #include "engine/scene/SceneObject.h"
 #include "platform/AndroidHelper.h"
 
-namespace platform {
+namespace sprout {
 namespace {
 using engine::JavaValue;
 using Args = std::vector<JavaValue>;
@@ -43,10 +43,10 @@ std::string describeArgs(const Args& args) {
 SubstituteSdk::SubstituteSdk(engine::Engine& engine, SdkProfile profile, std::string logPath)
     : engine_(engine), profile_(std::move(profile)), logPath_(std::move(logPath)) {
   if (!logPath_.empty()) log_.open(logPath_, std::ios::out | std::ios::trunc);
-  const char* known[] = {AndroidHelper::kInternalClass,   AndroidHelper::kAdsClass,
-                         AndroidHelper::kAnalyticsClass,  AndroidHelper::kPermissionClass,
-                         AndroidHelper::kMoreGamesClass,  AndroidHelper::kTalSdkClass,
-                         engine::kJavaPlayerClass,        engine::kJavaActivityClass};
+  const char* known[] = {AndroidHelper::kInternalClass,  AndroidHelper::kAdsClass,
+                         AndroidHelper::kAnalyticsClass, AndroidHelper::kPermissionClass,
+                         AndroidHelper::kMoreGamesClass, AndroidHelper::kTalSdkClass,
+                         engine::kJavaPlayerClass,       engine::kJavaActivityClass};
   std::uint64_t handle = 1;
   for (const char* name : known) {
     classes_[name] = handle;
@@ -86,7 +86,8 @@ int SubstituteSdk::staticFieldReads(const std::string& className) const {
 
 engine::JavaClass SubstituteSdk::FindClass(const std::string& dottedName) {
   auto it = classes_.find(dottedName);
-  if (it == classes_.end()) throw engine::JavaLookupError(fmt::format("Java class not found: {}", dottedName));
+  if (it == classes_.end())
+    throw engine::JavaLookupError(fmt::format("Java class not found: {}", dottedName));
   ++classLookups_[dottedName];
   return {dottedName, it->second};
 }
@@ -114,7 +115,8 @@ engine::JavaValue SubstituteSdk::CallMethod(const engine::JavaObject& target, co
     throw engine::JavaLookupError(fmt::format("no method {}{} on {}", method, signature, className));
   calls_.push_back({className, method, signature, args});
   JavaValue result = handler->second(args);
-  writeLog(fmt::format("call {}.{}{} {} -> {}", className, method, signature, describeArgs(args), result.describe()));
+  writeLog(fmt::format("call {}.{}{} {} -> {}", className, method, signature, describeArgs(args),
+                       result.describe()));
   return result;
 }
 
@@ -176,11 +178,12 @@ void SubstituteSdk::addInternalMethods() {
     internalObject_ = a[0].isNull() ? "" : a[0].asString();
     return JavaValue();
   });
-  for (const char* m : {"popAlertDialog", "refreshDCIM", "makeToast", "openUrl", "openUrlInAPP", "inAppMsgTriggerEvent"})
+  for (const char* m :
+       {"popAlertDialog", "refreshDCIM", "makeToast", "openUrl", "openUrlInAPP", "inAppMsgTriggerEvent"})
     on(c, m, kStringArg, none);
-  for (const char* m : {"showNetworkAlertDlg", "showMoreGame", "doNewsBlast", "rateUs", "rateUsInApp", "endSession",
-                        "showLoadingView", "closeLoadingView", "goAddAccountSetting", "goNetworkSetting",
-                        "goNotificationSetting", "go2MarketDetail"})
+  for (const char* m : {"showNetworkAlertDlg", "showMoreGame", "doNewsBlast", "rateUs", "rateUsInApp",
+                        "endSession", "showLoadingView", "closeLoadingView", "goAddAccountSetting",
+                        "goNetworkSetting", "goNotificationSetting", "go2MarketDetail"})
     on(c, m, kVoid, none);
   on(c, "sendMailByIntent", "(Ljava/lang/String;Ljava/lang/String;)V", none);
   on(c, "sendEmailAndFilePic", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", none);
@@ -194,7 +197,8 @@ void SubstituteSdk::addInternalMethods() {
     return JavaValue();
   });
   on(c, "dataManualRestore", kStringArg, [this](const Args& a) {
-    Send(callbackObject(), profile_.restoreSucceeds ? "OnRestoreUserDataSuccessfully" : "OnRestoreUserDataFailed",
+    Send(callbackObject(),
+         profile_.restoreSucceeds ? "OnRestoreUserDataSuccessfully" : "OnRestoreUserDataFailed",
          a[0].isNull() ? "" : a[0].asString());
     return JavaValue();
   });
@@ -211,14 +215,16 @@ void SubstituteSdk::addInternalMethods() {
     return JavaValue();
   });
   on(c, "selectImageFromAlbum", kVoid, [this](const Args&) {
-    std::string answer = profile_.pickedImage.empty() ? "" : nlohmann::json{{"path", profile_.pickedImage}}.dump();
+    std::string answer =
+        profile_.pickedImage.empty() ? "" : nlohmann::json{{"path", profile_.pickedImage}}.dump();
     Send(callbackObject(), "OnPickImageFinished", answer);
     return JavaValue();
   });
   on(c, "startToCheckMicrophone", kVoid, [this](const Args&) {
     microphoneOn_ = true;
     std::int64_t frame = frameNow() + 1;
-    for (const auto& record : profile_.microphone) Send(callbackObject(), "MicrophoneStatusInfo", record, frame++);
+    for (const auto& record : profile_.microphone)
+      Send(callbackObject(), "MicrophoneStatusInfo", record, frame++);
     return JavaValue();
   });
   on(c, "stopCheckingMicrophone", kVoid, [this](const Args&) {
@@ -251,7 +257,8 @@ void SubstituteSdk::addInternalQueries() {
     if (path.empty()) {
       const std::string& cache = engine_.application().paths().temporaryCachePath();
       path = (std::filesystem::path(cache.empty() ? std::filesystem::temp_directory_path().string() : cache) /
-              "sdcard").string();
+              "sdcard")
+                 .string();
     }
     return str(path);
   });
@@ -271,7 +278,8 @@ void SubstituteSdk::addInternalQueries() {
     bool inside = index >= 0 && static_cast<std::size_t>(index) < profile_.commonValues.size();
     return str(inside ? profile_.commonValues[static_cast<std::size_t>(index)] : "");
   });
-  on(c, "listAssetFiles", "(Ljava/lang/String;)I", [&p](const Args&) { return JavaValue::Int(p.listAssetFiles); });
+  on(c, "listAssetFiles", "(Ljava/lang/String;)I",
+     [&p](const Args&) { return JavaValue::Int(p.listAssetFiles); });
   on(c, "getFreeSpace", kInt, [&p](const Args&) { return JavaValue::Int(p.freeSpace); });
   on(c, "getAppStoreCode", kInt, [&p](const Args&) { return JavaValue::Int(p.appStoreCode); });
   on(c, "densityScale", "()F", [&p](const Args&) { return JavaValue::Float(p.densityScale); });
@@ -314,7 +322,8 @@ void SubstituteSdk::adShown(int adType) {
   if (adType == kAdTypeBanner) return;
   std::int64_t close = frameNow() + 1 + std::max(1, profile_.adFrames);
   if (adType == kAdTypeRewarded) {
-    nlohmann::json reward{{"item_name", profile_.rewardItem}, {"amount", profile_.rewardAmount}, {"isskipped", 0}};
+    nlohmann::json reward{
+        {"item_name", profile_.rewardItem}, {"amount", profile_.rewardAmount}, {"isskipped", 0}};
     Send(object, "OnRewarded", reward.dump(), close);
   }
   Send(object, "OnAdsWillCollapse", record, close);
@@ -355,7 +364,9 @@ void SubstituteSdk::addPermissionAndMoreGamesMethods() {
   });
 
   const std::string m = AndroidHelper::kMoreGamesClass;
-  auto moreGames = [this] { return moreGamesObject_.empty() ? std::string("[MoreGameButton]") : moreGamesObject_; };
+  auto moreGames = [this] {
+    return moreGamesObject_.empty() ? std::string("[MoreGameButton]") : moreGamesObject_;
+  };
   on(m, "setGameObjName", kStringArg, [this](const Args& a) {
     moreGamesObject_ = a[0].isNull() ? "" : a[0].asString();
     return JavaValue();
@@ -363,7 +374,8 @@ void SubstituteSdk::addPermissionAndMoreGamesMethods() {
   on(m, "getButtonImagePath", kString, [this](const Args&) { return str(profile_.buttonImagePath); });
   on(m, "getDefaultAppIconPath", kString, [this](const Args&) { return str(profile_.defaultAppIconPath); });
   on(m, "getFirstAppIconPath", kString, [this](const Args&) { return str(profile_.firstAppIconPath); });
-  on(m, "getSmallButtonImagePath", kString, [this](const Args&) { return str(profile_.smallButtonImagePath); });
+  on(m, "getSmallButtonImagePath", kString,
+     [this](const Args&) { return str(profile_.smallButtonImagePath); });
   on(m, "getIconsPathForEngine3D", kString, [this](const Args&) { return str(profile_.moreGameIcons); });
   on(m, "show", kIntArg, [this, moreGames](const Args&) {
     Send(moreGames(), "OnMoreGameDidAppear", "");
@@ -394,4 +406,4 @@ void SubstituteSdk::addActivityAndReadiness() {
   });
 }
 
-}  // namespace platform
+}  // namespace sprout

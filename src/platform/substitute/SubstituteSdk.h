@@ -22,7 +22,7 @@ namespace engine {
 class Engine;
 }
 
-namespace platform {
+namespace sprout {
 
 struct SdkCall {
   std::string className;
@@ -53,9 +53,11 @@ class SubstituteSdk final : public engine::JavaBridge {
   engine::JavaValue GetStaticField(const engine::JavaClass& cls, const std::string& field,
                                    const std::string& descriptor) override;
   engine::JavaValue CallMethod(const engine::JavaObject& target, const std::string& method,
-                               const std::string& signature, const std::vector<engine::JavaValue>& args) override;
+                               const std::string& signature,
+                               const std::vector<engine::JavaValue>& args) override;
   engine::JavaValue CallStaticMethod(const engine::JavaClass& cls, const std::string& method,
-                                     const std::string& signature, const std::vector<engine::JavaValue>& args) override;
+                                     const std::string& signature,
+                                     const std::vector<engine::JavaValue>& args) override;
 
   const std::vector<SdkCall>& calls() const { return calls_; }
   const std::vector<SdkMessage>& messages() const { return sent_; }
@@ -73,7 +75,8 @@ class SubstituteSdk final : public engine::JavaBridge {
 
  private:
   using Handler = std::function<engine::JavaValue(const std::vector<engine::JavaValue>&)>;
-  void on(const std::string& className, const std::string& method, const std::string& signature, Handler handler);
+  void on(const std::string& className, const std::string& method, const std::string& signature,
+          Handler handler);
   void addInternalMethods();
   void addInternalQueries();
   void addAdsMethods();
@@ -114,4 +117,4 @@ class SubstituteSdk final : public engine::JavaBridge {
   bool analyticsDebug_ = false;
 };
 
-}  // namespace platform
+}  // namespace sprout

@@ -15,8 +15,8 @@ JavaValue NoJavaBridge::GetStaticField(const JavaClass& cls, const std::string& 
   noJava("field " + cls.name + "." + field);
 }
 
-JavaValue NoJavaBridge::CallMethod(const JavaObject& target, const std::string& method, const std::string& signature,
-                                   const std::vector<JavaValue>&) {
+JavaValue NoJavaBridge::CallMethod(const JavaObject& target, const std::string& method,
+                                   const std::string& signature, const std::vector<JavaValue>&) {
   noJava("method " + target.className + "." + method + signature);
 }
 

@@ -8,7 +8,8 @@ namespace engine {
 class NoJavaBridge final : public JavaBridge {
  public:
   JavaClass FindClass(const std::string& dottedName) override;
-  JavaValue GetStaticField(const JavaClass& cls, const std::string& field, const std::string& descriptor) override;
+  JavaValue GetStaticField(const JavaClass& cls, const std::string& field,
+                           const std::string& descriptor) override;
   JavaValue CallMethod(const JavaObject& target, const std::string& method, const std::string& signature,
                        const std::vector<JavaValue>& args) override;
   JavaValue CallStaticMethod(const JavaClass& cls, const std::string& method, const std::string& signature,

@@ -1,0 +1,112 @@
+#include "platform/substitute/SubstituteSdk.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/scene/SceneObject.h"
+#include "platform/AdsManagerScript.h"
+#include "platform/AndroidHelper.h"
+#include "platform/DeviceFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+using sprout::SdkProfile;
+
+class Recorder : public engine::Component {
+ public:
+  std::vector<std::string> heard;
+  void listen(const std::string& message) {
+    HandleMessage(message,
+                  [this, message](const engine::Value& v) { heard.push_back(message + ":" + v.asString()); });
+  }
+};
+
+class SubstituteSdkTest : public testing_support::DeviceTest {
+ protected:
+  Recorder* recorder(const std::string& object, std::initializer_list<const char*> messages) {
+    auto* r = engine::SceneObject::Create(object)->AddComponent<Recorder>();
+    for (const char* m : messages) r->listen(m);
+    return r;
+  }
+};
+
+TEST_F(SubstituteSdkTest, ProfileErrorsNameTheKey) {
+  std::string error;
+  EXPECT_FALSE(SdkProfile::FromJson("[1]", &error));
+  EXPECT_FALSE(SdkProfile::FromJson("{\"isCN\": \"yes\"}", &error));
+  EXPECT_NE(error.find("isCN"), std::string::npos);
+  EXPECT_FALSE(SdkProfile::FromJson("{\"showAd\": {\"banner\": true}}", &error));
+  EXPECT_NE(error.find("banner"), std::string::npos);
+  EXPECT_FALSE(SdkProfile::FromJson("{\"messages\": [{\"frame\": 3}]}", &error));
+  auto profile =
+      SdkProfile::FromJson(R"({"isCN": true, "showAd": {"2724": false}, "sdCardPath": null})", &error);
+  ASSERT_TRUE(profile);
+  EXPECT_TRUE(profile->isCN);
+  EXPECT_FALSE(profile->showAd.at(2724));
+  EXPECT_TRUE(profile->showAd.at(2720));  // untouched defaults stay
+  EXPECT_TRUE(profile->sdCardPathIsNull);
+}
+
+TEST_F(SubstituteSdkTest, ScriptedMessagesArriveAtTheirFrame) {
+  SdkProfile profile;
+  profile.messages.push_back({3, "[GlobalManager]", "OnApplicationWillEnterForeground", "x"});
+  startDevice(profile);
+  Recorder* r = recorder("[GlobalManager]", {"OnApplicationWillEnterForeground"});
+  step(2);
+  EXPECT_TRUE(r->heard.empty());
+  step();
+  EXPECT_EQ(r->heard, (std::vector<std::string>{"OnApplicationWillEnterForeground:x"}));
+}
+
+TEST_F(SubstituteSdkTest, AcceptedAdsReportTheirLifeAndRefusedOnesNothing) {
+  SdkProfile profile;
+  profile.adFrames = 2;
+  startDevice(profile);
+  Recorder* r = recorder("[PluginManager]", {"OnAdsExpanded", "OnRewarded", "OnAdsCollapsed"});
+  sprout::AdsManagerScript ads;
+  ads.SetGameObjectName("[PluginManager]");
+  EXPECT_FALSE(ads.ShowAd(2723));  // cross promotion is refused by default
+  EXPECT_TRUE(ads.ShowAd(2724));
+  EXPECT_EQ(lastCall().signature, "(I)Z");
+  step();
+  ASSERT_EQ(r->heard.size(), 1u);
+  EXPECT_NE(r->heard[0].find("\"ad_type\":2724"), std::string::npos);
+  step(3);
+  ASSERT_EQ(r->heard.size(), 3u);
+  EXPECT_EQ(r->heard[1].rfind("OnRewarded:", 0), 0u);
+  EXPECT_EQ(r->heard[2].rfind("OnAdsCollapsed:", 0), 0u);
+  EXPECT_EQ(ads.GetBannerSize(), (engine::Vector2{640, 100}));
+}
+
+TEST_F(SubstituteSdkTest, WrongSignatureOrUnknownClassIsALookupError) {
+  auto& bridge = sdk();
+  engine::JavaObject internal = sprout::AndroidHelper::getInternalAndroidObject();
+  EXPECT_THROW(bridge.Call(internal, "popAlertDialog", engine::JavaType::Void, {engine::JavaValue::Int(1)}),
+               engine::JavaLookupError);
+  EXPECT_THROW(bridge.FindClass("com.common.android.Nope"), engine::JavaLookupError);
+  EXPECT_THROW(bridge.GetStaticObject(sprout::AndroidHelper::kInternalClass, "instance", "java.lang.Object"),
+               engine::JavaLookupError);
+}
+
+TEST_F(SubstituteSdkTest, SdkLogRecordsCallsAndMessages) {
+  testing_support::TempDir dir;
+  std::string logPath = dir.path("sdk.log");
+  {
+    sprout::SubstituteSdk sdk(engine(), {}, logPath);
+    engine().application().javaBridge = &sdk;
+    recorder("[PluginManager]", {});
+    auto ready = sprout::AndroidHelper::getTalSdkObject();
+    sprout::AndroidHelper::Call(ready, "engineIsReady", engine::JavaType::Void);
+    step();
+  }
+  std::ifstream in(logPath);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("call com.common.android.utils.TalSDK.engineIsReady()V"), std::string::npos);
+  EXPECT_NE(text.str().find("send [PluginManager] OnNetworkIsReady"), std::string::npos);
+  EXPECT_EQ(engine().application().javaBridge, nullptr);  // the bridge unregisters itself
+}
+
+}  // namespace
