@@ -199,7 +199,7 @@ std::string Util::md5file(const std::string& file) {
     return "";
   }
   constexpr std::size_t kChunk = 1 << 20;
-  auto buffer = std::make_unique<unsigned char[]>(kChunk);
+  auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kChunk);
   for (;;) {
     ssize_t n = ::read(in.fd, buffer.get(), kChunk);
     if (n == 0) break;
