@@ -5,6 +5,7 @@
 #include "platform/PlatformTypes.h"
 #include "resources/Util.h"
 #include "shell/ShellTypes.h"
+#include "update/UpdateTypes.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ void RegisterAllTypes() {
   sprout::RegisterShellTypes(r);
   platform::RegisterPlatformTypes(r);
   resources::RegisterUtilTypes(r);
+  sprout::RegisterUpdateTypes(r);
 }
 
 }  // namespace app

@@ -41,7 +41,8 @@ struct DownloadSingleFiles::Group {
   void Succeeded() {
     if (remaining == 0) return;
     --remaining;
-    if (onProgress) onProgress(assets, 1.0f - static_cast<float>(remaining) / static_cast<float>(assets.size()));
+    if (onProgress)
+      onProgress(assets, 1.0f - static_cast<float>(remaining) / static_cast<float>(assets.size()));
     // A group with a failed file has not loaded, even if the others arrive.
     if (remaining == 0 && !failed && onLoaded) onLoaded(assets);
   }
@@ -140,8 +141,8 @@ void DownloadSingleFiles::onUpdate() {
   item->Load(std::move(next));
 }
 
-void DownloadSingleFiles::LoadGroup(const AssetGroup& assetGroup, GroupHandler onLoaded, GroupHandler onLoadFailed,
-                                    GroupProgress onProgress) {
+void DownloadSingleFiles::LoadGroup(const AssetGroup& assetGroup, GroupHandler onLoaded,
+                                    GroupHandler onLoadFailed, GroupProgress onProgress) {
   auto group = std::make_shared<Group>();
   group->assets = assetGroup;
   group->onLoaded = std::move(onLoaded);

@@ -11,7 +11,8 @@ void SingleStreamingDownloader::ReceiveContentLength(std::uint64_t length) {
 
 bool SingleStreamingDownloader::ReceiveData(std::span<const std::uint8_t> data) {
   if (data.empty() || !_fs) return false;
-  if (std::fwrite(data.data(), 1, data.size(), _fs) != data.size()) return false;  // disk full: fail the request
+  if (std::fwrite(data.data(), 1, data.size(), _fs) != data.size())
+    return false;  // disk full: fail the request
   _receivedLen += static_cast<std::int64_t>(data.size());
   return true;
 }

@@ -17,7 +17,8 @@ SingleStreamingWebRequest::SingleStreamingWebRequest(const std::string& webUrl, 
   _fs = std::fopen(localFile.c_str(), "wb");
   if (!_fs) {
     _isError = true;
-    engine::Log::Error(fmt::format("SingleStreamingWebRequest: cannot create {}: {}", localFile, std::strerror(errno)));
+    engine::Log::Error(
+        fmt::format("SingleStreamingWebRequest: cannot create {}: {}", localFile, std::strerror(errno)));
     return;
   }
   _handler = std::make_shared<SingleStreamingDownloader>(_fs, totalSize);
@@ -49,7 +50,8 @@ bool SingleStreamingWebRequest::keepWaiting() {
   if (!_request->isDone()) return true;
   if (status == 0) {
     fail(0, {});
-    engine::Log::Warning(fmt::format("SingleStreamingWebRequest: {}: {}", _request->url(), _request->error()));
+    engine::Log::Warning(
+        fmt::format("SingleStreamingWebRequest: {}: {}", _request->url(), _request->error()));
   } else if (_request->result() != engine::WebRequest::Result::Success) {
     // The body broke off after a 200 (reset, time-out, disk full): the file is incomplete.
     fail(status, _request->error());

@@ -33,7 +33,8 @@ class DownloadSingleFilesTest : public testing_support::EngineTest {
     AssetGroup group;
     for (int i = 0; i < count; ++i) {
       std::string name = fmt::format("{}{}.txt", prefix, i);
-      group.push_back(std::make_shared<Asset>(server.AddFile(name, "content " + name), local.path("out/" + name)));
+      group.push_back(
+          std::make_shared<Asset>(server.AddFile(name, "content " + name), local.path("out/" + name)));
     }
     return group;
   }
@@ -74,7 +75,9 @@ TEST_F(DownloadSingleFilesTest, GroupDownloadsEveryFileAndReportsProgress) {
   EXPECT_FLOAT_EQ(progress[0], 1.0f / 3);
   EXPECT_FLOAT_EQ(progress[1], 2.0f / 3);
   EXPECT_FLOAT_EQ(progress[2], 1.0f);
-  for (const auto& asset : group) EXPECT_EQ(readFile(asset->LocalFile()), "content " + std::filesystem::path(asset->LocalFile()).filename().string());
+  for (const auto& asset : group)
+    EXPECT_EQ(readFile(asset->LocalFile()),
+              "content " + std::filesystem::path(asset->LocalFile()).filename().string());
   EXPECT_TRUE(logs.contains("DownloadSingleFiles>> start load:" + group[0]->LocalFile()));
   EXPECT_TRUE(logs.contains("DownloadSingleFiles>> success:" + group[2]->LocalFile()));
   EXPECT_EQ(DownloadSingleFiles::Instance()->itemCount(), 0u);
@@ -87,7 +90,8 @@ TEST_F(DownloadSingleFilesTest, TwelveFilesStartOnePerFrameAndTheEleventhWaitsFo
   int loaded = 0;
   engine::LogCapture logs;
   auto* manager = DownloadSingleFiles::Instance();
-  manager->LoadGroup(group, [&](const AssetGroup&) { ++loaded; }, nullptr, nullptr);
+  manager->LoadGroup(
+      group, [&](const AssetGroup&) { ++loaded; }, nullptr, nullptr);
   for (int frame = 1; frame <= 10; ++frame) {
     step();
     EXPECT_EQ(logs.count("DownloadSingleFiles>> start load:"), frame);
@@ -124,11 +128,13 @@ TEST_F(DownloadSingleFilesTest, GroupWhoseFirstFileFailsReportsFailureOnce) {
   manager->LoadGroup(
       group, [&](const AssetGroup&) { ++loaded; }, [&](const AssetGroup& g) { failed += g.size() == 3; },
       [&](const AssetGroup&, float p) { progress.push_back(p); });
-  ASSERT_TRUE(StepUntil(engine(), [&] { return logs.count("DownloadSingleFiles>> error:") == 2 && progress.size() == 1; }));
+  ASSERT_TRUE(StepUntil(
+      engine(), [&] { return logs.count("DownloadSingleFiles>> error:") == 2 && progress.size() == 1; }));
   step(3);
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(loaded, 0);  // a group with a failed file has not loaded
-  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "DownloadSingleFiles>> error:" + group[0]->LocalFile()));
+  EXPECT_TRUE(
+      logs.containsAt(engine::LogLevel::Error, "DownloadSingleFiles>> error:" + group[0]->LocalFile()));
   EXPECT_FALSE(std::filesystem::exists(group[0]->LocalFile()));
   EXPECT_FALSE(std::filesystem::exists(group[2]->LocalFile()));  // a cut-off body is not written
   // The failed items keep their slots until disposal.
@@ -163,8 +169,9 @@ TEST_F(DownloadSingleFilesTest, DisposeAllStopsRunningDownloadsWithoutCallbacks)
   for (int i = 0; i < 3; ++i) server.SetFault(fmt::format("f{}.txt", i), {.delaySeconds = 0.3});
   int calls = 0;
   auto* manager = DownloadSingleFiles::Instance();
-  manager->LoadGroup(group, [&](const AssetGroup&) { ++calls; }, [&](const AssetGroup&) { ++calls; },
-                     [&](const AssetGroup&, float) { ++calls; });
+  manager->LoadGroup(
+      group, [&](const AssetGroup&) { ++calls; }, [&](const AssetGroup&) { ++calls; },
+      [&](const AssetGroup&, float) { ++calls; });
   step(2);
   manager->DisposeAll();
   EXPECT_EQ(manager->queuedCount(), 0u);

@@ -102,7 +102,10 @@ TEST_F(SingleStreamingWebRequestTest, FailuresSetIsErrorWithTheStatusLine) {
   std::vector<Case> cases = {
       {"server error", {.status = 500}, "", "SingleStreamingWebRequest:500"},
       {"other success status", {.status = 204}, "", "SingleStreamingWebRequest:204"},
-      {"reset mid-body", {.truncateAfter = 5000, .resetConnection = true}, "", "SingleStreamingWebRequest:200"},
+      {"reset mid-body",
+       {.truncateAfter = 5000, .resetConnection = true},
+       "",
+       "SingleStreamingWebRequest:200"},
       {"no server", {}, "http://127.0.0.1:1/pkg.zip", "SingleStreamingWebRequest:0"},
   };
   server.AddFile("f.zip", std::string(400000, 'f'));
