@@ -65,12 +65,13 @@ class UpdaterTest : public EngineTest {
     std::filesystem::create_directories(packageDir());
     std::filesystem::create_directories(storeDir());
     engine().application().paths().Set({packageDir(), storeDir(), dir.path("cache"), dir.path("data")});
-    sprout::AppConst::SetTestModeQuery(nullptr);
+    sprout::AppConst::SetTestModeQuery([] { return true; });
     sprout::AppConst::SetConfig("{}");
     sprout::AppConst::UpdateMode = true;
     sprout::AppConst::DebugMode = true;
     sprout::UpdaterServices& s = sprout::UpdaterServices::Current();
     s = sprout::UpdaterServices::Defaults();
+    s.isInCN = [] { return false; };
     s.getMainAppUrls = [this] { return remoteConfig; };
     s.makeToast = [this](const std::string& m) { toasts.push_back(m); };
     s.sendEvent = [this](const std::string& e, const std::map<std::string, std::string>& p) {
@@ -85,6 +86,7 @@ class UpdaterTest : public EngineTest {
       u->CancelDownload();
     engine_.reset();
     sprout::UpdaterServices::Current() = sprout::UpdaterServices::Defaults();
+    sprout::AppConst::SetTestModeQuery(nullptr);
     sprout::AppConst::SetConfig("{}");
     sprout::AppConst::UpdateMode = false;
     sprout::AppConst::DebugMode = true;
