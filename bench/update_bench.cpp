@@ -113,6 +113,17 @@ void BM_UpdateCheckNothingChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateCheckNothingChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
+// The digest part of the check on its own, to tell it from the rest of the job.
+void BM_Part_Md5fileSameFiles(benchmark::State& state) {
+  ListingFixture& f = listingFixture();
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(f.store / "mainapp"))
+    if (e.is_regular_file()) files.push_back(e.path().string());
+  for (auto _ : state)
+    for (const auto& file : files) benchmark::DoNotOptimize(resources::Util::md5file(file));
+}
+BENCHMARK(BM_Part_Md5fileSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
 void BM_Peer_Md5sumSameFiles(benchmark::State& state) {
   ListingFixture& f = listingFixture();
   const std::string command =

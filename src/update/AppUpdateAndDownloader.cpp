@@ -447,8 +447,13 @@ engine::FrameTask AppUpdateAndDownloader::updateTask(std::string app) {
       }
       removeFile(file.pendingPath);
     }
-    if (!exists(local) || !oldPaths.count(name) || digest != services().md5file(local))
-      job->queue.push_back(std::move(file));
+    // A missing or unreadable file has no digest, so it is queued like a changed one.
+    bool queued = !oldPaths.count(name);
+    if (!queued) {
+      const std::string actual = services().md5file(local);
+      queued = actual.empty() || actual != digest;
+    }
+    if (queued) job->queue.push_back(std::move(file));
   }
 
   if (app != MAINAPP && job->queue.size() > kMaxSingleFiles) {
