@@ -7,6 +7,7 @@
 #include "shell/ShellTypes.h"
 #include "luabind/LuaBindTypes.h"
 #include "luahost/LuaHostTypes.h"
+#include "update/UpdateTypes.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ void RegisterAllTypes() {
   sprout::RegisterUtilTypes(r);
   luabind::RegisterLuaBindTypes(r);
   sprout::RegisterLuaHostTypes(r);
+  sprout::RegisterUpdateTypes(r);
 }
 
 }  // namespace app

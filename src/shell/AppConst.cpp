@@ -1,14 +1,26 @@
 #include "shell/AppConst.h"
 
+#include "engine/Engine.h"
+#include "platform/InternalSDKManagerScript.h"
+#include "platform/PluginManager.h"
+
 namespace sprout {
 
+namespace {
+// Off a device, and without an engine to host the plugin manager, the SDK facade reports test mode.
+bool sdkTestMode() {
+  if (!engine::Engine::Current()) return true;
+  return sprout::PluginManager::Instance()->internalSDk()->isTestMode();
+}
+}  // namespace
+
 std::function<bool()>& AppConst::testModeQuery() {
-  static std::function<bool()> query = [] { return true; };
+  static std::function<bool()> query = &sdkTestMode;
   return query;
 }
 
 void AppConst::SetTestModeQuery(std::function<bool()> query) {
-  testModeQuery() = query ? std::move(query) : [] { return true; };
+  testModeQuery() = query ? std::move(query) : &sdkTestMode;
 }
 
 bool AppConst::SetConfig(const std::string& text, std::string* error) {

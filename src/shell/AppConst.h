@@ -34,8 +34,8 @@ class AppConst {
   // current and returns false with the reader's error.
   static bool SetConfig(const std::string& text, std::string* error = nullptr);
 
-  // How SetConfig learns whether the native SDK runs in test mode. The platform layer installs
-  // the SDK's answer; until then (and off a device) test mode is on, as the SDK facade reports.
+  // How SetConfig learns whether the native SDK runs in test mode: by default the internal SDK
+  // facade's answer (true off a device). Tests stand in for a device here; null restores it.
   static void SetTestModeQuery(std::function<bool()> query);
 
  private:

@@ -1,0 +1,346 @@
+#include "update/AppUpdateAndDownloader.h"
+
+#include <gtest/gtest.h>
+
+#include "BuildSettings.h"
+#include "update/UpdaterFixture.h"
+
+using namespace sprout;
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+class UpdateGameTest : public UpdaterTest {
+ protected:
+  // The server's version folder of `app`: its files, its listing and the probe file.
+  std::string publish(const std::string& app, int version, const Files& files,
+                      const std::string& eol = "\n") {
+    const std::string root = "ios/test/" + std::to_string(version) + "/";
+    std::string listing;
+    for (const auto& [path, content] : files) {
+      server.AddFile(root + path, content);
+      listing += path + "|" + Md5(content) + eol;
+    }
+    server.AddFile(root + app + ".txt", listing);
+    server.AddFile(root + app + ".zip.txt", "probe");
+    return listing;
+  }
+  void install(const std::string& app, const Files& files) {
+    std::string listing;
+    for (const auto& [path, content] : files) {
+      WriteText(store(path), content);
+      listing += path + "|" + Md5(content) + "\n";
+    }
+    WriteText(store(app + ".txt"), listing);
+  }
+  void expectInstalled(const Files& files) {
+    for (const auto& [path, content] : files) {
+      SCOPED_TRACE(path);
+      EXPECT_EQ(ReadText(store(path)), content);
+      EXPECT_FALSE(fs::exists(store(path + "_")));
+    }
+  }
+  bool update(const std::string& app = "mainapp", int version = -1, std::size_t calls = 1) {
+    updater().UpdateGame(app, version);
+    return runUntilCalls(calls);
+  }
+};
+
+TEST_F(UpdateGameTest, IdenticalListingReportsOnlyNoUpdate) {
+  AppConst::SetConfig(R"({"wrapVersion": 4})");
+  Files files = {{"lua/lua.abx", "lua"}, {"mainapp/comm.abx", "comm"}};
+  publish("mainapp", 4, files);
+  install("mainapp", files);
+  ASSERT_TRUE(update());
+  settle();
+  EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
+  EXPECT_EQ(server.requestCount("ios/test/4/lua/lua.abx"), 0);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(toasts, (std::vector<std::string>{"Download From:" + server.url("")}));
+}
+
+TEST_F(UpdateGameTest, FetchesWhatDiffersThenASecondCheckFindsNothing) {
+  AppConst::SetConfig(R"({"wrapVersion": 4})");
+  Files next = {{"a.txt", "new a"}, {"b.txt", "same b"}, {"deep/c.txt", "new c"}, {"unlisted.txt", "same"}};
+  const std::string listing = publish("mainapp", 4, next);
+  install("mainapp", {{"a.txt", "old a"}, {"b.txt", "same b"}});
+  WriteText(store("unlisted.txt"), "same");  // right bytes, but the local listing does not name it
+
+  ASSERT_TRUE(update());
+  settle();
+  EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));
+  expectInstalled(next);
+  EXPECT_EQ(ReadText(store("mainapp.txt")), listing);
+  EXPECT_EQ(server.requestCount("ios/test/4/b.txt"), 0);
+  EXPECT_EQ(server.requestCount("ios/test/4/unlisted.txt"), 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"update_start", "update_completed"}));
+  EXPECT_EQ(eventParams.at(0),
+            (std::map<std::string, std::string>{{"food_id", "mainapp"}, {"download_from", server.url("")}}));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+
+  calls.clear();
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
+}
+
+TEST_F(UpdateGameTest, CrLfListingLinesAreTrimmedForPathAndDigest) {
+  Files next = {{"a.txt", "A"}, {"b.txt", "B"}};
+  const std::string listing = publish("mainapp", 0, next, "\r\n");
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));
+  expectInstalled(next);
+  EXPECT_FALSE(fs::exists(store("a.txt\r")));
+  EXPECT_EQ(ReadText(store("mainapp.txt")), listing);
+  calls.clear();
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
+}
+
+TEST_F(UpdateGameTest, UpdateModeOffCompletesAtTheEndOfTheFirstFrame) {
+  AppConst::UpdateMode = false;
+  publish("mainapp", 0, {{"a.txt", "A"}});
+  updater().UpdateGame("mainapp", -1);
+  step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));
+  settle();
+  EXPECT_EQ(server.requestCount("ios/test/0/mainapp.zip.txt"), 0);
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(UpdateGameTest, SubAppSwitchesToThePackageAboveThirtyChangedFiles) {
+  struct Case {
+    const char* name;
+    std::string app;
+    int files;
+    std::vector<std::string> calls;
+    bool fileByFile;
+  } cases[] = {
+      {"sub-app, 30 files", "puzzle", 30, {"complete:puzzle"}, true},
+      {"sub-app, 31 files", "farm", 31, {"fail:farm", "complete:farm"}, false},
+      {"main application, 31 files", "mainapp", 31, {"complete:mainapp"}, true},
+  };
+  AppConst::SetConfig(R"({"wrapVersion": 3})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    Files files;
+    for (int i = 0; i < c.files; ++i)
+      files[c.app + "/f" + std::to_string(i)] = "content " + std::to_string(i);
+    publish(c.app, 3, files);
+    engine::LogCapture logs;
+    ASSERT_TRUE(update(c.app, 3, c.calls.size()));
+    settle();
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(server.requestCount("ios/test/3/" + c.app + "/f0") == 1, c.fileByFile);
+    EXPECT_EQ(logs.containsAt(engine::LogLevel::Error, "whole-package installation"), !c.fileByFile);
+  }
+}
+
+TEST_F(UpdateGameTest, ListingRequestFailureFailsThenCompletes) {
+  server.AddFile("ios/test/0/mainapp.zip.txt", "probe");
+  engine::LogCapture logs;
+  ASSERT_TRUE(update("mainapp", -1, 2));
+  EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "AppUpdateAndDownload>> 更新失败:" + server.url("") +
+                                                           "ios/test/0/mainapp.txt?ran="));
+}
+
+TEST_F(UpdateGameTest, FailedFileLeavesInstalledContentAndListing) {
+  Files installed = {{"a.txt", "old a"}, {"b.txt", "old b"}};
+  install("mainapp", installed);
+  const std::string oldListing = ReadText(store("mainapp.txt"));
+  publish("mainapp", 0, {{"a.txt", "new a"}, {"b.txt", "new b"}});
+  server.SetFault("ios/test/0/b.txt", {.status = 404});
+  ASSERT_TRUE(update("mainapp", -1, 2));
+  settle();
+  EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"update_start", "update_fail"}));
+  EXPECT_EQ(ReadText(store("a.txt")), "old a");
+  EXPECT_EQ(ReadText(store("b.txt")), "old b");
+  EXPECT_EQ(ReadText(store("mainapp.txt")), oldListing);
+}
+
+TEST_F(UpdateGameTest, DownloadNotMatchingTheListingIsNotMovedIntoPlace) {
+  install("mainapp", {{"a.txt", "old a"}, {"b.txt", "old b"}});
+  const std::string oldListing = ReadText(store("mainapp.txt"));
+  publish("mainapp", 0, {{"a.txt", "new a"}, {"b.txt", "new b"}});
+  server.AddFile("ios/test/0/b.txt", "tampered b");  // the listing still names "new b"
+  engine::LogCapture logs;
+  ASSERT_TRUE(update("mainapp", -1, 2));
+  EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "does not match the listing"));
+  EXPECT_EQ(events.back(), "update_fail");
+  EXPECT_EQ(ReadText(store("a.txt")), "old a");
+  EXPECT_EQ(ReadText(store("b.txt")), "old b");
+  EXPECT_FALSE(fs::exists(store("b.txt_")));
+  EXPECT_EQ(ReadText(store("mainapp.txt")), oldListing);
+}
+
+TEST_F(UpdateGameTest, ListingPathsReachingOutsideTheStoreAreRefused) {
+  for (const char* path :
+       {"../escaped.txt", "/tmp/sprout-escaped.txt", "lua\\..\\..\\escaped.txt", "C:/x.txt"}) {
+    SCOPED_TRACE(path);
+    calls.clear();
+    install("mainapp", {{"a.txt", "old a"}});
+    const std::string oldListing = ReadText(store("mainapp.txt"));
+    server.AddFile("ios/test/0/mainapp.zip.txt", "probe");
+    server.AddFile("ios/test/0/a.txt", "new a");
+    server.AddFile("ios/test/0/mainapp.txt",
+                   "a.txt|" + Md5("new a") + "\n" + path + "|" + Md5("escaped") + "\n");
+    engine::LogCapture logs;
+    ASSERT_TRUE(update("mainapp", -1, 2));
+    settle(5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
+    EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "outside the content store refused"));
+    EXPECT_EQ(ReadText(store("a.txt")), "old a");
+    EXPECT_EQ(ReadText(store("mainapp.txt")), oldListing);
+    EXPECT_FALSE(fs::exists(dir.path("escaped.txt")));
+    EXPECT_FALSE(fs::exists("/tmp/sprout-escaped.txt"));
+  }
+}
+
+TEST_F(UpdateGameTest, LeftoverPendingCopiesAreUsedWhenRightAndReplacedWhenWrong) {
+  install("mainapp", {{"a.txt", "old a"}, {"b.txt", "old b"}});
+  publish("mainapp", 0, {{"a.txt", "new a"}, {"b.txt", "new b"}});
+  WriteText(store("a.txt_"), "new a");       // what the listing asks for
+  WriteText(store("b.txt_"), "new b, cut");  // a partial copy from a killed run
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));
+  expectInstalled({{"a.txt", "new a"}, {"b.txt", "new b"}});
+  EXPECT_EQ(server.requestCount("ios/test/0/a.txt"), 0);
+  EXPECT_EQ(server.requestCount("ios/test/0/b.txt"), 1);
+}
+
+TEST_F(UpdateGameTest, RunKilledMidUpdateEndsWithEveryFileMatchingOnRestart) {
+  Files next;
+  for (int i = 0; i < 12; ++i) next["f" + std::to_string(i) + ".bin"] = std::string(1000 + i, char('a' + i));
+  install("mainapp", {{"f0.bin", "old"}});
+  publish("mainapp", 0, next);
+  server.SetFault("ios/test/0/f3.bin", {.delaySeconds = 4});  // never arrives before the "kill"
+  updater().UpdateGame("mainapp", -1);
+  ASSERT_TRUE(runUntil([&] { return fs::exists(store("f11.bin_")) && fs::exists(store("f0.bin_")); }));
+  WriteText(store("f5.bin_"), "torn");  // as if the process died while writing it
+
+  // The process dies: no cancel, no clean-up; a new process starts on the same store.
+  engine_.reset();
+  engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
+  engine().application().paths().Set({packageDir(), storeDir(), dir.path("cache"), dir.path("data")});
+  server.SetFault("ios/test/0/f3.bin", {});
+  calls.clear();
+  // A fresh component: re-wire the callbacks.
+  auto* u = AppUpdateAndDownloader::Instance();
+  u->OnComplete = [this](std::string app) { calls.push_back("complete:" + app); };
+  u->OnFail = [this](std::string app) { calls.push_back("fail:" + app); };
+  u->OnNoUpdate = [this] { calls.push_back("noupdate"); };
+  u->UpdateGame("mainapp", -1);
+  ASSERT_TRUE(runUntilCalls(1));
+  EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));
+  expectInstalled(next);
+}
+
+class CheckUrlTest : public UpdateGameTest {};
+
+TEST_F(CheckUrlTest, FallsBackAfterThreeFailedProbesAndFailsAloneWhenNoneAnswers) {
+  publish("mainapp", 0, {});
+  remoteConfig = ServerJson({Entry(server.url("down/")), Entry(server.url(""))});
+  ASSERT_TRUE(update());
+  EXPECT_EQ(server.requestCount("down/ios/test/0/mainapp.zip.txt"), 3);
+  EXPECT_EQ(updater().currUrls().url, server.url(""));
+  EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
+
+  calls.clear();
+  remoteConfig = ServerJson({Entry(server.url("down/")), Entry(server.url("gone/"))});
+  ASSERT_TRUE(update());
+  settle(60);
+  EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp"}));
+  EXPECT_EQ(server.requestCount("gone/ios/test/0/mainapp.zip.txt"), 3);
+}
+
+TEST_F(CheckUrlTest, FirstAnsweringServerIsTheOnlyOneAsked) {
+  publish("mainapp", 0, {});
+  server.AddFile("second/ios/test/0/mainapp.zip.txt", "probe");
+  remoteConfig = ServerJson({"null", Entry(""), Entry(server.url("")), Entry(server.url("second/"))});
+  ASSERT_TRUE(update());
+  EXPECT_EQ(server.requestCount("ios/test/0/mainapp.zip.txt"), 1);
+  EXPECT_EQ(server.requestCount("second/ios/test/0/mainapp.zip.txt"), 0);
+}
+
+TEST_F(CheckUrlTest, ProductionModeReadsTheProductionListAndFolder) {
+  AppConst::DebugMode = false;
+  server.AddFile("ios/production/0/mainapp.zip.txt", "probe");
+  server.AddFile("ios/production/0/mainapp.txt", "");
+  remoteConfig = R"({"urls": [)" + Entry(server.url("")) + R"(], "test_urls": []})";
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
+  EXPECT_TRUE(toasts.empty());  // the toast is for test mode only
+}
+
+TEST_F(CheckUrlTest, ProbeUsesTheWrapVersionFolderForTheMainApplication) {
+  AppConst::SetConfig(R"({"wrapVersion": 5})");
+  server.AddFile("ios/test/5/mainapp.zip.txt", "probe");
+  server.AddFile("ios/test/7/mainapp.txt", "");
+  ASSERT_TRUE(update("mainapp", 7));
+  EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
+  EXPECT_EQ(server.requestCount("ios/test/5/mainapp.zip.txt"), 1);
+  EXPECT_EQ(server.requestCount("ios/test/7/mainapp.zip.txt"), 0);
+}
+
+TEST_F(CheckUrlTest, ServerSeparatorSpellsEveryRequestPath) {
+  struct Case {
+    const char* name;
+    std::string slash, listingPath, filePath;
+  } cases[] = {
+      {"escaped", "%2F", "ios/test/0/mainapp.txt", "ios/test/0/lua/lua.abx"},  // the server decodes %2F
+      {"empty", "", "iostest0mainapp.txt", "iostest0lualua.abx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    fs::remove_all(storeDir());
+    fs::create_directories(storeDir());
+    server.AddFile("ios/test/0/mainapp.zip.txt", "probe");
+    server.AddFile(c.listingPath, "lua/lua.abx|" + Md5("L") + "\n");
+    server.AddFile(c.filePath, "L");
+    remoteConfig = ServerJson({Entry(server.url(""), c.slash)});
+    engine::LogCapture logs;
+    ASSERT_TRUE(update());
+    EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));
+    EXPECT_EQ(ReadText(store("lua/lua.abx")), "L");
+    if (!c.slash.empty())
+      EXPECT_TRUE(logs.contains("CheckURL:" + server.url("") + "ios%2Ftest%2F0%2Fmainapp.zip.txt"));
+  }
+}
+
+TEST_F(CheckUrlTest, LocalUrlSwitchUsesTheBuiltInListWithoutAskingTheSdk) {
+  int asked = 0;
+  UpdaterServices::Current().getMainAppUrls = [&] {
+    ++asked;
+    return remoteConfig;
+  };
+  AppConst::SetConfig(R"({"testLocalUrl": true})");
+  engine::LogCapture logs;
+  updater().UpdateGame("mainapp", -1);
+  step(2);
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(logs.contains(std::string("CheckURL:") + build_settings::kFileStorageUrl +
+                            "ios/test/0/mainapp.zip.txt"));
+  updater().CancelDownload();
+}
+
+TEST_F(CheckUrlTest, UnreadableRemoteConfigurationKeepsThePreviousLists) {
+  publish("mainapp", 0, {});
+  ASSERT_TRUE(update());  // adopts the test server's list
+  calls.clear();
+  remoteConfig = "{not json";
+  engine::LogCapture logs;
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
+  EXPECT_EQ(logs.count("============RemoteConfig Error=============="), 2);
+  EXPECT_TRUE(logs.contains("asdfremoteConfig:{not json"));
+}
+
+}  // namespace
