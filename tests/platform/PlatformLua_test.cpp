@@ -1,0 +1,73 @@
+// What scripts reach of the platform services: the names they use and the calls those make.
+#include <gtest/gtest.h>
+
+#include "luabind/LuaState.h"
+#include "platform/DeviceFixture.h"
+
+namespace {
+
+using engine::Value;
+
+class PlatformLuaTest : public testing_support::DeviceTest {
+ protected:
+  void SetUp() override {
+    lua.BindAll();
+    lua.Start();
+  }
+  void TearDown() override {
+    lua.Dispose();
+    DeviceTest::TearDown();
+  }
+  Value eval(const std::string& expression) {
+    auto out = lua.DoString("return " + expression);
+    return out.empty() ? Value() : out[0];
+  }
+  luabind::LuaState lua;
+};
+
+TEST_F(PlatformLuaTest, UtilitiesAndCsvAnswerUnderTheirScriptNames) {
+  struct Case {
+    const char* expression;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"Scriptory.Pimo.Util.md5('')", Value("d41d8cd98f00b204e9800998ecf8427e")},
+      {"Scriptory.Pimo.Util.Int(2.5)", Value(2)},
+      {"Scriptory.Pimo.Util.Int(3.5)", Value(4)},
+      {"Scriptory.Pimo.Util.IsAndroid()", Value(true)},
+      {"#CSV.Decode('a,b\\r\\nc,d\\n')", Value(2)},
+      {"CSV.Decode('a,b\\r\\nc,d')[2][2]", Value("d")},
+      {"#CSV.Decode('a,b\\nc,d')", Value(1)},  // rows end with CR LF only
+      {"PERMISSION.kReadExternalStorage > 0", Value(true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    Value got;
+    ASSERT_NO_THROW(got = eval(c.expression));
+    if (c.expected.isNumber()) EXPECT_EQ(got.asInt(), c.expected.asInt());
+    else EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST_F(PlatformLuaTest, ScriptCallsReachTheSdkWithTheirJavaSignatures) {
+  lua.DoString(R"(
+    local pm = PluginManager.Instance
+    pm.analyticsPlugin:SendEvent("home_loading_finish", "normal")
+  )");
+  const sprout::SdkCall& call = lastCall();
+  EXPECT_EQ(call.method, "sendEvent");
+  EXPECT_EQ(call.signature, "(Ljava/lang/String;Ljava/lang/String;)V");
+  ASSERT_EQ(call.args.size(), 2u);
+}
+
+TEST_F(PlatformLuaTest, NetworkCallbackAssignedFromLuaRunsOnceWhenTheSdkAnswers) {
+  lua.DoString(R"(
+    answers = 0
+    PluginManager.Instance:AddNetworkCheckCallBack(function(answer) answers = answers + 1 last = answer end)
+  )");
+  step(3);
+  EXPECT_EQ(eval("answers").asInt(), 1);
+  EXPECT_EQ(eval("last"), Value("true"));
+}
+
+}  // namespace
