@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/scene/SceneObject.h"
 #include "shell/AppConst.h"
 #include "update/DownloadSingleFiles.h"
@@ -50,12 +51,7 @@ void removeFile(const std::string& path) {
   fs::remove(path, ec);
 }
 
-std::string trim(std::string_view s) {
-  const char* space = " \t\r\n\v\f";
-  std::size_t first = s.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  return std::string(s.substr(first, s.find_last_not_of(space) - first + 1));
-}
+std::string trim(std::string_view s) { return std::string(engine::TrimWhitespace(s)); }
 
 std::string trimEnd(std::string_view s) {
   std::size_t last = s.find_last_not_of(" \t\r\n\v\f");
