@@ -7,12 +7,15 @@
 #include "luahost/LuaBundleBuilder.h"
 #include "update/Obfuscator.h"
 #include "tools/BundlePacker.h"
+#include "tools/ContentPacker.h"
 
 namespace app {
 
 std::vector<Command> AddPackCommands(CLI::App& cli) {
   struct Args {
     std::string in, out;
+    std::vector<std::string> paths;
+    tools::ServerLayout layout;
   };
   auto args = std::make_shared<Args>();
   auto* pack = cli.add_subcommand("pack", "Content tools");
@@ -27,6 +30,23 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
   auto* lua = pack->add_subcommand("lua", "Build the script bundles (lua_*.abx) of a tree of Lua sources");
   lua->add_option("folder", args->in, "Folder of Lua sources")->required();
   lua->add_option("out", args->out, "Folder to write the bundles to")->required();
+  auto* package = pack->add_subcommand("package", "Pack files of a content tree into a store package (.zip)");
+  package->add_option("root", args->in, "Content tree; entries are named relative to it")->required();
+  package->add_option("out", args->out, "Package to write (.zip)")->required();
+  package->add_option("paths", args->paths, "Files or folders under root to pack (default: everything)");
+  auto* listing = pack->add_subcommand("listing", "Write the file listing (path|md5 lines) of a content tree");
+  listing->add_option("root", args->in, "Content tree")->required();
+  listing->add_option("out", args->out, "Listing to write (.txt)")->required();
+  auto* server = pack->add_subcommand("server", "Lay out a content-server folder for one version of a content tree");
+  server->add_option("tree", args->in, "Content tree of the version")->required();
+  server->add_option("out", args->out, "Content-server folder to write into")->required();
+  server->add_option("--version", args->layout.version, "Version folder")->required()->check(CLI::PositiveNumber);
+  server->add_option("--app", args->layout.app, "Application whose listing is written (default mainapp)");
+  server->add_option("--root", args->layout.roots, "Path prefix to serve under (repeatable; default file/zq904 and the top)");
+  server->add_option("--platform", args->layout.platforms, "android and/or ios (default both)")
+      ->check(CLI::IsMember({"android", "ios"}));
+  server->add_option("--mode", args->layout.modes, "test and/or production (default both)")
+      ->check(CLI::IsMember({"test", "production"}));
   auto* encode = pack->add_subcommand("encode", "Encode a package file, or the packages in a folder tree");
   encode->add_option("path", args->in, "File or folder")->required();
 
@@ -51,6 +71,24 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
              std::string error;
              bool ok = sprout::LuaBundleBuilder::Build(args->in, args->out, nullptr, &error);
              return report("lua", ok, error);
+           }},
+          {package,
+           [args, report] {
+             std::string error;
+             bool ok = tools::PackPackage(args->in, args->paths, args->out, &error);
+             return report("package", ok, error);
+           }},
+          {listing,
+           [args, report] {
+             std::string error;
+             bool ok = tools::WriteListing(args->in, args->out, &error);
+             return report("listing", ok, error);
+           }},
+          {server,
+           [args, report] {
+             std::string error;
+             bool ok = tools::BuildServerFolder(args->in, args->out, args->layout, &error);
+             return report("server", ok, error);
            }},
           {encode, [args, report] {
              std::error_code ec;

@@ -1,0 +1,52 @@
+# Builds the sample's packaged content and its content-server folder with our own pack tools.
+# Run by content/CMakeLists.txt as: cmake -DSPROUT=<sprout> -DSRC=<content/sample> -DOUT=<build>/sample -P
+foreach(var SPROUT SRC OUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "BuildSample.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+function(sprout_tool)
+  execute_process(COMMAND ${SPROUT} ${ARGN} RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    list(JOIN ARGN " " args)
+    message(FATAL_ERROR "sprout ${args} failed (${rc})")
+  endif()
+endfunction()
+
+# One store tree: mainapp/<bundle>.abx from each folder of asset sources, mainappraw/ as it is,
+# lua/ from the script bundles already built into the package.
+function(stage_tree sources tree)
+  file(REMOVE_RECURSE ${tree})
+  file(MAKE_DIRECTORY ${tree}/mainapp ${tree}/mainappraw ${tree}/lua)
+  file(GLOB bundles LIST_DIRECTORIES true ${sources}/mainapp/*)
+  foreach(bundle ${bundles})
+    if(IS_DIRECTORY ${bundle})
+      get_filename_component(name ${bundle} NAME)
+      sprout_tool(pack bundle ${bundle} ${tree}/mainapp/${name}.abx)
+    endif()
+  endforeach()
+  file(COPY ${sources}/mainappraw/ DESTINATION ${tree}/mainappraw)
+  file(GLOB lua_bundles ${OUT}/package/lua/*.abx)
+  file(COPY ${lua_bundles} DESTINATION ${tree}/lua)
+endfunction()
+
+file(READ ${SRC}/package/config.json config)
+string(JSON wrap_version GET ${config} wrapVersion)
+
+set(stage ${OUT}/stage)
+# Packaged content: the sources as they are.
+stage_tree(${SRC} ${stage}/packaged)
+# The server's version: the sources with content/sample/update laid over them.
+file(REMOVE_RECURSE ${stage}/updated-sources)
+file(COPY ${SRC}/mainapp ${SRC}/mainappraw DESTINATION ${stage}/updated-sources)
+file(COPY ${SRC}/update/ DESTINATION ${stage}/updated-sources)
+stage_tree(${stage}/updated-sources ${stage}/updated)
+
+sprout_tool(pack listing ${stage}/packaged ${OUT}/package/mainapp.txt)
+foreach(folder lua mainapp mainappraw)
+  sprout_tool(pack package ${stage}/packaged ${OUT}/package/${folder}.zip ${folder})
+endforeach()
+
+file(REMOVE_RECURSE ${OUT}/server)
+sprout_tool(pack server ${stage}/updated ${OUT}/server --version ${wrap_version})

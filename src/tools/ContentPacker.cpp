@@ -1,0 +1,213 @@
+#include "tools/ContentPacker.h"
+
+#include <fmt/format.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "engine/core/AtomicFile.h"
+#include "resources/Util.h"
+#include "update/SafeStorePath.h"
+#include "update/UrlBuilder.h"
+#include "update/ZipMeta.h"
+
+namespace tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 1980-01-01 00:00, the earliest DOS date: a fixed stamp keeps packages byte-identical.
+constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
+constexpr zip_uint16_t kDosTime = 0;
+constexpr zip_uint32_t kFileMode = 0100644u << 16;
+
+bool Fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+bool Hidden(const fs::path& relative) {
+  for (const fs::path& part : relative)
+    if (part.string().starts_with(".")) return true;
+  return false;
+}
+
+bool Selected(const std::string& file, const std::vector<std::string>& selection) {
+  if (selection.empty()) return true;
+  for (const std::string& chosen : selection) {
+    if (file == chosen) return true;
+    if (file.size() > chosen.size() && file.starts_with(chosen) && file[chosen.size()] == '/') return true;
+  }
+  return false;
+}
+
+std::string FileMd5(const fs::path& path, std::string* error) {
+  try {
+    std::string md5 = sprout::Util::md5file(path.string());
+    if (md5.empty()) Fail(error, "cannot read " + path.string());
+    return md5;
+  } catch (const std::exception& e) {
+    Fail(error, e.what());
+    return "";
+  }
+}
+
+bool WriteText(const fs::path& path, const std::string& text, std::string* error) {
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  return engine::WriteFileAtomically(path.string(), text, error);
+}
+
+// Writes next to the target and renames, so a failed build never leaves a half package behind.
+bool WriteZip(const fs::path& root, const std::vector<std::string>& files, const fs::path& outZip,
+              std::string* error) {
+  std::error_code ec;
+  if (outZip.has_parent_path()) fs::create_directories(outZip.parent_path(), ec);
+  const fs::path temp = outZip.string() + ".part";
+  fs::remove(temp, ec);
+  int code = 0;
+  zip_t* archive = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!archive) {
+    zip_error_t zerr;
+    zip_error_init_with_code(&zerr, code);
+    std::string message = fmt::format("cannot create {}: {}", outZip.string(), zip_error_strerror(&zerr));
+    zip_error_fini(&zerr);
+    return Fail(error, message);
+  }
+  auto abandon = [&](const std::string& message) {
+    zip_discard(archive);
+    fs::remove(temp, ec);
+    return Fail(error, message);
+  };
+  for (const std::string& file : files) {
+    zip_source_t* data = zip_source_file(archive, (root / file).c_str(), 0, -1);
+    if (!data) return abandon(fmt::format("cannot read {}: {}", (root / file).string(), zip_strerror(archive)));
+    zip_int64_t index = zip_file_add(archive, file.c_str(), data, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(data);
+      return abandon(fmt::format("cannot add {}: {}", file, zip_strerror(archive)));
+    }
+    auto at = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, 9) != 0 ||
+        zip_file_set_dostime(archive, at, kDosTime, kDosDate, 0) != 0 ||
+        zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, kFileMode) != 0)
+      return abandon(fmt::format("cannot set up {}: {}", file, zip_strerror(archive)));
+  }
+  if (zip_close(archive) != 0) return abandon(fmt::format("cannot write {}: {}", outZip.string(), zip_strerror(archive)));
+  if (files.empty()) {
+    // libzip writes no file for an empty archive; an empty package is still a valid one.
+    static constexpr char kEmptyZip[22] = {'P', 'K', 5, 6};
+    if (!WriteText(temp, std::string(kEmptyZip, sizeof kEmptyZip), error)) return false;
+  }
+  fs::rename(temp, outZip, ec);
+  if (ec) return Fail(error, fmt::format("cannot write {}: {}", outZip.string(), ec.message()));
+  return true;
+}
+
+bool CopyTree(const fs::path& tree, const std::vector<std::string>& files, const fs::path& to, std::string* error) {
+  std::error_code ec;
+  for (const std::string& file : files) {
+    fs::create_directories((to / file).parent_path(), ec);
+    fs::copy_file(tree / file, to / file, fs::copy_options::overwrite_existing, ec);
+    if (ec) return Fail(error, fmt::format("cannot copy {}: {}", (tree / file).string(), ec.message()));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ListContentFiles(const fs::path& root, std::vector<std::string>* files, std::string* error) {
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) return Fail(error, root.string() + " is not a folder");
+  files->clear();
+  fs::recursive_directory_iterator it(root, ec), end;
+  if (ec) return Fail(error, fmt::format("cannot read {}: {}", root.string(), ec.message()));
+  for (; it != end; it.increment(ec)) {
+    if (ec) return Fail(error, fmt::format("cannot read {}: {}", root.string(), ec.message()));
+    const fs::path relative = fs::relative(it->path(), root, ec);
+    if (Hidden(relative)) {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file(ec)) files->push_back(relative.generic_string());
+  }
+  std::sort(files->begin(), files->end());
+  return true;
+}
+
+bool PackPackage(const fs::path& root, const std::vector<std::string>& selection, const fs::path& outZip,
+                 std::string* error) {
+  for (const std::string& chosen : selection) {
+    std::string reason;
+    if (!sprout::SafeStorePath::Check(chosen, &reason))
+      return Fail(error, fmt::format("'{}' is not a path inside {} ({})", chosen, root.string(), reason));
+    std::error_code ec;
+    if (!fs::exists(root / chosen, ec)) return Fail(error, fmt::format("{} does not exist", (root / chosen).string()));
+  }
+  std::vector<std::string> all;
+  if (!ListContentFiles(root, &all, error)) return false;
+  std::vector<std::string> files;
+  for (const std::string& file : all)
+    if (Selected(file, selection)) files.push_back(file);
+  return WriteZip(root, files, outZip, error);
+}
+
+bool WriteListing(const fs::path& root, const fs::path& outTxt, std::string* error) {
+  std::vector<std::string> files;
+  if (!ListContentFiles(root, &files, error)) return false;
+  std::string text;
+  for (const std::string& file : files) {
+    std::string md5 = FileMd5(root / file, error);
+    if (md5.empty()) return false;
+    text += file + "|" + md5 + "\n";
+  }
+  return WriteText(outTxt, text, error);
+}
+
+bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLayout& layout, std::string* error) {
+  std::vector<std::string> files;
+  if (!ListContentFiles(tree, &files, error)) return false;
+  std::set<std::string> folders;
+  for (const std::string& file : files)
+    if (auto slash = file.find('/'); slash != std::string::npos) folders.insert(file.substr(0, slash));
+  if (!folders.count(layout.app))
+    return Fail(error, fmt::format("{} has no folder {}, so the server would not answer the probe for {}.zip.txt",
+                                   tree.string(), layout.app, layout.app));
+  for (const std::string& root : layout.roots) {
+    std::string reason;
+    if (!root.empty() && !sprout::SafeStorePath::Check(root, &reason))
+      return Fail(error, fmt::format("server root '{}' refused ({})", root, reason));
+  }
+
+  // Built once, then copied into every version folder.
+  const fs::path scratch = out / ".build";
+  if (!WriteListing(tree, scratch / (layout.app + ".txt"), error)) return false;
+  for (const std::string& folder : folders) {
+    const fs::path zip = scratch / (folder + ".zip");
+    if (!PackPackage(tree, {folder}, zip, error)) return false;
+    std::string md5 = FileMd5(zip, error);
+    if (md5.empty()) return false;
+    sprout::ZipMeta meta{md5, static_cast<std::uint64_t>(fs::file_size(zip))};
+    if (!WriteText(zip.string() + ".txt", meta.ToText(), error)) return false;
+  }
+  std::vector<std::string> built;
+  if (!ListContentFiles(scratch, &built, error)) return false;
+
+  for (const std::string& root : layout.roots)
+    for (const std::string& platform : layout.platforms)
+      for (const std::string& mode : layout.modes) {
+        if (platform != "android" && platform != "ios") return Fail(error, "unknown platform " + platform);
+        if (mode != "test" && mode != "production") return Fail(error, "unknown mode " + mode);
+        const fs::path folder =
+            out / root / sprout::UrlBuilder::ResRootPath(platform == "android", mode == "test", false, layout.version);
+        if (!CopyTree(tree, files, folder, error) || !CopyTree(scratch, built, folder, error)) return false;
+      }
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+  return true;
+}
+
+}  // namespace tools
