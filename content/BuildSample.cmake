@@ -40,7 +40,13 @@ stage_tree(${SRC} ${stage}/packaged)
 # The server's version: the sources with content/sample/update laid over them.
 file(REMOVE_RECURSE ${stage}/updated-sources)
 file(COPY ${SRC}/mainapp ${SRC}/mainappraw DESTINATION ${stage}/updated-sources)
-file(COPY ${SRC}/update/ DESTINATION ${stage}/updated-sources)
+# COPY_FILE always copies: file(COPY) would skip an override stamped in the same second.
+file(GLOB_RECURSE overrides RELATIVE ${SRC}/update ${SRC}/update/*)
+foreach(file ${overrides})
+  get_filename_component(dir ${stage}/updated-sources/${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  file(COPY_FILE ${SRC}/update/${file} ${stage}/updated-sources/${file})
+endforeach()
 stage_tree(${stage}/updated-sources ${stage}/updated)
 
 sprout_tool(pack listing ${stage}/packaged ${OUT}/package/mainapp.txt)
