@@ -2,22 +2,73 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 
 #include "BuildSettings.h"
 #include "app/Registration.h"
+#include "app/TerminalProgress.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
-#include "luahost/LuaManager.h"
+#include "shell/AppConst.h"
+#include "tools/ContentServer.h"
+#include "update/ServerList.h"
 
 namespace app {
 namespace fs = std::filesystem;
 using engine::Log;
 
+namespace {
+
+std::optional<std::string> ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return text.str();
+}
+
+// The embedded content server, and the updater pointed at it for as long as it runs.
+class EmbeddedServer {
+ public:
+  explicit EmbeddedServer(const std::string& folder) : server_(folder) { server_.SetKeepAlive(false); }
+  ~EmbeddedServer() {
+    sprout::ServerList::OverrideEndpoints(std::nullopt);
+    server_.Stop();
+  }
+
+  bool Start(std::string* error) {
+    std::string taken;
+    if (!server_.Start("127.0.0.1", build_settings::kDevServerPort, &taken)) {
+      if (!server_.Start("127.0.0.1", 0, error)) return false;
+      Log::Info(fmt::format("sprout: port {} is taken ({}); the content server uses port {}",
+                            build_settings::kDevServerPort, taken, server_.port()));
+    }
+    // Whatever the build's endpoints are, this run updates from here; the file-storage endpoint
+    // keeps its path, which the server folder is laid out under.
+    const std::string base = server_.baseUrl() + "/";
+    sprout::ServerList::OverrideEndpoints(sprout::ServerList::Endpoints{base, base + "file/zq904/", base});
+    return true;
+  }
+  std::string baseUrl() const { return server_.baseUrl(); }
+
+ private:
+  tools::ContentServer server_;
+};
+
+}  // namespace
+
 std::string Player::DefaultPackageFolder() {
   return (fs::path(build_settings::kBinaryDir) / "sample" / "package").string();
+}
+
+std::string Player::DefaultServerFolder() {
+  return (fs::path(build_settings::kBinaryDir) / "sample" / "server").string();
 }
 
 std::string Player::DefaultDataFolder() {
@@ -28,6 +79,7 @@ std::string Player::DefaultDataFolder() {
 }
 
 int Player::Run(const std::atomic<bool>* interrupted) {
+  report_ = {};
   if (!options_.logFile.empty() && !Log::SetFile(options_.logFile)) {
     Log::Error(fmt::format("sprout: cannot open log file {}", options_.logFile));
     return kExitFailure;
@@ -50,6 +102,37 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   if (!fs::is_directory(data)) {
     Log::Error(fmt::format("sprout: cannot create the data folder {}", data));
     return kExitFailure;
+  }
+
+  // The package is unusable without its configuration and its listing; say so before anything runs.
+  const fs::path configPath = fs::path(package) / "config.json";
+  std::optional<std::string> configText = ReadText(configPath);
+  if (!configText) {
+    Log::Error(fmt::format("sprout: the package has no readable config.json ({})", configPath.string()));
+    return kExitFailure;
+  }
+  if (!fs::is_regular_file(fs::path(package) / "mainapp.txt", ec)) {
+    Log::Error(fmt::format("sprout: the package {} has no mainapp.txt listing, so its content cannot be installed",
+                           package));
+    return kExitFailure;
+  }
+
+  std::unique_ptr<EmbeddedServer> server;
+  if (!options_.noServer) {
+    std::string folder = options_.serverFolder.empty() ? DefaultServerFolder() : options_.serverFolder;
+    if (!fs::is_directory(folder, ec)) {
+      Log::Error(fmt::format("sprout: the content-server folder {} does not exist (--no-server updates from the "
+                             "configured endpoints)",
+                             folder));
+      return kExitFailure;
+    }
+    server = std::make_unique<EmbeddedServer>(folder);
+    std::string serverError;
+    if (!server->Start(&serverError)) {
+      Log::Error(fmt::format("sprout: the content server cannot start: {}", serverError));
+      return kExitFailure;
+    }
+    Log::Info(fmt::format("sprout: serving {} at {}", folder, server->baseUrl()));
   }
 
   RegisterAllTypes();
@@ -97,24 +180,31 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   engine.scenes().ProcessPendingLoads();
   // The plugin manager exists from the first scene on and hands its name to the SDK.
   sprout::PluginManager* plugins = sprout::PluginManager::Instance();
-  // Stand-in for the launch controller's network callback until the launch flow lands.
+  std::string configError;
+  if (!sprout::AppConst::SetConfig(*configText, &configError)) {
+    Log::Error(fmt::format("sprout: {} is not a usable configuration: {}", configPath.string(), configError));
+    return kExitFailure;
+  }
+  // Stand-in for the launch controller's network callback until the launch flow lands; the launch
+  // below updates at once instead of waiting for the SDK.
   plugins->AddNetworkCheckCallBack([](const std::string& answer) {
     Log::Info(fmt::format("sprout: the SDK reports the network ready ({})", answer));
   });
-  try {
-    sprout::LuaManager::Instance();
-  } catch (const std::exception& e) {
-    Log::Exception(fmt::format("sprout: the Lua host failed to start: {}", e.what()));
-  }
+
+  TerminalProgress progress(TerminalProgress::StdoutIsTerminal());
+  LaunchSequence launch(engine, progress);
+  launch.Start();
 
   engine::Engine::RunOptions budget{options_.frames, options_.seconds};
   std::int64_t frames = engine.Run(budget, interrupted);
+  report_ = launch.report();
+  progress.Done();
   if (interrupted && interrupted->load()) {
-    Log::Info(fmt::format("sprout: interrupted after {} frames", frames));
+    Log::Info(fmt::format("sprout: interrupted after {} frames; {}", frames, report_.Summary()));
     return kExitInterrupted;
   }
-  Log::Info(fmt::format("sprout: ran {} frames", frames));
-  return kExitOk;
+  Log::Info(fmt::format("sprout: {} ({} frames)", report_.Summary(), frames));
+  return report_.luaFailed ? kExitFailure : kExitOk;
 }
 
 }  // namespace app

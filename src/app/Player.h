@@ -1,10 +1,12 @@
-// The main job: starts the runtime on an application package and runs the host until its frame
-// budget is used up, the host asks to quit, or the user interrupts.
+// The main job: starts the runtime on an application package, installs and updates its content
+// (from an embedded content server by default), starts the Lua game and runs it until its frame
+// budget is used up, the game asks to quit, or the user interrupts.
 #pragma once
 
 #include <atomic>
 #include <string>
 
+#include "app/LaunchSequence.h"
 #include "app/RunOptions.h"
 
 namespace app {
@@ -16,12 +18,17 @@ class Player {
   // Returns the process exit code; problems are reported on the log.
   int Run(const std::atomic<bool>* interrupted = nullptr);
 
-  // Where the embedded sample package and the default data folder live.
+  // Where the embedded sample package, its content-server folder and the default data folder live.
   static std::string DefaultPackageFolder();
+  static std::string DefaultServerFolder();
   static std::string DefaultDataFolder();
+
+  // How far the last Run got; its Summary() is the run's last line.
+  const LaunchReport& report() const { return report_; }
 
  private:
   RunOptions options_;
+  LaunchReport report_;
 };
 
 }  // namespace app

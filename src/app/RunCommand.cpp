@@ -26,6 +26,11 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
                   "JSON answers of the substitute SDK (simulated devices)")
       ->check(CLI::ExistingFile);
   run->add_option("--sdk-log", options->sdkLog, "Write every SDK call and callback message to FILE");
+  auto* server = run->add_option("--server", options->serverFolder,
+                                 "Content-server folder the embedded server serves (default: the sample's)");
+  run->add_flag("--no-server", options->noServer,
+                "Start no embedded content server; update from the configured endpoints")
+      ->excludes(server);
   return {{run, [options] {
              std::signal(SIGINT, onInterrupt);
              std::signal(SIGTERM, onInterrupt);

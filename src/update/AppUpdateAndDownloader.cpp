@@ -16,6 +16,7 @@
 #include "shell/AppConst.h"
 #include "update/DownloadSingleFiles.h"
 #include "update/Loom.h"
+#include "update/Obfuscator.h"
 #include "update/SafeStorePath.h"
 #include "update/ServerList.h"
 #include "update/UpdaterServices.h"
@@ -232,11 +233,22 @@ engine::FrameTask AppUpdateAndDownloader::initSubAppTask() {
 }
 
 engine::FrameTask AppUpdateAndDownloader::copyPackage(std::string name, std::string storePath) {
-  if (application().platform == engine::RuntimePlatform::Android) {
+  const engine::RuntimePlatform platform = application().platform;
+  if (platform == engine::RuntimePlatform::Android) {
     co_await CopyFile(packageUrl(name), storePath);
-  } else {
-    co_await CopyFile(packageFolder() + "/" + name, storePath);
+    co_return;
   }
+  if (platform == engine::RuntimePlatform::IPhone) {
+    const std::string encoded = packageFolder() + "/" + name + Obfuscator::encoded_file_suffix();
+    if (exists(encoded)) {
+      engine::Log::Info("####CopyEncodedFile: " + encoded);
+      co_await CopyFile(encoded, storePath + Obfuscator::encoded_file_suffix());
+      // Leaves the plain package at storePath.
+      Obfuscator::DecodeFiles(name);
+      co_return;
+    }
+  }
+  co_await CopyFile(packageFolder() + "/" + name, storePath);
 }
 
 engine::FrameTask AppUpdateAndDownloader::CopyFile(std::string srcFile, std::string desFile) {

@@ -1,6 +1,8 @@
 // The content servers built into the application, by region. The addresses are build settings.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "update/ConfigUrls.h"
@@ -9,6 +11,16 @@ namespace sprout {
 
 class ServerList {
  public:
+  struct Endpoints {
+    std::string cnCdn;
+    std::string fileStorage;  // ends with "file/zq904/"
+    std::string globalCdn;
+  };
+  // The build settings, unless a runner has pointed the updater elsewhere for this process
+  // (`sprout run` does, at its embedded content server). Read when the updater is created.
+  static Endpoints Current();
+  static void OverrideEndpoints(std::optional<Endpoints> endpoints);
+
   // Mainland China: its content delivery endpoint. Elsewhere: the file-storage endpoint, then
   // the global content delivery endpoint.
   static std::vector<ConfigUrls> BuiltIn(bool inMainlandChina);
