@@ -26,11 +26,21 @@ constexpr std::string_view kCopyLine = "CopyFile: ";
 std::string LaunchReport::Summary() const {
   std::string text = installed ? "installed packaged content" : "packaged content already installed";
   switch (update) {
-    case Update::NotRun: text += ", no update check"; break;
-    case Update::NoUpdate: text += ", no update"; break;
-    case Update::Updated: text += fmt::format(", updated {} file{}", filesUpdated, filesUpdated == 1 ? "" : "s"); break;
-    case Update::Failed: text += ", update failed"; break;
-    case Update::TimedOut: text += ", update timed out"; break;
+    case Update::NotRun:
+      text += ", no update check";
+      break;
+    case Update::NoUpdate:
+      text += ", no update";
+      break;
+    case Update::Updated:
+      text += fmt::format(", updated {} file{}", filesUpdated, filesUpdated == 1 ? "" : "s");
+      break;
+    case Update::Failed:
+      text += ", update failed";
+      break;
+    case Update::TimedOut:
+      text += ", update timed out";
+      break;
   }
   if (luaStarted)
     text += ", Lua main started";
@@ -133,7 +143,9 @@ void LaunchSequence::onUpdateProgress(float p) {
   // One call per arrived file, 1 - missing / total, so the first one tells the total.
   ++downloadsThisCheck_;
   if (filesThisCheck_ == 0 && p > 0) filesThisCheck_ = static_cast<int>(std::lround(1.0f / p));
-  progress_.Show("updating", p, fmt::format("{}/{} files", downloadsThisCheck_, std::max(filesThisCheck_, downloadsThisCheck_)));
+  progress_.Show(
+      "updating", p,
+      fmt::format("{}/{} files", downloadsThisCheck_, std::max(filesThisCheck_, downloadsThisCheck_)));
 }
 
 void LaunchSequence::endUpdate(LaunchReport::Update outcome) {
@@ -147,7 +159,8 @@ void LaunchSequence::endUpdate(LaunchReport::Update outcome) {
 
 void LaunchSequence::checkTimeLimit() {
   if (!updating_ || engine_.time().realtimeSinceStartup - updateStart_ < kUpdateTimeLimit) return;
-  Log::Warning(fmt::format("sprout: the update took longer than {} seconds; starting without it", kUpdateTimeLimit));
+  Log::Warning(
+      fmt::format("sprout: the update took longer than {} seconds; starting without it", kUpdateTimeLimit));
   clearUpdaterCallbacks();
   AppUpdateAndDownloader::Instance()->CancelDownload();
   endUpdate(LaunchReport::Update::TimedOut);

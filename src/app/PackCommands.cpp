@@ -5,9 +5,9 @@
 #include "app/RunOptions.h"
 #include "engine/core/Log.h"
 #include "luahost/LuaBundleBuilder.h"
-#include "update/Obfuscator.h"
 #include "tools/BundlePacker.h"
 #include "tools/ContentPacker.h"
+#include "update/Obfuscator.h"
 
 namespace app {
 
@@ -34,15 +34,20 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
   package->add_option("root", args->in, "Content tree; entries are named relative to it")->required();
   package->add_option("out", args->out, "Package to write (.zip)")->required();
   package->add_option("paths", args->paths, "Files or folders under root to pack (default: everything)");
-  auto* listing = pack->add_subcommand("listing", "Write the file listing (path|md5 lines) of a content tree");
+  auto* listing =
+      pack->add_subcommand("listing", "Write the file listing (path|md5 lines) of a content tree");
   listing->add_option("root", args->in, "Content tree")->required();
   listing->add_option("out", args->out, "Listing to write (.txt)")->required();
-  auto* server = pack->add_subcommand("server", "Lay out a content-server folder for one version of a content tree");
+  auto* server =
+      pack->add_subcommand("server", "Lay out a content-server folder for one version of a content tree");
   server->add_option("tree", args->in, "Content tree of the version")->required();
   server->add_option("out", args->out, "Content-server folder to write into")->required();
-  server->add_option("--version", args->layout.version, "Version folder")->required()->check(CLI::PositiveNumber);
+  server->add_option("--version", args->layout.version, "Version folder")
+      ->required()
+      ->check(CLI::PositiveNumber);
   server->add_option("--app", args->layout.app, "Application whose listing is written (default mainapp)");
-  server->add_option("--root", args->layout.roots, "Path prefix to serve under (repeatable; default file/zq904 and the top)");
+  server->add_option("--root", args->layout.roots,
+                     "Path prefix to serve under (repeatable; default file/zq904 and the top)");
   server->add_option("--platform", args->layout.platforms, "android and/or ios (default both)")
       ->check(CLI::IsMember({"android", "ios"}));
   server->add_option("--mode", args->layout.modes, "test and/or production (default both)")
@@ -61,7 +66,8 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
              bool ok = tools::PackBundle(args->in, args->out, &error);
              return report("bundle", ok, error);
            }},
-          {manifest, [args, report] {
+          {manifest,
+           [args, report] {
              std::string error;
              bool ok = tools::BuildManifest(args->in, args->out, &error);
              return report("manifest", ok, error);
@@ -96,7 +102,8 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
                sprout::Obfuscator::EncodeDirectory(args->in, sprout::Obfuscator::willEncodeFiles());
                return kExitOk;
              }
-             bool ok = std::filesystem::is_regular_file(args->in, ec) && sprout::Obfuscator::EncodeFile(args->in);
+             bool ok =
+                 std::filesystem::is_regular_file(args->in, ec) && sprout::Obfuscator::EncodeFile(args->in);
              return report("encode", ok, "cannot encode " + args->in);
            }}};
 }

@@ -95,7 +95,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     return kExitFailure;
   }
   std::string data = options_.dataFolder.empty() ? DefaultDataFolder() : options_.dataFolder;
-  std::string cache = options_.cacheFolder.empty() ? (fs::path(data) / "cache").string() : options_.cacheFolder;
+  std::string cache =
+      options_.cacheFolder.empty() ? (fs::path(data) / "cache").string() : options_.cacheFolder;
   std::error_code ec;
   fs::create_directories(data, ec);
   fs::create_directories(cache, ec);
@@ -112,8 +113,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     return kExitFailure;
   }
   if (!fs::is_regular_file(fs::path(package) / "mainapp.txt", ec)) {
-    Log::Error(fmt::format("sprout: the package {} has no mainapp.txt listing, so its content cannot be installed",
-                           package));
+    Log::Error(fmt::format(
+        "sprout: the package {} has no mainapp.txt listing, so its content cannot be installed", package));
     return kExitFailure;
   }
 
@@ -121,9 +122,10 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   if (!options_.noServer) {
     std::string folder = options_.serverFolder.empty() ? DefaultServerFolder() : options_.serverFolder;
     if (!fs::is_directory(folder, ec)) {
-      Log::Error(fmt::format("sprout: the content-server folder {} does not exist (--no-server updates from the "
-                             "configured endpoints)",
-                             folder));
+      Log::Error(
+          fmt::format("sprout: the content-server folder {} does not exist (--no-server updates from the "
+                      "configured endpoints)",
+                      folder));
       return kExitFailure;
     }
     server = std::make_unique<EmbeddedServer>(folder);

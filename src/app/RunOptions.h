@@ -14,8 +14,8 @@ struct RunOptions {
   double seconds = -1;
   std::string platform = "desktop";
   std::string logFile;
-  std::string sdkProfile;  // substitute SDK answers (android/ios only); empty: the documented defaults
-  std::string sdkLog;      // record of every SDK call and callback message
+  std::string sdkProfile;    // substitute SDK answers (android/ios only); empty: the documented defaults
+  std::string sdkLog;        // record of every SDK call and callback message
   std::string serverFolder;  // content-server folder the embedded server serves; empty: the sample's
   bool noServer = false;     // no embedded server: update from the configured endpoints
 };

@@ -32,8 +32,9 @@ TerminalProgress::~TerminalProgress() {
 std::string TerminalProgress::Render(std::string_view label, float fraction, std::string_view detail) {
   const float clamped = std::clamp(std::isfinite(fraction) ? fraction : 0.0f, 0.0f, 1.0f);
   const int filled = static_cast<int>(std::lround(clamped * kBarWidth));
-  return fmt::format("{:<10} [{}{}] {:>3}% {}", label, std::string(filled, '#'), std::string(kBarWidth - filled, ' '),
-                     static_cast<int>(std::lround(clamped * 100)), detail);
+  return fmt::format("{:<10} [{}{}] {:>3}% {}", label, std::string(filled, '#'),
+                     std::string(kBarWidth - filled, ' '), static_cast<int>(std::lround(clamped * 100)),
+                     detail);
 }
 
 void TerminalProgress::Show(std::string_view label, float fraction, std::string_view detail) {

@@ -84,7 +84,8 @@ bool WriteZip(const fs::path& root, const std::vector<std::string>& files, const
   };
   for (const std::string& file : files) {
     zip_source_t* data = zip_source_file(archive, (root / file).c_str(), 0, -1);
-    if (!data) return abandon(fmt::format("cannot read {}: {}", (root / file).string(), zip_strerror(archive)));
+    if (!data)
+      return abandon(fmt::format("cannot read {}: {}", (root / file).string(), zip_strerror(archive)));
     zip_int64_t index = zip_file_add(archive, file.c_str(), data, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(data);
@@ -96,7 +97,8 @@ bool WriteZip(const fs::path& root, const std::vector<std::string>& files, const
         zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, kFileMode) != 0)
       return abandon(fmt::format("cannot set up {}: {}", file, zip_strerror(archive)));
   }
-  if (zip_close(archive) != 0) return abandon(fmt::format("cannot write {}: {}", outZip.string(), zip_strerror(archive)));
+  if (zip_close(archive) != 0)
+    return abandon(fmt::format("cannot write {}: {}", outZip.string(), zip_strerror(archive)));
   if (files.empty()) {
     // libzip writes no file for an empty archive; an empty package is still a valid one.
     static constexpr char kEmptyZip[22] = {'P', 'K', 5, 6};
@@ -107,7 +109,8 @@ bool WriteZip(const fs::path& root, const std::vector<std::string>& files, const
   return true;
 }
 
-bool CopyTree(const fs::path& tree, const std::vector<std::string>& files, const fs::path& to, std::string* error) {
+bool CopyTree(const fs::path& tree, const std::vector<std::string>& files, const fs::path& to,
+              std::string* error) {
   std::error_code ec;
   for (const std::string& file : files) {
     fs::create_directories((to / file).parent_path(), ec);
@@ -145,7 +148,8 @@ bool PackPackage(const fs::path& root, const std::vector<std::string>& selection
     if (!sprout::SafeStorePath::Check(chosen, &reason))
       return Fail(error, fmt::format("'{}' is not a path inside {} ({})", chosen, root.string(), reason));
     std::error_code ec;
-    if (!fs::exists(root / chosen, ec)) return Fail(error, fmt::format("{} does not exist", (root / chosen).string()));
+    if (!fs::exists(root / chosen, ec))
+      return Fail(error, fmt::format("{} does not exist", (root / chosen).string()));
   }
   std::vector<std::string> all;
   if (!ListContentFiles(root, &all, error)) return false;
@@ -167,15 +171,17 @@ bool WriteListing(const fs::path& root, const fs::path& outTxt, std::string* err
   return WriteText(outTxt, text, error);
 }
 
-bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLayout& layout, std::string* error) {
+bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLayout& layout,
+                       std::string* error) {
   std::vector<std::string> files;
   if (!ListContentFiles(tree, &files, error)) return false;
   std::set<std::string> folders;
   for (const std::string& file : files)
     if (auto slash = file.find('/'); slash != std::string::npos) folders.insert(file.substr(0, slash));
   if (!folders.count(layout.app))
-    return Fail(error, fmt::format("{} has no folder {}, so the server would not answer the probe for {}.zip.txt",
-                                   tree.string(), layout.app, layout.app));
+    return Fail(error,
+                fmt::format("{} has no folder {}, so the server would not answer the probe for {}.zip.txt",
+                            tree.string(), layout.app, layout.app));
   for (const std::string& root : layout.roots) {
     std::string reason;
     if (!root.empty() && !sprout::SafeStorePath::Check(root, &reason))
@@ -202,7 +208,8 @@ bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLa
         if (platform != "android" && platform != "ios") return Fail(error, "unknown platform " + platform);
         if (mode != "test" && mode != "production") return Fail(error, "unknown mode " + mode);
         const fs::path folder =
-            out / root / sprout::UrlBuilder::ResRootPath(platform == "android", mode == "test", false, layout.version);
+            out / root /
+            sprout::UrlBuilder::ResRootPath(platform == "android", mode == "test", false, layout.version);
         if (!CopyTree(tree, files, folder, error) || !CopyTree(scratch, built, folder, error)) return false;
       }
   std::error_code ec;

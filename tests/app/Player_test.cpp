@@ -1,0 +1,207 @@
+// `sprout run` as a library: the built sample installed into a fresh store, updated from the
+// sample's content server, then started in Lua.
+#include "app/Player.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "BuildSettings.h"
+#include "engine/core/Log.h"
+#include "resources/Util.h"
+#include "support/TempDir.h"
+#include "update/FileListing.h"
+#include "update/Obfuscator.h"
+#include "update/ServerList.h"
+#include "update/ZipMeta.h"
+
+using namespace app;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSample = std::string(build_settings::kBinaryDir) + "/sample";
+const std::set<std::string> kChangedOnServer = {"mainapp/mainapp_comm.abx", "mainappraw/news.txt",
+                                                "mainappraw/events.json"};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+sprout::FileListing Listing(const fs::path& path) {
+  auto listing = sprout::FileListing::ReadFile(path.string());
+  EXPECT_TRUE(listing) << path;
+  return listing ? *listing : sprout::FileListing{};
+}
+
+// Paths whose entry differs between the two listings, or that only one of them has.
+std::set<std::string> Differences(const sprout::FileListing& a, const sprout::FileListing& b) {
+  std::set<std::string> paths;
+  for (const auto& e : a.entries())
+    if (const auto* other = b.Find(e.path); !other || other->md5 != e.md5) paths.insert(e.path);
+  for (const auto& e : b.entries())
+    if (!a.Find(e.path)) paths.insert(e.path);
+  return paths;
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  RunOptions options(const std::string& platform = "desktop") {
+    RunOptions o;
+    o.dataFolder = dir.path("data");
+    o.platform = platform;
+    o.seconds = 30;  // a hung launch fails the test instead of the whole run
+    return o;
+  }
+  fs::path store(const std::string& relative) const { return fs::path(dir.path("data")) / relative; }
+  // Every file of the store's listing has the MD5 the listing gives.
+  void expectStoreMatchesItsListing() {
+    const sprout::FileListing listing = Listing(store("mainapp.txt"));
+    ASSERT_FALSE(listing.entries().empty());
+    for (const auto& e : listing.entries()) {
+      SCOPED_TRACE(e.path);
+      ASSERT_TRUE(fs::exists(store(e.path)));
+      EXPECT_EQ(sprout::Util::md5file(store(e.path).string()), e.md5);
+      EXPECT_FALSE(fs::exists(store(e.path + "_")));
+    }
+  }
+
+  testing_support::TempDir dir;
+};
+
+TEST_F(PlayerTest, FirstStartInstallsAndUpdatesSecondStartFindsNothingNew) {
+  Player first(options());
+  ASSERT_EQ(first.Run(), kExitOk);
+  EXPECT_TRUE(first.report().installed);
+  EXPECT_EQ(first.report().update, LaunchReport::Update::Updated);
+  EXPECT_EQ(first.report().filesUpdated, static_cast<int>(kChangedOnServer.size()));
+  EXPECT_TRUE(first.report().luaStarted);
+  EXPECT_EQ(first.report().Summary(), "installed packaged content, updated 3 files, Lua main started");
+  EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(kSample + "/server/file/zq904/ios/test/2/mainapp.txt"));
+  EXPECT_EQ(ReadText(store("mainappraw/news.txt")),
+            ReadText(kSample + "/server/ios/test/2/mainappraw/news.txt"));
+  expectStoreMatchesItsListing();
+  for (const char* zip : {"lua.zip", "mainapp.zip", "mainappraw.zip"}) EXPECT_FALSE(fs::exists(store(zip)));
+
+  engine::LogCapture logs;
+  Player second(options());
+  ASSERT_EQ(second.Run(), kExitOk);
+  EXPECT_FALSE(second.report().installed);
+  EXPECT_EQ(second.report().update, LaunchReport::Update::NoUpdate);
+  EXPECT_TRUE(second.report().luaStarted);
+  EXPECT_EQ(logs.count("CopyFile: "), 0);
+  EXPECT_EQ(logs.count("DownloadSingleFiles>> start load:"), 0);
+  EXPECT_TRUE(logs.contains("sprout: packaged content already installed, no update, Lua main started"));
+}
+
+TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
+  // One endpoint (the mainland list) on a port nothing listens on: three refused probes.
+  sprout::ServerList::OverrideEndpoints(
+      sprout::ServerList::Endpoints{"http://127.0.0.1:1/", "http://127.0.0.1:1/", "http://127.0.0.1:1/"});
+  WriteText(dir.path("profile.json"), R"({"isCN": true})");
+  RunOptions o = options("android");
+  o.noServer = true;
+  o.sdkProfile = dir.path("profile.json");
+  Player player(o);
+  int code = player.Run();
+  sprout::ServerList::OverrideEndpoints(std::nullopt);
+  EXPECT_EQ(code, kExitOk);
+  EXPECT_TRUE(player.report().installed);
+  EXPECT_EQ(player.report().update, LaunchReport::Update::Failed);
+  // On a device the Lua bundles come from the store, so this also proves the installation.
+  EXPECT_TRUE(player.report().luaStarted);
+  EXPECT_EQ(player.report().Summary(), "installed packaged content, update failed, Lua main started");
+  EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(kSample + "/package/mainapp.txt"));
+}
+
+TEST_F(PlayerTest, EncodedPackagesAreDecodedOnIos) {
+  const fs::path package = dir.path("package");
+  fs::copy(kSample + "/package", package, fs::copy_options::recursive);
+  for (const char* zip : {"lua.zip", "mainapp.zip", "mainappraw.zip"})
+    ASSERT_TRUE(sprout::Obfuscator::EncodeFile((package / zip).string()));
+  RunOptions o = options("ios");
+  o.packageFolder = package.string();
+  engine::LogCapture logs;
+  Player player(o);
+  ASSERT_EQ(player.Run(), kExitOk);
+  EXPECT_EQ(logs.count("####CopyEncodedFile: "), 3);
+  EXPECT_EQ(player.report().filesUpdated, 3);
+  EXPECT_TRUE(player.report().luaStarted);
+  expectStoreMatchesItsListing();
+  for (const auto& entry : fs::directory_iterator(dir.path("data")))
+    EXPECT_EQ(entry.path().string().find(sprout::Obfuscator::encoded_file_suffix()), std::string::npos)
+        << entry.path();
+}
+
+TEST_F(PlayerTest, UnusablePackageOrServerFolderFailsBeforeRunning) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& package)> spoil;
+    std::string serverFolder;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"no config.json", [](const fs::path& p) { fs::remove(p / "config.json"); }, "",
+       "has no readable config.json"},
+      {"config.json not JSON", [](const fs::path& p) { WriteText(p / "config.json", "{wrapVersion: 2"); }, "",
+       "is not a usable configuration"},
+      {"config.json of the wrong type",
+       [](const fs::path& p) { WriteText(p / "config.json", R"({"wrapVersion": "2"})"); }, "",
+       "is not a usable configuration"},
+      {"no mainapp.txt", [](const fs::path& p) { fs::remove(p / "mainapp.txt"); }, "", "has no mainapp.txt"},
+      {"no server folder", [](const fs::path&) {}, "/nonexistent/server", "content-server folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path package = dir.path(std::string("package-") + std::to_string(&c - cases.data()));
+    fs::copy(kSample + "/package", package, fs::copy_options::recursive);
+    c.spoil(package);
+    RunOptions o = options();
+    o.packageFolder = package.string();
+    o.serverFolder = c.serverFolder;
+    engine::LogCapture logs;
+    EXPECT_EQ(Player(o).Run(), kExitFailure);
+    EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, c.error));
+    EXPECT_FALSE(logs.contains("Lua main started"));
+  }
+}
+
+TEST(SampleContentTest, ServerVersionDiffersFromThePackageInTheIntendedFiles) {
+  const sprout::FileListing packaged = Listing(kSample + "/package/mainapp.txt");
+  for (const char* root : {"file/zq904/", ""})
+    for (const char* platform : {"android", "ios"})
+      for (const char* mode : {"test", "production"}) {
+        const fs::path version =
+            fs::path(kSample) / "server" / (std::string(root) + platform + "/" + mode + "/2");
+        SCOPED_TRACE(version.string());
+        const sprout::FileListing served = Listing(version / "mainapp.txt");
+        EXPECT_EQ(Differences(packaged, served), kChangedOnServer);
+        for (const auto& e : served.entries()) {
+          SCOPED_TRACE(e.path);
+          EXPECT_EQ(sprout::Util::md5file((version / e.path).string()), e.md5);
+        }
+        for (const char* zip : {"lua.zip", "mainapp.zip", "mainappraw.zip"}) {
+          SCOPED_TRACE(zip);
+          auto meta = sprout::ZipMeta::Parse(ReadText(version / (std::string(zip) + ".txt")));
+          ASSERT_TRUE(meta);
+          EXPECT_EQ(meta->md5, sprout::Util::md5file((version / zip).string()));
+          EXPECT_EQ(meta->size, fs::file_size(version / zip));
+        }
+      }
+  // The changed files really differ in content, not only in their listed digest.
+  EXPECT_NE(ReadText(kSample + "/server/ios/test/2/mainappraw/news.txt"),
+            ReadText(kSample + "/stage/packaged/mainappraw/news.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "tools/ContentPacker.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Entries(const fs::path& zipPath) {
+  std::vector<std::string> names;
+  int code = 0;
+  zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &code);
+  if (!archive) return {"<cannot open>"};
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+    names.emplace_back(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
+  zip_close(archive);
+  return names;
+}
+
+class ContentPackerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Write(tree / "mainapp/comm.abx", "comm");
+    Write(tree / "mainappraw/a.txt", "a");
+    Write(tree / "mainappraw/deep/b.txt", "b");
+    Write(tree / "lua/.built", "");
+    Write(tree / ".stage/x.txt", "x");
+  }
+  testing_support::TempDir dir;
+  fs::path tree = dir.path("tree");
+};
+
+TEST_F(ContentPackerTest, PackageEntriesAreStoreRelativeAndOnlyTheSelection) {
+  ASSERT_TRUE(tools::PackPackage(tree, {"mainappraw"}, dir.path("raw.zip"), nullptr));
+  EXPECT_EQ(Entries(dir.path("raw.zip")),
+            (std::vector<std::string>{"mainappraw/a.txt", "mainappraw/deep/b.txt"}));
+  ASSERT_TRUE(tools::PackPackage(tree, {}, dir.path("all.zip"), nullptr));
+  EXPECT_EQ(Entries(dir.path("all.zip")),
+            (std::vector<std::string>{"mainapp/comm.abx", "mainappraw/a.txt", "mainappraw/deep/b.txt"}));
+  // A folder holding only build stamps still gives a readable, empty package.
+  ASSERT_TRUE(tools::PackPackage(tree, {"lua"}, dir.path("lua.zip"), nullptr));
+  EXPECT_TRUE(Entries(dir.path("lua.zip")).empty());
+  // "mainappraw" only starts like the selection "mainapp"; it is not part of it.
+  ASSERT_TRUE(tools::PackPackage(tree, {"mainapp"}, dir.path("a.zip"), nullptr));
+  EXPECT_EQ(Entries(dir.path("a.zip")), (std::vector<std::string>{"mainapp/comm.abx"}));
+  // Same input, same bytes.
+  ASSERT_TRUE(tools::PackPackage(tree, {"mainapp"}, dir.path("b.zip"), nullptr));
+  EXPECT_EQ(Read(dir.path("a.zip")), Read(dir.path("b.zip")));
+}
+
+TEST_F(ContentPackerTest, SelectionOutsideTheTreeIsRefusedAndNothingWritten) {
+  for (const char* chosen : {"../tree/mainapp", "/etc", "missing"}) {
+    SCOPED_TRACE(chosen);
+    std::string error;
+    EXPECT_FALSE(tools::PackPackage(tree, {chosen}, dir.path("out.zip"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(dir.path("out.zip")));
+  }
+}
+
+TEST_F(ContentPackerTest, ListingNamesEveryFileWithItsMd5) {
+  ASSERT_TRUE(tools::WriteListing(tree, dir.path("mainapp.txt"), nullptr));
+  EXPECT_EQ(Read(dir.path("mainapp.txt")),
+            "mainapp/comm.abx|8f92005eb185b07f4031afafbf08f3ee\n"
+            "mainappraw/a.txt|0cc175b9c0f1b6a831c399e269772661\n"
+            "mainappraw/deep/b.txt|92eb5ffee6ae2fec3ad71c777531578f\n");
+}
+
+TEST_F(ContentPackerTest, ServerFolderHasAVersionFolderPerRootPlatformAndMode) {
+  tools::ServerLayout layout;
+  layout.version = 7;
+  layout.roots = {"file/zq904", ""};
+  layout.platforms = {"android"};
+  layout.modes = {"production"};
+  const fs::path out = dir.path("server");
+  ASSERT_TRUE(tools::BuildServerFolder(tree, out, layout, nullptr));
+  for (const fs::path version : {out / "file/zq904/android/production/7", out / "android/production/7"}) {
+    SCOPED_TRACE(version.string());
+    EXPECT_EQ(Read(version / "mainappraw/deep/b.txt"), "b");
+    EXPECT_NE(Read(version / "mainapp.txt").find("mainappraw/a.txt|"), std::string::npos);
+    for (const char* zip : {"mainapp.zip", "mainappraw.zip"}) {
+      const std::string meta = Read(version / (std::string(zip) + ".txt"));
+      EXPECT_EQ(meta.substr(meta.find('|') + 1), std::to_string(fs::file_size(version / zip)));
+    }
+  }
+  EXPECT_FALSE(fs::exists(out / "ios"));
+  EXPECT_FALSE(fs::exists(out / ".build"));
+
+  // Without a folder named after the app the probe could never succeed.
+  layout.app = "other";
+  std::string error;
+  EXPECT_FALSE(tools::BuildServerFolder(tree, dir.path("server2"), layout, &error));
+  EXPECT_NE(error.find("other.zip.txt"), std::string::npos);
+}
+
+}  // namespace
