@@ -114,7 +114,7 @@ void BM_UpdateCheckNothingChanged(benchmark::State& state) {
 BENCHMARK(BM_UpdateCheckNothingChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // The digest part of the check on its own, to tell it from the rest of the job.
-void BM_Part_Md5fileSameFiles(benchmark::State& state) {
+void BM_Ours_Md5fileSameFiles(benchmark::State& state) {
   ListingFixture& f = listingFixture();
   std::vector<std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(f.store / "mainapp"))
@@ -122,7 +122,7 @@ void BM_Part_Md5fileSameFiles(benchmark::State& state) {
   for (auto _ : state)
     for (const auto& file : files) benchmark::DoNotOptimize(sprout::Util::md5file(file));
 }
-BENCHMARK(BM_Part_Md5fileSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Ours_Md5fileSameFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_Peer_Md5sumSameFiles(benchmark::State& state) {
   ListingFixture& f = listingFixture();
