@@ -199,6 +199,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
 
   engine::Engine::RunOptions budget{options_.frames, options_.seconds};
   std::int64_t frames = engine.Run(budget, interrupted);
+  // Its thread logs; stopped before the log listeners of the launch and the bar go away.
+  server.reset();
   report_ = launch.report();
   progress.Done();
   if (interrupted && interrupted->load()) {
