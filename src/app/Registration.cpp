@@ -2,11 +2,11 @@
 
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
-#include "luabind/LuaBindTypes.h"
-#include "luahost/LuaHostTypes.h"
 #include "platform/PlatformTypes.h"
 #include "resources/Util.h"
 #include "shell/ShellTypes.h"
+#include "luabind/LuaBindTypes.h"
+#include "luahost/LuaHostTypes.h"
 #include "update/UpdateTypes.h"
 
 namespace app {
