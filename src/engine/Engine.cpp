@@ -134,16 +134,35 @@ std::int64_t Engine::Run(const RunOptions& options, const std::atomic<bool>* sto
     ++frames;
     int fps = application_.targetFrameRate > 0 ? application_.targetFrameRate : 60;
     next += 1.0 / fps;
-    double wait = next - wall.Now();
-    if (wait > 0) std::this_thread::sleep_for(duration<double>(wait));
+    // The time left until the next frame serves posted work (transfer deliveries) as it arrives, so
+    // a download is not limited to one hand-over per frame.
+    if (next > wall.Now()) runPostedUntil(next);
     else next = wall.Now();  // behind: do not try to catch up with a burst of frames
   }
   return frames;
 }
 
 void Engine::Post(std::function<void()> fn) {
-  std::lock_guard lock(postedMutex_);
-  posted_.push_back(std::move(fn));
+  {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+  }
+  postedSignal_.notify_one();
+}
+
+void Engine::runPostedUntil(double deadline) {
+  using namespace std::chrono;
+  const auto until = steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(deadline)));
+  for (;;) {
+    {
+      std::unique_lock lock(postedMutex_);
+      if (!postedSignal_.wait_until(lock, until, [this] { return !posted_.empty(); })) return;
+    }
+    Engine* outer = g_current;
+    g_current = this;
+    runPosted();
+    g_current = outer;
+  }
 }
 
 void Engine::runPosted() {

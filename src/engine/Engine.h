@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -51,7 +52,8 @@ class Engine {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // Runs `fn` on the main thread at the start of the next frame; callable from any thread.
+  // Runs `fn` on the main thread at the start of the next frame, or earlier while the paced runner
+  // waits between frames; callable from any thread.
   void Post(std::function<void()> fn);
   int AddFrameHook(FramePhase phase, std::function<void()> hook);
   void RemoveFrameHook(int token);
@@ -86,6 +88,8 @@ class Engine {
   void runHooks(int list, void (*call)(Component*));
   void runFrameHooks(FramePhase phase);
   void runPosted();
+  // Runs posted work as it arrives until the wall clock reaches `deadline` (steady seconds).
+  void runPostedUntil(double deadline);
   void flushDestroyed();
   void compactComponents();
 
@@ -115,6 +119,7 @@ class Engine {
   int nextHookToken_ = 1;
 
   std::mutex postedMutex_;
+  std::condition_variable postedSignal_;
   std::vector<std::function<void()>> posted_;
   bool quitRequested_ = false;
   int awakeSuspension_ = 0;
