@@ -43,12 +43,13 @@ struct TaskWait {
 // Lives inside the task's coroutine frame; the scheduler destroys the frame once the task is done
 // and no list refers to it any more.
 struct TaskState {
-  TaskWait wait;
-  const std::int64_t* frameCount = nullptr;  // the scheduler's frame counter, for next-frame waits
-  std::coroutine_handle<> handle;
+  // The fields a frame reads for every waiting task come first, next to the frame's own header.
   bool done = false;
   bool stopped = false;
   std::uint32_t slot = 0;
+  std::coroutine_handle<> handle;
+  const std::int64_t* frameCount = nullptr;  // the scheduler's frame counter, for next-frame waits
+  TaskWait wait;
   std::uint32_t generation = 0;
   TaskState* parent = nullptr;  // the task waiting on this one
   Component* owner = nullptr;   // null for tasks started on the scheduler itself
