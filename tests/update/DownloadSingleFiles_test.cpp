@@ -8,6 +8,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "support/Files.h"
 #include "support/EngineFixture.h"
 #include "support/FaultServer.h"
 #include "support/StepUntil.h"
@@ -19,13 +20,6 @@ using Asset = DownloadSingleFiles::Asset;
 using AssetGroup = DownloadSingleFiles::AssetGroup;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class DownloadSingleFilesTest : public testing_support::EngineTest {
  protected:
@@ -76,7 +70,7 @@ TEST_F(DownloadSingleFilesTest, GroupDownloadsEveryFileAndReportsProgress) {
   EXPECT_FLOAT_EQ(progress[1], 2.0f / 3);
   EXPECT_FLOAT_EQ(progress[2], 1.0f);
   for (const auto& asset : group)
-    EXPECT_EQ(readFile(asset->LocalFile()),
+    EXPECT_EQ(testing_support::ReadFile(asset->LocalFile()),
               "content " + std::filesystem::path(asset->LocalFile()).filename().string());
   EXPECT_TRUE(logs.contains("DownloadSingleFiles>> start load:" + group[0]->LocalFile()));
   EXPECT_TRUE(logs.contains("DownloadSingleFiles>> success:" + group[2]->LocalFile()));
@@ -114,7 +108,7 @@ TEST_F(DownloadSingleFilesTest, ExistingLocalFileIsReportedCompleteAndLeftUnchan
   asset->onComplete = [&](const std::shared_ptr<Asset>& a) { completed = a == asset; };
   DownloadSingleFiles::Instance()->LoadAsset(asset);
   ASSERT_TRUE(StepUntil(engine(), [&] { return completed; }));
-  EXPECT_EQ(readFile(local.path("deep/kept.txt")), "old");
+  EXPECT_EQ(testing_support::ReadFile(local.path("deep/kept.txt")), "old");
 }
 
 TEST_F(DownloadSingleFilesTest, GroupWhoseFirstFileFailsReportsFailureOnce) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/scene/SceneObject.h"
+#include "support/Files.h"
 #include "support/EngineFixture.h"
 #include "support/FaultServer.h"
 #include "support/StepUntil.h"
@@ -15,13 +16,6 @@ using sprout::SingleStreamingWebRequest;
 using testing_support::FaultServer;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Waits on a request the way the updater does and records what the wait saw.
 struct Waiter : engine::Component {
@@ -61,7 +55,7 @@ TEST_F(SingleStreamingWebRequestTest, ReplacesAnExistingFileFromEmpty) {
   EXPECT_FALSE(request.IsError());
   EXPECT_EQ(request.Progress(), 1.0f);
   request.Dispose();
-  EXPECT_TRUE(readFile(local.path("pkg.zip")) == body);
+  EXPECT_TRUE(testing_support::ReadFile(local.path("pkg.zip")) == body);
   EXPECT_FALSE(logs.contains("SingleStreamingWebRequest:"));
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "update/TestZip.h"
 
@@ -15,13 +16,6 @@ using testing_support::WriteZip;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
@@ -51,9 +45,9 @@ TEST_F(ZipUtilityTest, WritesFoldersAndFilesReplacingExistingOnes) {
   EXPECT_TRUE(ZipUtility::UnzipFile(package, store));
   EXPECT_EQ(logs.count("[ZipUtility.UnzipFile]"), 0);
   EXPECT_TRUE(fs::is_directory(store + "/mainapp/empty"));
-  EXPECT_EQ(readFile(store + "/mainapp/comm.abx"), "bundle");
-  EXPECT_EQ(readFile(store + "/mainapp/kept.abx"), "not in the package");
-  EXPECT_EQ(readFile(store + "/mainappraw/deep/er/big.bin"), big);
+  EXPECT_EQ(testing_support::ReadFile(store + "/mainapp/comm.abx"), "bundle");
+  EXPECT_EQ(testing_support::ReadFile(store + "/mainapp/kept.abx"), "not in the package");
+  EXPECT_EQ(testing_support::ReadFile(store + "/mainappraw/deep/er/big.bin"), big);
   EXPECT_TRUE(fs::exists(store + "/lua/lua.abx"));
   EXPECT_EQ(fs::file_size(store + "/lua/lua.abx"), 0u);
 }
@@ -65,9 +59,9 @@ TEST_F(ZipUtilityTest, ReplacesALinkInsteadOfWritingThroughIt) {
   fs::create_symlink(outside, store + "/mainapp/comm.abx");
   WriteZip(package, {{"mainapp/comm.abx", "bundle"}});
   EXPECT_TRUE(ZipUtility::UnzipFile(package, store));
-  EXPECT_EQ(readFile(outside), "precious");
+  EXPECT_EQ(testing_support::ReadFile(outside), "precious");
   EXPECT_FALSE(fs::is_symlink(store + "/mainapp/comm.abx"));
-  EXPECT_EQ(readFile(store + "/mainapp/comm.abx"), "bundle");
+  EXPECT_EQ(testing_support::ReadFile(store + "/mainapp/comm.abx"), "bundle");
 }
 
 TEST_F(ZipUtilityTest, MissingEmptyAndBrokenArchivesFailWithTheirLogLines) {
@@ -90,7 +84,7 @@ TEST_F(ZipUtilityTest, TruncatedArchiveFailsWithoutThrowing) {
   std::string data(200000, 'x');
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7919) % 256);
   WriteZip(package, {{"a.bin", data}}, ZIP_CM_STORE);
-  std::string bytes = readFile(package);
+  std::string bytes = testing_support::ReadFile(package);
   // Keep the central directory, damage the stored data so the CRC check fails.
   bytes[100] ^= 0x55;
   writeFile(package, bytes);
