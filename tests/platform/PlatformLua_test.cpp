@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "luabind/LuaState.h"
+#include "engine/scene/SceneObject.h"
 #include "platform/DeviceFixture.h"
+#include "platform/PluginManager.h"
 
 namespace {
 
@@ -68,6 +70,32 @@ TEST_F(PlatformLuaTest, NetworkCallbackAssignedFromLuaRunsOnceWhenTheSdkAnswers)
   step(3);
   EXPECT_EQ(eval("answers").asInt(), 1);
   EXPECT_EQ(eval("last"), Value("true"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlatformLuaTest, ScriptsSubscribeToPluginManagerEventsAndRemoveThem) {
+  lua.DoString(R"(
+    saved = 0
+    local pm = PluginManager.Instance
+    token = pm.OnImageSaveSuccessed:Add(function() saved = saved + 1 end)
+  )");
+  auto* manager = sprout::PluginManager::Instance();
+  manager->sceneObject()->SendMessage("OnSaveImageSuccessed", "");
+  EXPECT_EQ(eval("saved").asInt(), 1);
+  EXPECT_EQ(eval("PluginManager.Instance.OnImageSaveSuccessed:Count()").asInt(), 1);
+  lua.DoString("PluginManager.Instance.OnImageSaveSuccessed:Remove(token)");
+  manager->sceneObject()->SendMessage("OnSaveImageSuccessed", "");
+  EXPECT_EQ(eval("saved").asInt(), 1) << "a removed subscriber is not called";
+}
+
+TEST_F(PlatformLuaTest, EventHeldByAScriptAfterItsObjectIsGoneDoesNothing) {
+  lua.DoString("ev = PluginManager.Instance.OnShareDidFailed");
+  engine::DestroyImmediate(sprout::PluginManager::Instance()->sceneObject());
+  EXPECT_EQ(eval("ev:Add(function() end)").asInt(), 0);
+  EXPECT_EQ(eval("ev:Count()").asInt(), 0);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ U* ResolveObject(const Value& v) {
 template <class U>
   requires std::is_base_of_v<Object, U>
 struct Converter<U*> {
-  static TypeDesc type() { return {TypeKind::Object, RegisteredName(typeid(U))}; }
+  static TypeDesc type() { return {TypeKind::Object, RegisteredName(typeid(U)), typeid(U)}; }
   static Value to(U* p) { return p ? Value(ObjectRef{p->id()}) : Value(); }
   static U* from(const Value& v) {
     if (v.isNil()) return nullptr;
@@ -191,7 +191,7 @@ struct Converter<Handle<U>> {
 
 template <class U>
 struct Converter<std::shared_ptr<U>> {
-  static TypeDesc type() { return {TypeKind::Asset, RegisteredName(typeid(U))}; }
+  static TypeDesc type() { return {TypeKind::Asset, RegisteredName(typeid(U)), typeid(U)}; }
   static Value to(const std::shared_ptr<U>& p) { return p ? Value(AssetRef::Of(p)) : Value(); }
   static std::shared_ptr<U> from(const Value& v) {
     if (v.isNil()) return nullptr;

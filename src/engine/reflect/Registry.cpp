@@ -43,9 +43,12 @@ std::string TypeDesc::describe() const {
     case TypeKind::Quaternion: return "Quaternion";
     case TypeKind::Color: return "Color";
     case TypeKind::Rect: return "Rect";
-    case TypeKind::Enum:
     case TypeKind::Object:
-    case TypeKind::Asset: return className;
+    case TypeKind::Asset:
+      if (cppType != typeid(void))
+        if (const ClassInfo* c = Registry::Global().Find(cppType)) return c->name;
+      return className;
+    case TypeKind::Enum: return className;
     case TypeKind::List: return (element ? element->describe() : std::string("any")) + "[]";
     case TypeKind::Function: return "function";
     case TypeKind::Any: return "any";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/reflect/Convert.h"
+#include "engine/reflect/EventProxy.h"
 
 namespace engine {
 
@@ -121,6 +122,26 @@ class ClassBuilder {
   ClassBuilder& property(const std::string& name, G getter, void (T::*setter)(V)) {
     property(name, getter);
     info_.fields.back().set = [setter](void* self, const Value& v) { (self_(self)->*setter)(FromValue<V>(v)); };
+    return *this;
+  }
+
+  // A multicast event: scripts read it as an object with Add(function) -> token, Remove(token), Count().
+  template <class... A>
+  ClassBuilder& event(const std::string& name, Event<A...> T::*member) {
+    static_assert(std::is_base_of_v<Object, T>, "events are bound on runtime-owned classes");
+    registry_.template eventProxyClass<A...>();
+    FieldInfo f;
+    f.name = name;
+    f.type = TypeDesc(TypeKind::Asset, RegisteredName(typeid(EventProxy<A...>)), typeid(EventProxy<A...>));
+    f.get = [member](void* self) {
+      Handle<T> owner(self_(self));
+      auto proxy = std::make_shared<EventProxy<A...>>([owner, member]() -> Event<A...>* {
+        T* object = owner.get();
+        return object ? &(object->*member) : nullptr;
+      });
+      return Value(AssetRef::Of(proxy));
+    };
+    info_.fields.push_back(std::move(f));
     return *this;
   }
 
@@ -314,6 +335,18 @@ class Registry {
   void enumeration(const std::string& name, std::vector<std::pair<std::string, int>> entries) {
     RegisterEnumTable(typeid(E), EnumTable{name, entries});
     enums_.push_back(std::make_unique<EnumInfo>(EnumInfo{name, typeid(E), std::move(entries)}));
+  }
+
+  // Registers the script-side class of native events with this signature ("Engine.NativeEvent",
+  // "Engine.NativeEvent1", ...); Lua's own events are Engine.Event.
+  template <class... A>
+  void eventProxyClass() {
+    if (Find(typeid(EventProxy<A...>))) return;
+    std::string name = "Engine.NativeEvent" + (sizeof...(A) ? std::to_string(sizeof...(A)) : std::string());
+    cls<EventProxy<A...>>(name)
+        .method("Add", &EventProxy<A...>::Add)
+        .method("Remove", &EventProxy<A...>::Remove)
+        .method("Count", &EventProxy<A...>::Count);
   }
 
   const ClassInfo* Find(const std::string& name) const;

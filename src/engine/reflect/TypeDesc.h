@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
 
 namespace engine {
 
@@ -12,10 +13,14 @@ enum class TypeKind {
 };
 
 struct TypeDesc {
-  TypeDesc(TypeKind k = TypeKind::Any, std::string cls = {}) : kind(k), className(std::move(cls)) {}
+  TypeDesc(TypeKind k = TypeKind::Any, std::string cls = {}, std::type_index type = typeid(void))
+      : kind(k), className(std::move(cls)), cppType(type) {}
   TypeKind kind = TypeKind::Any;
   std::string className;                 // Enum, Object, Asset: the registered or C++ type name
   std::shared_ptr<const TypeDesc> element;  // List
+  // Object and Asset: the C++ type, so the registered name is found even when the class was
+  // registered after the member that names it.
+  std::type_index cppType = typeid(void);
 
   std::string describe() const;
 };

@@ -1,0 +1,34 @@
+// What a script holds of a multicast event of a runtime object: add and remove subscribers.
+// It resolves the event through a weak handle each time, so a proxy outliving its object does
+// nothing instead of touching freed memory.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Event.h"
+
+namespace engine {
+
+template <class... A>
+class EventProxy {
+ public:
+  explicit EventProxy(std::function<Event<A...>*()> resolve) : resolve_(std::move(resolve)) {}
+
+  // Returns the token that Remove takes; 0 when the event's object is gone or `handler` is empty.
+  int Add(std::function<void(A...)> handler) {
+    Event<A...>* event = resolve_();
+    return event && handler ? event->Subscribe(std::move(handler)) : 0;
+  }
+  void Remove(int token) {
+    if (Event<A...>* event = resolve_()) event->Unsubscribe(token);
+  }
+  int Count() {
+    Event<A...>* event = resolve_();
+    return event ? static_cast<int>(event->size()) : 0;
+  }
+
+ private:
+  std::function<Event<A...>*()> resolve_;
+};
+
+}  // namespace engine
