@@ -10,7 +10,8 @@ bool JsonRecordReader::ParseObject(const std::string& text, nlohmann::json* obje
     if (error) *error = "invalid JSON";
     // The parser's own message says where; it costs a second pass only on bad input.
     try {
-      (void)nlohmann::json::parse(text);
+      nlohmann::json again = nlohmann::json::parse(text);
+      (void)again;
     } catch (const nlohmann::json::parse_error& e) {
       if (error) *error = e.what();
     }

@@ -49,7 +49,9 @@ TEST(Preferences, CorruptFileStartsEmptyAndFailedSaveKeepsTheOldFile) {
   q.SetInt("y", 2);
   bool saved = q.Save();
   std::filesystem::permissions(dir.root(), std::filesystem::perms::owner_all);
-  if (geteuid() != 0) EXPECT_FALSE(saved);
+  if (geteuid() != 0) {
+    EXPECT_FALSE(saved);
+  }
   Preferences r;
   r.Open(file);
   EXPECT_EQ(r.GetInt("x"), 1);

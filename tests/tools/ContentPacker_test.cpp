@@ -93,7 +93,7 @@ TEST_F(ContentPackerTest, ServerFolderHasAVersionFolderPerRootPlatformAndMode) {
   layout.modes = {"production"};
   const fs::path out = dir.path("server");
   ASSERT_TRUE(tools::BuildServerFolder(tree, out, layout, nullptr));
-  for (const fs::path version : {out / "file/zq904/android/production/7", out / "android/production/7"}) {
+  for (const fs::path& version : {out / "file/zq904/android/production/7", out / "android/production/7"}) {
     SCOPED_TRACE(version.string());
     EXPECT_EQ(Read(version / "mainappraw/deep/b.txt"), "b");
     EXPECT_NE(Read(version / "mainapp.txt").find("mainappraw/a.txt|"), std::string::npos);

@@ -310,8 +310,9 @@ TEST_F(CheckUrlTest, ServerSeparatorSpellsEveryRequestPath) {
     ASSERT_TRUE(update());
     EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));
     EXPECT_EQ(ReadText(store("lua/lua.abx")), "L");
-    if (!c.slash.empty())
+    if (!c.slash.empty()) {
       EXPECT_TRUE(logs.contains("CheckURL:" + server.url("") + "ios%2Ftest%2F0%2Fmainapp.zip.txt"));
+    }
   }
 }
 

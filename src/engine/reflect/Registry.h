@@ -127,23 +127,7 @@ class ClassBuilder {
 
   // A multicast event: scripts read it as an object with Add(function) -> token, Remove(token), Count().
   template <class... A>
-  ClassBuilder& event(const std::string& name, Event<A...> T::*member) {
-    static_assert(std::is_base_of_v<Object, T>, "events are bound on runtime-owned classes");
-    registry_.template eventProxyClass<A...>();
-    FieldInfo f;
-    f.name = name;
-    f.type = TypeDesc(TypeKind::Asset, RegisteredName(typeid(EventProxy<A...>)), typeid(EventProxy<A...>));
-    f.get = [member](void* self) {
-      Handle<T> owner(self_(self));
-      auto proxy = std::make_shared<EventProxy<A...>>([owner, member]() -> Event<A...>* {
-        T* object = owner.get();
-        return object ? &(object->*member) : nullptr;
-      });
-      return Value(AssetRef::Of(proxy));
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
-  }
+  ClassBuilder& event(const std::string& name, Event<A...> T::*member);
 
   template <class M>
   ClassBuilder& staticField(const std::string& name, M* variable) {
@@ -366,5 +350,26 @@ class Registry {
   std::map<std::type_index, ClassInfo*> byType_;
   std::vector<std::unique_ptr<EnumInfo>> enums_;
 };
+
+// Defined here: it needs the whole Registry.
+template <class T>
+template <class... A>
+ClassBuilder<T>& ClassBuilder<T>::event(const std::string& name, Event<A...> T::*member) {
+  static_assert(std::is_base_of_v<Object, T>, "events are bound on runtime-owned classes");
+  registry_.template eventProxyClass<A...>();
+  FieldInfo f;
+  f.name = name;
+  f.type = TypeDesc(TypeKind::Asset, RegisteredName(typeid(EventProxy<A...>)), typeid(EventProxy<A...>));
+  f.get = [member](void* self) {
+    Handle<T> owner(self_(self));
+    auto proxy = std::make_shared<EventProxy<A...>>([owner, member]() -> Event<A...>* {
+      T* object = owner.get();
+      return object ? &(object->*member) : nullptr;
+    });
+    return Value(AssetRef::Of(proxy));
+  };
+  info_.fields.push_back(std::move(f));
+  return *this;
+}
 
 }  // namespace engine
