@@ -87,6 +87,7 @@ class Component : public Object {
   friend class SceneObject;
   friend class Engine;
   friend struct ComponentHooks;
+  friend class TaskScheduler;
 
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
@@ -94,6 +95,7 @@ class Component : public Object {
   bool started_ = false;
   bool hookEnabled_ = false;  // onEnable ran and onDisable has not
   unsigned hookMask_ = kAllHooks;
+  int runningTasks_ = 0;  // kept by the scheduler, so stopping a component's tasks can skip the scan
   // Index in each of the engine's lists (update, late, fixed, all).
   std::size_t frameSlot_[4] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Clock.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 namespace {
@@ -42,6 +43,7 @@ TaskState* TaskScheduler::registerTask(FrameTask task, Component* owner) {
   state->owner = owner;
   state->scheduler = this;
   state->frameCount = &time_.frameCount;
+  if (owner) ++owner->runningTasks_;
   std::uint32_t slot;
   if (!slots_->free.empty()) {
     slot = slots_->free.back();
@@ -90,9 +92,14 @@ void TaskScheduler::Resume(TaskState& state) {
   else enqueue(state);
 }
 
-void TaskScheduler::finish(TaskState& state) {
+void TaskScheduler::markDone(TaskState& state) {
   state.done = true;
   ++finishedSinceReclaim_;
+  if (state.owner) --state.owner->runningTasks_;
+}
+
+void TaskScheduler::finish(TaskState& state) {
+  markDone(state);
   TaskState* parent = state.parent;
   state.parent = nullptr;
   if (parent && !parent->done && parent->wait.kind == WaitKind::Task && parent->wait.child == &state)
@@ -101,9 +108,8 @@ void TaskScheduler::finish(TaskState& state) {
 
 void TaskScheduler::Stop(TaskState& state) {
   if (state.done) return;
-  state.done = true;
+  markDone(state);
   state.stopped = true;
-  ++finishedSinceReclaim_;
   if (state.wait.kind == WaitKind::Task && state.wait.child) {
     TaskState* child = state.wait.child;
     child->parent = nullptr;
@@ -121,6 +127,7 @@ void TaskScheduler::Stop(TaskState& state) {
 }
 
 void TaskScheduler::StopOwnedBy(const Component* owner) {
+  if (owner && owner->runningTasks_ == 0) return;
   for (std::size_t i = 0; i < tasks_.size(); ++i)
     if (tasks_[i]->owner == owner && !tasks_[i]->done) Stop(*tasks_[i]);
 }

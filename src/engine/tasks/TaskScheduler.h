@@ -40,6 +40,7 @@ class TaskScheduler {
   TaskState* registerTask(FrameTask task, Component* owner);
   void Resume(TaskState& state);
   void finish(TaskState& state);
+  void markDone(TaskState& state);
   bool ready(const TaskState& s, WaitKind point) const;
   void runPoint(WaitKind point);
   void enqueue(TaskState& s);
