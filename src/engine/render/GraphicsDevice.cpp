@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/egl/EglSurfacelessContext.h"
 
@@ -247,6 +248,17 @@ void GraphicsDevice::DrawDynamic(PrimitiveMode mode, std::span<const DrawVertex>
   } else {
     glDrawArrays(GlMode(mode), 0, static_cast<GLsizei>(vertices.size()));
   }
+  ++drawCalls_;
+  boundTarget_->MarkGpuWritten();
+}
+
+void GraphicsDevice::DrawMesh(const Mesh& mesh, int submesh) {
+  if (lost_ || passProgram_ == 0) return;
+  if (!boundTarget_ && !BindTarget(RenderTexture::active().get())) return;
+  glUseProgram(passProgram_);
+  UploadMatrices();
+  if (!mesh.Bind()) return;
+  mesh.DrawSubmesh(submesh);
   ++drawCalls_;
   boundTarget_->MarkGpuWritten();
 }

@@ -21,6 +21,7 @@
 
 namespace engine {
 
+class Mesh;
 class RenderTexture;
 class Texture2D;
 
@@ -87,6 +88,8 @@ class GraphicsDevice {
   // Draws through the dynamic buffers with the program of the last pass.
   void DrawDynamic(PrimitiveMode mode, std::span<const DrawVertex> vertices,
                    std::span<const uint32_t> indices = {});
+  // Draws one submesh of `mesh` with the program of the last pass.
+  void DrawMesh(const Mesh& mesh, int submesh);
   uint64_t drawCalls() const { return drawCalls_; }
 
   // Shows the screen target in the window, scaled to fit with bars; nothing headless.

@@ -71,3 +71,35 @@ inline ::testing::AssertionResult MatchesReference(const engine::RenderTexture& 
 }
 
 }  // namespace testing_support
+
+#include "support/EngineFixture.h"
+
+namespace testing_support {
+
+// An engine with a headless device; the engine goes first so that its objects release their GPU
+// resources while the device lives.
+class SceneRenderTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    auto device = engine::GraphicsDevice::CreateHeadless(64, 64);
+    if (!device) GTEST_SKIP() << "no headless graphics device: " << device.error();
+    device_ = std::move(device).value();
+  }
+  void TearDown() override {
+    engine::RenderTexture::SetActive(nullptr);
+    engine_.reset();
+    device_.reset();
+  }
+  engine::GraphicsDevice& device() { return *device_; }
+
+  std::unique_ptr<engine::GraphicsDevice> device_;
+};
+
+inline std::shared_ptr<engine::Texture2D> SolidTexture(engine::Color color, int size = 4, const std::string& name = "solid") {
+  auto texture = engine::Texture2D::Create(size, size, engine::TextureFormat::RGBA8, name);
+  texture->Fill(color);
+  texture->Apply();
+  return texture;
+}
+
+}  // namespace testing_support
