@@ -9,6 +9,7 @@
 
 #include "BuildSettings.h"
 #include "app/Registration.h"
+#include "app/ScreenOutput.h"
 #include "app/TerminalProgress.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -143,6 +144,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   application.platform = platform;
   application.paths().Set({package, data, cache, package});
   application.preferences().Open((fs::path(data) / "prefs.json").string());
+  auto screen = ScreenOutput::Start(engine, options_);
+  if (!screen) {
+    Log::Error(fmt::format("sprout: {}", screen.error()));
+    return kExitFailure;
+  }
 
   // A simulated device talks to the substitute SDK; the desktop has no Java side at all.
   std::unique_ptr<sprout::SubstituteSdk> sdk;
@@ -203,6 +209,10 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   server.reset();
   report_ = launch.report();
   progress.Done();
+  if (engine::Status shot = (*screen)->Finish(); !shot) {
+    Log::Error(fmt::format("sprout: {}", shot.error()));
+    return kExitFailure;
+  }
   if (interrupted && interrupted->load()) {
     Log::Info(fmt::format("sprout: interrupted after {} frames; {}", frames, report_.Summary()));
     return kExitInterrupted;

@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/reflect/Registry.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/QuitAfterFrames.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -31,6 +32,7 @@ void RegisterEngineTypes(Registry& r) {
       .base<Object>()
       .property("activeSelf", &SceneObject::activeSelf)
       .property("activeInHierarchy", &SceneObject::activeInHierarchy)
+      .field("layer", &SceneObject::layer)
       .method("SetActive", &SceneObject::SetActive)
       .method("GetName", &objectName)
       .method("GetTransform", &objectTransform)
@@ -74,6 +76,7 @@ void RegisterEngineTypes(Registry& r) {
   r.cls<QuitAfterFrames>("Engine.QuitAfterFrames").base<Component>().field("frames", &QuitAfterFrames::frames);
   r.enumeration<LoadSceneMode>("Engine.LoadSceneMode", {{"Single", 0}, {"Additive", 1}});
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
+  RegisterRenderTypes(r);
 }
 
 }  // namespace engine

@@ -66,6 +66,9 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
   SceneObject* object = SceneObject::Create(name, rect ? TransformKind::Rect : TransformKind::Plain);
   if (parent) object->transform()->SetParent(parent, false);
   object->SetActive(node.value("active", true));
+  if (auto layer = node.find("layer"); layer != node.end() && layer->is_number_integer() && layer->get<int>() >= 0 &&
+                                       layer->get<int>() < 32)
+    object->layer = layer->get<int>();
   applyTransform(node, object->transform());
   b.created.push_back(object);
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
@@ -229,6 +232,7 @@ json serializeNode(const SceneObject* o, const Transform* root, const std::map<O
   json node;
   node["name"] = o->name();
   node["active"] = o->activeSelf();
+  if (o->layer != 0) node["layer"] = o->layer;
   const Transform* t = o->transform();
   bool rect = dynamic_cast<const RectTransform*>(t) != nullptr;
   if (rect) node["rect"] = true;

@@ -18,6 +18,11 @@ Result<std::unique_ptr<GraphicsContext>> SdlWindowContext::Create(const std::str
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
   std::unique_ptr<SdlWindowContext> self(new SdlWindowContext);
+  // SDL falls back to drivers that show nothing; without a display a window is an error.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && *asked))
+    return Fail("cannot open a window: there is no display (set DISPLAY or WAYLAND_DISPLAY)");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -48,6 +53,35 @@ Status SdlWindowContext::MakeCurrent() {
   if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) != 0)
     return Fail(fmt::format("the window's graphics context is lost: {}", SDL_GetError()));
   return Ok();
+}
+
+SdlWindowContext::Events SdlWindowContext::PollEvents() {
+  Events events;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) events.closed = true;
+    if (e.type != SDL_WINDOWEVENT) continue;
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        events.closed = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        events.focus = 1;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        events.focus = 0;
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        events.pause = 1;
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        events.pause = 0;
+        break;
+      default:
+        break;
+    }
+  }
+  return events;
 }
 
 void SdlWindowContext::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }

@@ -16,6 +16,14 @@ class SdlWindowContext : public GraphicsContext {
   static Result<std::unique_ptr<GraphicsContext>> Create(const std::string& title, int screenWidth,
                                                          int screenHeight);
 
+  // What happened to the window since the last poll.
+  struct Events {
+    bool closed = false;
+    int focus = -1;  // 1 gained, 0 lost, -1 unchanged
+    int pause = -1;  // 1 minimised, 0 restored, -1 unchanged
+  };
+  Events PollEvents();
+
   Status MakeCurrent() override;
   void Present() override;
   int drawableWidth() const override;
