@@ -12,6 +12,7 @@
 #include "app/ScreenOutput.h"
 #include "app/TerminalProgress.h"
 #include "engine/Engine.h"
+#include "engine/assets/BundleAssetResolver.h"
 #include "engine/core/Log.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
@@ -174,6 +175,10 @@ int Player::Run(const std::atomic<bool>* interrupted) {
         "sprout: --sdk-profile and --sdk-log apply to simulated devices (--platform android or ios)");
   }
 
+  // Scene files name assets of the bundles beside them: "<bundle>/<asset>".
+  auto sceneAssets = std::make_shared<engine::BundleAssetResolver>((fs::path(package) / "scenes").string());
+  engine.scenes().SetAssetResolver(
+      [sceneAssets](const std::string& name, const engine::TypeDesc& type) { return sceneAssets->Resolve(name, type); });
   std::string error;
   if (!engine.scenes().LoadBuildScenesFromPackage(package, &error)) {
     Log::Error(fmt::format("sprout: {}", error));

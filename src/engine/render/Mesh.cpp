@@ -2,12 +2,75 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
+
+#include <tuple>
 #include "engine/render/DrawVertex.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace engine {
+
+Result<std::shared_ptr<Mesh>> Mesh::FromJson(const std::string& name, std::string_view text) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) return Fail(fmt::format("Mesh '{}': not a JSON object", name));
+  auto mesh = std::make_shared<Mesh>(name);
+  auto floats = [&](const char* key, size_t width, std::vector<float>& out) -> Status {
+    if (!j.contains(key)) return Ok();
+    const auto& list = j[key];
+    if (!list.is_array()) return Fail(fmt::format("Mesh '{}': \"{}\" is not a list", name, key));
+    for (const auto& item : list) {
+      if (!item.is_array() || item.size() != width)
+        return Fail(fmt::format("Mesh '{}': every \"{}\" entry needs {} numbers", name, key, width));
+      for (const auto& n : item) {
+        if (!n.is_number()) return Fail(fmt::format("Mesh '{}': \"{}\" holds a non-number", name, key));
+        out.push_back(n.get<float>());
+      }
+    }
+    return Ok();
+  };
+  std::vector<float> v, uv, c, n;
+  for (auto [key, width, out] : {std::tuple{"vertices", size_t{3}, &v}, std::tuple{"uv", size_t{2}, &uv},
+                                 std::tuple{"colors", size_t{4}, &c}, std::tuple{"normals", size_t{3}, &n}})
+    if (Status s = floats(key, width, *out); !s) return Fail(s.error());
+  std::vector<Vector3> vertices, normals;
+  for (size_t i = 0; i + 2 < v.size(); i += 3) vertices.push_back({v[i], v[i + 1], v[i + 2]});
+  for (size_t i = 0; i + 2 < n.size(); i += 3) normals.push_back({n[i], n[i + 1], n[i + 2]});
+  std::vector<Vector2> uvs;
+  for (size_t i = 0; i + 1 < uv.size(); i += 2) uvs.push_back({uv[i], uv[i + 1]});
+  std::vector<Color> colors;
+  for (size_t i = 0; i + 3 < c.size(); i += 4) colors.push_back({c[i], c[i + 1], c[i + 2], c[i + 3]});
+  if (!mesh->SetVertices(std::move(vertices)))
+    return Fail(fmt::format("Mesh '{}': more than {} vertices", name, kMaxVertices));
+  mesh->SetUVs(std::move(uvs));
+  mesh->SetColors(std::move(colors));
+  auto indices = [&](const nlohmann::json& list, std::vector<int>& out) {
+    if (!list.is_array()) return false;
+    for (const auto& i : list) {
+      if (!i.is_number_integer()) return false;
+      out.push_back(i.get<int>());
+    }
+    return true;
+  };
+  std::vector<nlohmann::json> lists;
+  if (j.contains("submeshes") && j["submeshes"].is_array())
+    for (const auto& list : j["submeshes"]) lists.push_back(list);
+  else if (j.contains("triangles"))
+    lists.push_back(j["triangles"]);
+  mesh->setSubMeshCount(static_cast<int>(std::max<size_t>(lists.size(), 1)));
+  for (size_t s = 0; s < lists.size(); ++s) {
+    std::vector<int> triangles;
+    if (!indices(lists[s], triangles)) return Fail(fmt::format("Mesh '{}': triangles are not a list of indices", name));
+    mesh->SetTriangles(std::move(triangles), static_cast<int>(s), false);
+  }
+  if (Status valid = mesh->Validate(); !valid) return Fail(valid.error());
+  mesh->RecalculateBounds();
+  if (normals.empty()) mesh->RecalculateNormals();
+  else mesh->SetNormals(std::move(normals));
+  return mesh;
+}
 
 const std::vector<int>& Mesh::triangles() const { return submeshes_.front(); }
 

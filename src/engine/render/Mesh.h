@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/Asset.h"
@@ -23,6 +25,10 @@ class Mesh : public Asset {
   static constexpr int kMaxVertices = 65532;
 
   using Asset::Asset;
+
+  // {"vertices": [[x,y,z]...], "uv": [[u,v]...], "colors": [[r,g,b,a]...], "normals": [...],
+  //  "triangles": [i...] or "submeshes": [[i...]...]}; normals are computed when absent.
+  static Result<std::shared_ptr<Mesh>> FromJson(const std::string& name, std::string_view text);
 
   const std::vector<Vector3>& vertices() const { return vertices_; }
   const std::vector<Vector2>& uv() const { return uv_; }
