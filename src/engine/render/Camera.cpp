@@ -207,20 +207,38 @@ Ray Camera::ViewportPointToRay(Vector3 viewport) const {
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
-bool Camera::Visible(const Matrix4x4& viewProjection, const Renderer& renderer) const {
-  Bounds b = renderer.bounds();
-  Vector3 lo = b.min(), hi = b.max();
-  int outside[6] = {0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 8; ++i) {
-    Vector4 c = viewProjection * Vector4{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1};
-    outside[0] += c.x < -c.w;
-    outside[1] += c.x > c.w;
-    outside[2] += c.y < -c.w;
-    outside[3] += c.y > c.w;
-    outside[4] += c.z < -c.w;
-    outside[5] += c.z > c.w;
+namespace {
+
+// The six clip planes of a view-projection matrix as (normal, distance), pointing inwards.
+struct Frustum {
+  Vector4 planes[6];
+  explicit Frustum(const Matrix4x4& m) {
+    auto row = [&](int r) { return Vector4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
+    Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto add = [](Vector4 a, Vector4 b) { return Vector4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; };
+    auto sub = [](Vector4 a, Vector4 b) { return Vector4{a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; };
+    planes[0] = add(r3, r0);
+    planes[1] = sub(r3, r0);
+    planes[2] = add(r3, r1);
+    planes[3] = sub(r3, r1);
+    planes[4] = add(r3, r2);
+    planes[5] = sub(r3, r2);
   }
-  return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
+  // A box is outside when it lies wholly behind one plane.
+  bool Intersects(const Bounds& b) const {
+    for (const Vector4& p : planes) {
+      float distance = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
+      float radius = std::abs(p.x) * b.extents.x + std::abs(p.y) * b.extents.y + std::abs(p.z) * b.extents.z;
+      if (distance < -radius) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool Camera::Visible(const Matrix4x4& viewProjection, const Renderer& renderer) const {
+  return Frustum(viewProjection).Intersects(renderer.bounds());
 }
 
 void Camera::Render() {
@@ -277,23 +295,36 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
 
   // Cull, then tell the renderers' objects (they may render other cameras meanwhile).
   std::vector<Renderer*> visible;
+  Frustum frustum(viewProjection);
   for (Renderer* r : Renderer::all()) {
-    if (!r->isActiveAndEnabled() || !r->sceneObject()) continue;
+    // Listed renderers are enabled; their objects may have been deactivated since.
+    if (!r->sceneObject() || !r->sceneObject()->activeInHierarchy()) continue;
     int layer = r->sceneObject()->layer;
     if (layer < 0 || layer > 31 || !(cullingMask & (1u << layer))) continue;
-    if (!Visible(viewProjection, *r)) continue;
+    if (!frustum.Intersects(r->bounds())) continue;
     visible.push_back(r);
     r->MarkSeen();
   }
-  for (Renderer* r : visible) ForCallbacks(r->sceneObject(), [&](RenderCallbacks& c) { c.onWillRenderObject(*this); });
+  bool callbacksRan = false;
+  for (Renderer* r : visible)
+    ForCallbacks(r->sceneObject(), [&](RenderCallbacks& c) {
+      callbacksRan = true;
+      c.onWillRenderObject(*this);
+    });
   ForCallbacks(sceneObject(), [&](RenderCallbacks& c) { c.onPreRender(*this); });
 
   if (!device.BindTarget(target)) return;
   int vx = static_cast<int>(viewport.x), vy = static_cast<int>(viewport.y);
   int vw = static_cast<int>(viewport.width), vh = static_cast<int>(viewport.height);
   device.SetViewport(vx, vy, vw, vh);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, vw, vh);
+  // Clearing a part of the target needs the scissor; the whole target clears faster without it.
+  bool partial = vx != 0 || vy != 0 || vw != target->width() || vh != target->height();
+  if (partial) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   if (clearFlags != CameraClearFlags::Nothing) {
     GLbitfield mask = GL_DEPTH_BUFFER_BIT;
     glDepthMask(GL_TRUE);
@@ -310,33 +341,39 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
       DrawFullTarget(device, *skybox->material, nullptr);
   }
 
-  std::vector<DrawItem> items;
+  // Items stay where they were collected; the sort moves pointers.
+  std::vector<DrawItem>& items = scratchItems_;
+  items.clear();
+  items.reserve(visible.size());
   for (Renderer* r : visible)
-    if (r->isActiveAndEnabled()) r->CollectDraws(*this, items);
-  auto transparentStart = std::stable_partition(items.begin(), items.end(),
-                                                [](const DrawItem& d) { return d.queue <= kTransparentQueue; });
-  std::stable_sort(items.begin(), transparentStart, [](const DrawItem& a, const DrawItem& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    return a.distance < b.distance;
+    if (!callbacksRan || r->isActiveAndEnabled()) r->CollectDraws(*this, view, items);
+  std::vector<const DrawItem*>& order = scratchOrder_;
+  order.clear();
+  for (const DrawItem& item : items) order.push_back(&item);
+  auto transparentStart = std::stable_partition(order.begin(), order.end(),
+                                                [](const DrawItem* d) { return d->queue <= kTransparentQueue; });
+  std::stable_sort(order.begin(), transparentStart, [](const DrawItem* a, const DrawItem* b) {
+    if (a->queue != b->queue) return a->queue < b->queue;
+    return a->distance < b->distance;
   });
-  std::stable_sort(transparentStart, items.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    if (a.queue != b.queue) return a.queue < b.queue;
-    return a.distance > b.distance;
+  std::stable_sort(transparentStart, order.end(), [](const DrawItem* a, const DrawItem* b) {
+    if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    if (a->queue != b->queue) return a->queue < b->queue;
+    return a->distance > b->distance;
   });
 
-  std::vector<DrawVertex> batch;
-  for (size_t i = 0; i < items.size();) {
-    const DrawItem& item = items[i];
+  std::vector<DrawVertex>& batch = scratchVertices_;
+  for (size_t i = 0; i < order.size();) {
+    const DrawItem& item = *order[i];
     if (item.sprite && !item.overrides) {
       // Neighbours with the same material and texture go in one draw.
       batch.clear();
       size_t j = i;
-      for (; j < items.size() && items[j].sprite && !items[j].overrides && items[j].material == item.material &&
-             items[j].texture == item.texture;
+      for (; j < order.size() && order[j]->sprite && !order[j]->overrides && order[j]->material == item.material &&
+             order[j]->texture == item.texture;
            ++j)
-        batch.insert(batch.end(), std::begin(items[j].quad), std::end(items[j].quad));
+        batch.insert(batch.end(), std::begin(order[j]->quad), std::end(order[j]->quad));
       MaterialPropertyBlock block;
       block.SetTexture(Material::kMainTexture,
                        std::shared_ptr<Texture>(std::shared_ptr<Texture>(), const_cast<Texture*>(item.texture)));

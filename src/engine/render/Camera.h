@@ -17,6 +17,7 @@
 #include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/DrawItem.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Component.h"
@@ -107,6 +108,10 @@ class Camera : public Component {
   void RenderInto(RenderTexture* target, const Rect& viewport);
   bool Visible(const Matrix4x4& viewProjection, const class Renderer& renderer) const;
 
+  // Reused between renders (a nested render uses its own camera's).
+  std::vector<DrawItem> scratchItems_;
+  std::vector<const DrawItem*> scratchOrder_;
+  std::vector<DrawVertex> scratchVertices_;
   std::optional<float> aspect_;
   std::optional<Matrix4x4> view_;
   std::optional<Matrix4x4> projection_;

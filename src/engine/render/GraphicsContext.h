@@ -15,6 +15,8 @@ class GraphicsContext {
 
   // False once the context cannot be made current any more (lost, destroyed display).
   [[nodiscard]] virtual Status MakeCurrent() = 0;
+  // Cheap check that this context is the thread's current one.
+  virtual bool IsCurrent() const = 0;
   // Shows the default framebuffer; a headless context has none and does nothing.
   virtual void Present() {}
   // Pixel size of the default framebuffer (0 x 0 headless).

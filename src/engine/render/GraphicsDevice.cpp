@@ -59,6 +59,7 @@ GraphicsDevice::~GraphicsDevice() {
     vertexArray_.Reset();
     vertexBuffer_.Reset();
     indexBuffer_.Reset();
+    quadIndexBuffer_.Reset();
     white_.Reset();
     screen_.reset();
   }
@@ -94,9 +95,10 @@ Status GraphicsDevice::Init(int screenWidth, int screenHeight) {
   floatTargets_ = HasExtension("GL_EXT_color_buffer_float");
   halfFloatTargets_ = floatTargets_ || HasExtension("GL_EXT_color_buffer_half_float");
 
-  GLuint vao = 0, buffers[2] = {0, 0};
+  GLuint vao = 0, buffers[3] = {0, 0, 0};
   glGenVertexArrays(1, &vao);
-  glGenBuffers(2, buffers);
+  glGenBuffers(3, buffers);
+  quadIndexBuffer_ = GpuHandle(GpuObjectKind::Buffer, buffers[2]);
   vertexArray_ = GpuHandle(GpuObjectKind::VertexArray, vao);
   vertexBuffer_ = GpuHandle(GpuObjectKind::Buffer, buffers[0]);
   indexBuffer_ = GpuHandle(GpuObjectKind::Buffer, buffers[1]);
@@ -134,6 +136,7 @@ GraphicsDevice* GraphicsDevice::Usable(const std::string& what) {
 
 bool GraphicsDevice::CheckContext() {
   if (lost_) return false;
+  if (context_->IsCurrent()) return true;
   if (Status current = context_->MakeCurrent(); !current) {
     lost_ = true;
     Log::Error(current.error() + "; drawing stops");
@@ -226,22 +229,29 @@ void GraphicsDevice::DrawDynamic(PrimitiveMode mode, std::span<const DrawVertex>
                                  std::span<const uint32_t> indices) {
   if (lost_ || passProgram_ == 0 || vertices.empty()) return;
   if (!boundTarget_ && !BindTarget(RenderTexture::active().get())) return;
-  std::vector<uint32_t> quadIndices;
-  if (mode == PrimitiveMode::Quads && indices.empty()) {
-    size_t quads = vertices.size() / 4;
-    quadIndices.reserve(quads * 6);
-    for (uint32_t q = 0; q < quads; ++q) {
-      uint32_t b = q * 4;
-      quadIndices.insert(quadIndices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    }
-    indices = quadIndices;
-  }
   glUseProgram(passProgram_);
   UploadMatrices();
   glBindVertexArray(vertexArray_.get());
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
-  if (!indices.empty()) {
+  if (mode == PrimitiveMode::Quads && indices.empty()) {
+    // Quads share one index list, grown as needed and kept in its own buffer.
+    size_t quads = vertices.size() / 4;
+    if (quadIndexCount_ < quads * 6) {
+      std::vector<uint32_t> list;
+      list.reserve(quads * 6);
+      for (uint32_t q = 0; q < quads; ++q) {
+        uint32_t b = q * 4;
+        list.insert(list.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_.get());
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * 4), list.data(), GL_STATIC_DRAW);
+      quadIndexCount_ = list.size();
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_.get());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
+  } else if (!indices.empty()) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
                  GL_STREAM_DRAW);
     glDrawElements(GlMode(mode), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);

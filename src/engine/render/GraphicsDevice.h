@@ -115,6 +115,8 @@ class GraphicsDevice {
   GpuHandle vertexArray_;
   GpuHandle vertexBuffer_;
   GpuHandle indexBuffer_;
+  GpuHandle quadIndexBuffer_;
+  size_t quadIndexCount_ = 0;
   GpuHandle white_;
   unsigned passProgram_ = 0;
   PassUniforms passUniforms_;

@@ -28,11 +28,11 @@ Bounds MeshRenderer::bounds() const {
   return b;
 }
 
-void MeshRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& out) {
+void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, std::vector<DrawItem>& out) {
   const Mesh* mesh = MeshOf(*this);
   if (!mesh || sharedMaterials_.empty()) return;
   Matrix4x4 model = localToWorldMatrix();
-  float distance = camera.ViewDepth(bounds().center);
+  float distance = view.MultiplyPoint3x4(bounds().center).z;
   std::shared_ptr<MaterialPropertyBlock> overrides;
   if (HasPropertyBlock()) overrides = std::make_shared<MaterialPropertyBlock>(userBlock_);
   for (int s = 0; s < mesh->subMeshCount(); ++s) {

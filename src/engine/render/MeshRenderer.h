@@ -9,7 +9,7 @@ namespace engine {
 class MeshRenderer : public Renderer {
  public:
   Bounds bounds() const override;
-  void CollectDraws(const Camera& camera, std::vector<DrawItem>& out) override;
+  void CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) override;
   std::string typeName() const override { return "MeshRenderer"; }
 };
 

@@ -12,29 +12,53 @@ namespace engine {
 
 namespace {
 
-std::vector<Renderer*>& List() {
-  static std::vector<Renderer*> renderers;
-  return renderers;
+// Enabled renderers in enabling order; removal leaves a null slot that the next read compacts.
+struct RendererList {
+  std::vector<Renderer*> slots;
+  size_t freed = 0;
+};
+
+RendererList& List() {
+  static RendererList list;
+  return list;
 }
 
 }  // namespace
 
 Renderer::Renderer() = default;
 
-Renderer::~Renderer() {
-  if (listed_) std::erase(List(), this);
+Renderer::~Renderer() { Unlist(); }
+
+const std::vector<Renderer*>& Renderer::all() {
+  RendererList& list = List();
+  if (list.freed > 0) {
+    std::erase(list.slots, nullptr);
+    for (size_t i = 0; i < list.slots.size(); ++i) list.slots[i]->slot_ = i;
+    list.freed = 0;
+  }
+  return list.slots;
 }
 
-const std::vector<Renderer*>& Renderer::all() { return List(); }
+void Renderer::Unlist() {
+  if (!listed_) return;
+  RendererList& list = List();
+  if (slot_ < list.slots.size() && list.slots[slot_] == this) {
+    list.slots[slot_] = nullptr;
+    ++list.freed;
+  }
+  listed_ = false;
+}
 
 void Renderer::onEnable() {
-  if (!listed_) List().push_back(this);
+  if (listed_) return;
+  RendererList& list = List();
+  slot_ = list.slots.size();
+  list.slots.push_back(this);
   listed_ = true;
 }
 
 void Renderer::onDisable() {
-  if (listed_) std::erase(List(), this);
-  listed_ = false;
+  Unlist();
   SetVisible(false);
 }
 
@@ -131,12 +155,14 @@ void Renderer::SetVisible(bool visible) {
 }
 
 void Renderer::BeginVisibilityFrame() {
-  for (Renderer* r : List()) r->seenThisFrame_ = false;
+  for (Renderer* r : all()) r->seenThisFrame_ = false;
 }
 
 void Renderer::EndVisibilityFrame() {
-  std::vector<Renderer*> renderers = List();
-  for (Renderer* r : renderers) r->SetVisible(r->seenThisFrame_);
+  // Callbacks may disable renderers; their slots turn null and are skipped.
+  const auto& slots = List().slots;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (Renderer* r = slots[i]; r && r->visible_ != r->seenThisFrame_) r->SetVisible(r->seenThisFrame_);
 }
 
 }  // namespace engine

@@ -55,7 +55,7 @@ class Renderer : public Component {
   Matrix4x4 localToWorldMatrix() const;
 
   // The renderer's draws for `camera` (called after culling).
-  virtual void CollectDraws(const Camera& camera, std::vector<DrawItem>& out) = 0;
+  virtual void CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) = 0;
 
   // Visibility bookkeeping of a frame: cameras mark what they drew, the frame's end sends events.
   void MarkSeen() { seenThisFrame_ = true; }
@@ -76,10 +76,12 @@ class Renderer : public Component {
 
  private:
   void SetVisible(bool visible);
+  void Unlist();
   bool ownsFirstMaterial_ = false;
   bool visible_ = false;
   bool seenThisFrame_ = false;
   bool listed_ = false;
+  size_t slot_ = 0;
 };
 
 }  // namespace engine

@@ -41,16 +41,16 @@ Bounds SpriteRenderer::bounds() const {
   Vector3 corners[4];
   LocalCorners(corners);
   Matrix4x4 m = localToWorldMatrix();
-  Bounds b{m.MultiplyPoint(corners[0]), {}};
-  for (Vector3 c : corners) b.Encapsulate(m.MultiplyPoint(c));
+  Bounds b{m.MultiplyPoint3x4(corners[0]), {}};
+  for (Vector3 c : corners) b.Encapsulate(m.MultiplyPoint3x4(c));
   return b;
 }
 
-void SpriteRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& out) {
+void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, std::vector<DrawItem>& out) {
   if (!sprite_ || !sprite_->texture()) return;
   const Material* material = sharedMaterial().get();
   if (!material) return;
-  DrawItem item;
+  DrawItem& item = out.emplace_back();
   item.renderer = this;
   item.material = material;
   item.queue = material->renderQueue();
@@ -59,7 +59,7 @@ void SpriteRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& o
   item.sprite = true;
   item.texture = sprite_->texture().get();
   Matrix4x4 model = localToWorldMatrix();
-  item.distance = camera.ViewDepth(model.MultiplyPoint({0, 0, 0}));
+  item.distance = view.MultiplyPoint3x4(model.MultiplyPoint3x4({0, 0, 0})).z;
   Vector3 corners[4];
   LocalCorners(corners);
   Rect uv = sprite_->textureRectUV();
@@ -68,7 +68,7 @@ void SpriteRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& o
   // the others go to world space so that neighbours batch.
   bool own = HasPropertyBlock();
   for (int i = 0; i < 4; ++i) {
-    item.quad[i].position = own ? corners[i] : model.MultiplyPoint(corners[i]);
+    item.quad[i].position = own ? corners[i] : model.MultiplyPoint3x4(corners[i]);
     item.quad[i].uv = uvs[i];
     item.quad[i].color = color;
   }
@@ -77,7 +77,6 @@ void SpriteRenderer::CollectDraws(const Camera& camera, std::vector<DrawItem>& o
     item.overrides = std::make_shared<MaterialPropertyBlock>();
     GetPropertyBlock(*item.overrides);
   }
-  out.push_back(item);
 }
 
 }  // namespace engine

@@ -45,6 +45,8 @@ Result<std::unique_ptr<GraphicsContext>> EglSurfacelessContext::Create() {
   return std::unique_ptr<GraphicsContext>(std::move(self));
 }
 
+bool EglSurfacelessContext::IsCurrent() const { return context_ && eglGetCurrentContext() == static_cast<EGLContext>(context_); }
+
 Status EglSurfacelessContext::MakeCurrent() {
   if (!display_ || !context_) return Fail("the graphics context is gone");
   if (!eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,

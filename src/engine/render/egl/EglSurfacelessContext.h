@@ -14,6 +14,7 @@ class EglSurfacelessContext : public GraphicsContext {
   static Result<std::unique_ptr<GraphicsContext>> Create();
 
   Status MakeCurrent() override;
+  bool IsCurrent() const override;
   std::string description() const override { return "EGL surfaceless"; }
 
  private:

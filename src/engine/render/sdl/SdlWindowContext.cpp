@@ -48,6 +48,8 @@ Result<std::unique_ptr<GraphicsContext>> SdlWindowContext::Create(const std::str
   return std::unique_ptr<GraphicsContext>(std::move(self));
 }
 
+bool SdlWindowContext::IsCurrent() const { return context_ && SDL_GL_GetCurrentContext() == static_cast<SDL_GLContext>(context_); }
+
 Status SdlWindowContext::MakeCurrent() {
   if (!window_ || !context_) return Fail("the window's graphics context is gone");
   if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) != 0)

@@ -25,6 +25,7 @@ class SdlWindowContext : public GraphicsContext {
   Events PollEvents();
 
   Status MakeCurrent() override;
+  bool IsCurrent() const override;
   void Present() override;
   int drawableWidth() const override;
   int drawableHeight() const override;
