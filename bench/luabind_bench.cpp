@@ -7,7 +7,7 @@
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/scene/SceneObject.h"
-#include "luabind/FastPath.h"
+#include "luabind/LuaHeaders.h"
 #include "luabind/LuaState.h"
 
 namespace {
@@ -51,7 +51,7 @@ struct Fixture {
     static bool registered = false;
     if (!registered) {
       registered = true;
-      luabind::Bind<Adder>(engine::Registry::Global(), "Bench.Adder")
+      engine::Registry::Global().cls<Adder>("Bench.Adder")
           .base<engine::Component>()
           .field("value", &Adder::value)
           .method("Add", &Adder::Add);
@@ -59,7 +59,7 @@ struct Fixture {
     engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
     adder = engine::SceneObject::Create("adder")->AddComponent<Adder>();
     lua = std::make_unique<luabind::LuaState>();
-    lua->BindAll();
+    lua->BindAll(engine::Registry::Global());
     lua->SetGlobal("bound", engine::ObjectRef{adder->id()});
     lua_State* L = lua->L();
     luaL_newmetatable(L, "HandAdder");

@@ -2,27 +2,27 @@
 
 #include "engine/Engine.h"
 #include "engine/scene/SceneObject.h"
-#include "luabind/FastPath.h"
 
 namespace luabind {
 namespace {
 
 struct ApplicationApi {};
 
-const engine::ClassInfo* ComponentClass(const std::string& typeName) {
-  const engine::Registry& r = engine::Registry::Global();
+const engine::ClassInfo* ComponentClass(const engine::Registry& r, const std::string& typeName) {
   if (const engine::ClassInfo* c = r.Find(typeName)) return c;
   return r.Find("Engine." + typeName);
 }
 
-engine::Component* AddComponentByName(engine::SceneObject& object, std::string typeName) {
-  const engine::ClassInfo* c = ComponentClass(typeName);
+engine::Component* AddComponentByName(const engine::Registry& r, engine::SceneObject& object,
+                                      const std::string& typeName) {
+  const engine::ClassInfo* c = ComponentClass(r, typeName);
   if (!c || !c->createComponent) throw engine::ArgumentError("no component class named " + typeName);
   return object.AddComponent(c->createComponent());
 }
 
-engine::Component* GetComponentByName(engine::SceneObject& object, std::string typeName) {
-  const engine::ClassInfo* c = ComponentClass(typeName);
+engine::Component* GetComponentByName(const engine::Registry& r, engine::SceneObject& object,
+                                      const std::string& typeName) {
+  const engine::ClassInfo* c = ComponentClass(r, typeName);
   if (!c || !c->isInstance) throw engine::ArgumentError("no component class named " + typeName);
   for (auto& component : object.components())
     if (!component->destroyRequested() && c->isInstance(component.get())) return component.get();
@@ -37,10 +37,15 @@ double RealtimeSinceStartup() { return engine::Engine::Require().time().realtime
 }  // namespace
 
 void RegisterLuaBindTypes(engine::Registry& r) {
+  using ByName = std::function<engine::Component*(engine::SceneObject&, std::string)>;
   r.cls<engine::SceneObject>("Engine.SceneObject")
-      .method("AddComponent", &AddComponentByName)
-      .method("GetComponent", &GetComponentByName);
-  Bind<ApplicationApi>(r, "Engine.Application")
+      .method("AddComponent", ByName([&r](engine::SceneObject& o, std::string name) {
+        return AddComponentByName(r, o, name);
+      }))
+      .method("GetComponent", ByName([&r](engine::SceneObject& o, std::string name) {
+        return GetComponentByName(r, o, name);
+      }));
+  r.cls<ApplicationApi>("Engine.Application")
       .staticMethod("Quit", &Quit)
       .staticMethod("IsMobilePlatform", &IsMobilePlatform)
       .staticMethod("GetPlatform", &Platform)
