@@ -91,6 +91,8 @@ struct TypedMethod {
   const BoundClass* cls;  // owner; self must be one when !isStatic
   const engine::MethodInfo* info;
   const engine::Overload* overload;
+  decltype(engine::TypedThunk::call) call;  // overload->typed, one load away
+  const void* target;
   bool isStatic;
   int count;
   int required;

@@ -50,9 +50,10 @@ bool HasTypedForm(TypeKind kind) {
   }
 }
 
-// "Class.member: " or "Class.member: argument N: ", then the message.
+// "Class.member: " or "Class.member: argument N: ", then the message. Kept out of line so that
+// the thunks' frames stay small.
 template <class... A>
-void Fail(ErrorBuffer& error, const BoundClass* cls, const char* member, int position, const char* format,
+[[gnu::noinline, gnu::cold]] void Fail(ErrorBuffer& error, const BoundClass* cls, const char* member, int position, const char* format,
           A... args) {
   char what[512];
   std::snprintf(what, sizeof what, format, args...);
@@ -90,17 +91,19 @@ void PushValueType(lua_State* L, const ValueLayout& layout, const BindingContext
 // Reads the value at `index` into `slot`; false with `error` set when it does not fit.
 bool ReadTyped(lua_State* L, int index, const TypedParam& p, const BindingContext& context, TypedSlot& slot,
                int position, const BoundClass* owner, const char* member, ErrorBuffer& error) {
-  int type = lua_type(L, index);
+  int type = p.kind == TypeKind::Int || p.kind == TypeKind::Number ? LUA_TNUMBER : lua_type(L, index);
   switch (p.kind) {
     case TypeKind::Bool:
       if (type > LUA_TBOOLEAN) break;
       slot.number = lua_toboolean(L, index);
       return true;
     case TypeKind::Int:
-    case TypeKind::Number:
-      if (type != LUA_TNUMBER) break;
-      slot.number = lua_tonumber(L, index);
+    case TypeKind::Number: {
+      int isNumber = 0;  // numeric strings pass, as with Lua's own library
+      slot.number = lua_tonumberx(L, index, &isNumber);
+      if (!isNumber) break;
       return true;
+    }
     case TypeKind::Enum:
       if (type == LUA_TNUMBER) {
         slot.tag = TypedSlot::kNumber;
@@ -109,7 +112,8 @@ bool ReadTyped(lua_State* L, int index, const TypedParam& p, const BindingContex
         std::size_t n = 0;
         const char* s = lua_tolstring(L, index, &n);
         slot.tag = TypedSlot::kText;
-        slot.text = {s, n};
+        slot.text = s;
+        slot.length = n;
       } else if (type <= LUA_TNIL) {
         slot.tag = TypedSlot::kNil;
       } else {
@@ -119,12 +123,13 @@ bool ReadTyped(lua_State* L, int index, const TypedParam& p, const BindingContex
     case TypeKind::String:
       if (type == LUA_TSTRING || type == LUA_TNUMBER) {
         std::size_t n = 0;
-        const char* s = lua_tolstring(L, index, &n);
-        slot.text = {s, n};
+        slot.text = lua_tolstring(L, index, &n);
+        slot.length = n;
         return true;
       }
       if (type > LUA_TNIL) break;
-      slot.text = {};
+      slot.text = "";
+      slot.length = 0;
       return true;
     case TypeKind::Object: {
       if (type <= LUA_TNIL) {
@@ -181,7 +186,7 @@ int PushResult(lua_State* L, const TypedParam& result, const BindingContext& con
   }
 }
 
-void Prepare(engine::TypedCall& call, lua_State* L) {
+inline void Prepare(engine::TypedCall& call, lua_State* L) {
   call.sink = L;
   call.pushText = &PushText;
 }
@@ -218,7 +223,7 @@ int TypedMethodBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
   call.args = slots;
   Prepare(call, L);
   try {
-    m.overload->typed.call(m.overload->typed.target.get(), self, call);
+    m.call(m.target, self, call);
   } catch (const std::exception& e) {
     Fail(error, m.cls, name, 0, "%s", e.what());
     return -1;
@@ -256,6 +261,8 @@ std::unique_ptr<TypedMethod> MakeTypedMethod(BindingContext& context, const engi
   m->cls = &cls;
   m->info = &method;
   m->overload = &o;
+  m->call = o.typed.call;
+  m->target = o.typed.target.get();
   m->isStatic = method.isStatic;
   m->count = static_cast<int>(o.params.size());
   m->required = o.required();

@@ -21,7 +21,7 @@ Transform* componentTransform(Component& c) { return c.transform(); }
 void setParent(Transform& t, Transform* parent, bool stays) { t.SetParent(parent, stays); }
 Transform* findChild(Transform& t, std::string path) { return t.Find(path); }
 SceneObject* transformObject(Transform& t) { return t.sceneObject(); }
-std::string objectName(SceneObject& o) { return o.name(); }
+const std::string& objectName(SceneObject& o) { return o.name(); }
 
 }  // namespace
 

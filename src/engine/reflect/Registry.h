@@ -55,7 +55,7 @@ struct Slot<E> {
   static constexpr bool ok = true;
   static E read(const TypedSlot& s, int position) {
     try {
-      if (s.tag == TypedSlot::kText) return FromValue<E>(Value(std::string(s.text)));
+      if (s.tag == TypedSlot::kText) return FromValue<E>(Value(std::string(s.view())));
       return FromValue<E>(s.tag == TypedSlot::kNil ? Value() : Value(s.number));
     } catch (const std::exception& e) {
       ThrowAt(position, e);
@@ -67,7 +67,7 @@ struct Slot<E> {
 template <>
 struct Slot<std::string> {
   static constexpr bool ok = true;
-  static std::string read(const TypedSlot& s, int) { return std::string(s.text); }
+  static std::string read(const TypedSlot& s, int) { return std::string(s.text, s.length); }
   static void write(TypedCall& c, const std::string& v) { c.pushText(c.sink, v); }
 };
 

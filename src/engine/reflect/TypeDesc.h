@@ -33,14 +33,18 @@ struct TypeDesc {
 
 // One argument or result of a typed call. The script binder fills and reads these straight from
 // its own stack, so members of plain types cross without engine::Value or a heap allocation.
+// Trivial on purpose: a call's slots are not initialised beyond what its parameters use.
 struct TypedSlot {
   enum Tag : std::uint8_t { kNumber, kText, kNil };
-  double number;          // Bool (0 or 1), Int, Number, Enum by value
-  float v[4];             // Vector2 .. Rect, in field order
-  std::string_view text;  // String; Enum by name
-  Object* object;         // Object; null for nil
-  bool exact;             // object is known to be of the parameter's class already
+  double number;       // Bool (0 or 1), Int, Number, Enum by value
+  float v[4];          // Vector2 .. Rect, in field order
+  const char* text;    // String; Enum by name
+  std::size_t length;  // of text
+  Object* object;      // Object; null for nil
+  bool exact;          // object is known to be of the parameter's class already
   Tag tag;
+
+  std::string_view view() const { return {text, length}; }
 };
 
 struct TypedCall {
