@@ -4,6 +4,7 @@
 // liveness on every call, one cached userdata per object. JIT on and off.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -304,28 +305,39 @@ const Case kCases[] = {
 
 constexpr int kInner = 1000;
 
-void Run(benchmark::State& state, const Case& c, bool hand, bool jit) {
+// Both sides in one benchmark, alternating each iteration, so that the ratio holds up on a busy
+// machine; the reported time is the bound side's.
+void Run(benchmark::State& state, const Case& c, bool jit) {
   Fixture f;
   f.jit(jit);
   f.lua->DoString(std::string("function Loop(o, n) local s for i = 1, n do ") + c.body + " end return s end");
-  f.lua->DoString(std::string("BenchTarget = ") + (hand ? c.hand : c.bound));
+  f.lua->DoString(std::string("HandTarget, BoundTarget = ") + c.hand + ", " + c.bound);
   lua_State* L = f.lua->L();
-  for (auto _ : state) {
+  auto loop = [L](const char* target) {
+    auto start = std::chrono::steady_clock::now();
     lua_getglobal(L, "Loop");
-    lua_getglobal(L, "BenchTarget");
+    lua_getglobal(L, target);
     lua_pushnumber(L, kInner);
     lua_call(L, 2, 0);
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  };
+  double hand = 0, bound = 0;
+  for (auto _ : state) {
+    hand += loop("HandTarget");
+    bound += loop("BoundTarget");
   }
-  state.SetItemsProcessed(state.iterations() * kInner);
+  double calls = static_cast<double>(state.iterations()) * kInner;
+  state.counters["hand_ns"] = hand / calls;
+  state.counters["bound_ns"] = bound / calls;
+  state.counters["ratio"] = bound / hand;
 }
 
 void Register() {
   for (const Case& c : kCases)
-    for (bool jit : {true, false})
-      for (bool hand : {true, false}) {
-        std::string name = std::string("BM_") + c.name + (hand ? "_Hand" : "_Bound") + (jit ? "_Jit" : "_Interp");
-        benchmark::RegisterBenchmark(name.c_str(), [&c, hand, jit](benchmark::State& s) { Run(s, c, hand, jit); });
-      }
+    for (bool jit : {true, false}) {
+      std::string name = std::string("BM_") + c.name + (jit ? "_Jit" : "_Interp");
+      benchmark::RegisterBenchmark(name.c_str(), [&c, jit](benchmark::State& s) { Run(s, c, jit); });
+    }
 }
 
 }  // namespace

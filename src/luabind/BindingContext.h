@@ -90,6 +90,7 @@ struct TypedMethod {
   BindingContext* context;
   const BoundClass* cls;  // owner; self must be one when !isStatic
   const engine::MethodInfo* info;
+  const char* name;  // info->name
   const engine::Overload* overload;
   decltype(engine::TypedThunk::call) call;  // overload->typed, one load away
   const void* target;

@@ -364,7 +364,9 @@ void ClassBinder::pushMethod(const engine::MethodInfo& method, const BoundClass&
 }
 
 FieldBinding& ClassBinder::addField(const engine::FieldInfo& field, const BoundClass& cls) {
-  auto binding = std::make_unique<FieldBinding>(FieldBinding{&field, &cls});
+  auto binding = std::make_unique<FieldBinding>();
+  binding->info = &field;
+  binding->cls = &cls;
   binding->context = &context_;
   binding->type = TypedParamOf(context_, field.type);
   bool typed = binding->type.kind != engine::TypeKind::Any;

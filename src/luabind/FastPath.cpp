@@ -192,7 +192,7 @@ inline void Prepare(engine::TypedCall& call, lua_State* L) {
 }
 
 int TypedMethodBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
-  const char* name = m.info->name.c_str();
+  const char* name = m.name;
   void* self = nullptr;
   int first = 1;
   if (!m.isStatic) {
@@ -260,6 +260,7 @@ std::unique_ptr<TypedMethod> MakeTypedMethod(BindingContext& context, const engi
   m->context = &context;
   m->cls = &cls;
   m->info = &method;
+  m->name = method.name.c_str();
   m->overload = &o;
   m->call = o.typed.call;
   m->target = o.typed.target.get();
