@@ -98,7 +98,7 @@ int GenericSet(lua_State* L, const FieldBinding& f, int self, int value, ErrorBu
   }
 }
 
-// Members of instances, called by the per-class __index / __newindex (kMemberAccessScript):
+// Members of instances, called by the per-class __index / __newindex (see loadMemberAccess):
 // upvalue 1 is the FieldBinding, self is argument 1 and a written value argument 2.
 int FieldGetThunk(lua_State* L) {
   auto* f = static_cast<const FieldBinding*>(lua_touserdata(L, lua_upvalueindex(1)));
