@@ -289,7 +289,8 @@ void PushBoundObject(lua_State* L, const BindingContext& context, engine::Object
   lua_rawgeti(L, LUA_REGISTRYINDEX, context.objectCacheRef);
   lua_pushnumber(L, ObjectKey(id));
   lua_rawget(L, -2);
-  if (auto* cached = ToObjectHandle(L, -1); cached && cached->id == id) {
+  // The cache holds only our handles, so nil or a handle: no type checks needed.
+  if (auto* cached = static_cast<ObjectHandle*>(lua_touserdata(L, -1)); cached && cached->id == id) {
     lua_remove(L, -2);
     return;
   }
