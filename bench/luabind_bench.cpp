@@ -237,8 +237,8 @@ struct Fixture {
     lua_setmetatable(L, -2);
     handCacheRef = luaL_ref(L, LUA_REGISTRYINDEX);
 
-    Members objectMethods = {{"GetName", &HandGetName}, {"GetTransform", &HandGetTransform},
-                             {"SetActive", &HandSetActive}};
+    Members objectMethods = {
+        {"GetName", &HandGetName}, {"GetTransform", &HandGetTransform}, {"SetActive", &HandSetActive}};
     HandMethodClass(L, kHandObject, objectMethods);
     HandPropertyClass(L, kHandObjectProps, {{"activeSelf", &HandActiveSelf}}, {}, objectMethods);
     Members transformMethods = {{"GetSiblingIndex", &HandGetSiblingIndex}};
@@ -265,7 +265,8 @@ struct Fixture {
     luaL_getmetatable(L, kHandObjectProps);
     lua_setmetatable(L, -2);
     lua_setglobal(L, "hgoP");
-    *static_cast<HandHandle*>(lua_newuserdata(L, sizeof(HandHandle))) = {kHandMagic, object->transform()->id()};
+    *static_cast<HandHandle*>(lua_newuserdata(L, sizeof(HandHandle))) = {kHandMagic,
+                                                                         object->transform()->id()};
     luaL_getmetatable(L, kHandTransformProps);
     lua_setmetatable(L, -2);
     lua_setglobal(L, "htrP");

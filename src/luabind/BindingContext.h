@@ -74,7 +74,7 @@ struct BindingContext;
 struct TypedParam {
   engine::TypeKind kind = engine::TypeKind::Any;
   const BoundClass* cls = nullptr;  // Object: the declared class
-  const char* typeName = "";       // for argument errors
+  const char* typeName = "";        // for argument errors
 };
 
 // The most derived bound class of the objects a member returned last: one lookup per new type.

@@ -26,8 +26,8 @@ bool CheckAlive(lua_State* L, int index, int position, ErrorBuffer& error, const
   ObjectHandle* h = ToObjectHandle(L, index);
   if (!h || engine::Object::Resolve(h->id)) return true;
   if (position > 0)
-    error.Format("%s.%s: argument %d: the %s has been destroyed (test with Engine.IsNull)", cls->name(), member,
-                 position, h->cls->name());
+    error.Format("%s.%s: argument %d: the %s has been destroyed (test with Engine.IsNull)", cls->name(),
+                 member, position, h->cls->name());
   else
     error.Format("%s.%s: the %s has been destroyed (test with Engine.IsNull)", cls->name(), member,
                  h->cls->name());

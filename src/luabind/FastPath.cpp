@@ -7,8 +7,8 @@
 namespace luabind {
 namespace {
 
-using engine::TypeKind;
 using engine::TypedSlot;
+using engine::TypeKind;
 
 struct ValueLayout {
   ValueMeta meta;
@@ -22,13 +22,20 @@ const ValueLayout* LayoutOf(TypeKind kind) {
       {kVector4, 4, {"x", "y", "z", "w"}}, {kQuaternion, 4, {"x", "y", "z", "w"}},
       {kColor, 4, {"r", "g", "b", "a"}},   {kRect, 4, {"x", "y", "width", "height"}}};
   switch (kind) {
-    case TypeKind::Vector2: return &layouts[0];
-    case TypeKind::Vector3: return &layouts[1];
-    case TypeKind::Vector4: return &layouts[2];
-    case TypeKind::Quaternion: return &layouts[3];
-    case TypeKind::Color: return &layouts[4];
-    case TypeKind::Rect: return &layouts[5];
-    default: return nullptr;
+    case TypeKind::Vector2:
+      return &layouts[0];
+    case TypeKind::Vector3:
+      return &layouts[1];
+    case TypeKind::Vector4:
+      return &layouts[2];
+    case TypeKind::Quaternion:
+      return &layouts[3];
+    case TypeKind::Color:
+      return &layouts[4];
+    case TypeKind::Rect:
+      return &layouts[5];
+    default:
+      return nullptr;
   }
 }
 
@@ -45,16 +52,18 @@ bool HasTypedForm(TypeKind kind) {
     case TypeKind::Vector4:
     case TypeKind::Quaternion:
     case TypeKind::Color:
-    case TypeKind::Rect: return true;
-    default: return false;
+    case TypeKind::Rect:
+      return true;
+    default:
+      return false;
   }
 }
 
 // "Class.member: " or "Class.member: argument N: ", then the message. Kept out of line so that
 // the thunks' frames stay small.
 template <class... A>
-[[gnu::noinline, gnu::cold]] void Fail(ErrorBuffer& error, const BoundClass* cls, const char* member, int position, const char* format,
-          A... args) {
+[[gnu::noinline, gnu::cold]] void Fail(ErrorBuffer& error, const BoundClass* cls, const char* member,
+                                       int position, const char* format, A... args) {
   char what[512];
   std::snprintf(what, sizeof what, format, args...);
   if (position > 0)
@@ -78,7 +87,8 @@ bool ReadValueType(lua_State* L, int index, const ValueLayout& layout, const Bin
   return true;
 }
 
-void PushValueType(lua_State* L, const ValueLayout& layout, const BindingContext& context, const TypedSlot& slot) {
+void PushValueType(lua_State* L, const ValueLayout& layout, const BindingContext& context,
+                   const TypedSlot& slot) {
   lua_createtable(L, 0, layout.count);
   for (int i = 0; i < layout.count; ++i) {
     lua_pushnumber(L, slot.v[i]);
@@ -140,14 +150,16 @@ bool ReadTyped(lua_State* L, int index, const TypedParam& p, const BindingContex
       if (!h) break;
       slot.object = engine::Object::Resolve(h->id);
       if (!slot.object) {
-        Fail(error, owner, member, position, "the %s has been destroyed (test with Engine.IsNull)", h->cls->name());
+        Fail(error, owner, member, position, "the %s has been destroyed (test with Engine.IsNull)",
+             h->cls->name());
         return false;
       }
       slot.exact = p.cls && h->cls->IsA(p.cls);
       return true;
     }
     default:
-      if (const ValueLayout* layout = LayoutOf(p.kind); layout && ReadValueType(L, index, *layout, context, slot))
+      if (const ValueLayout* layout = LayoutOf(p.kind);
+          layout && ReadValueType(L, index, *layout, context, slot))
         return true;
       break;
   }
@@ -159,15 +171,21 @@ void PushText(void* sink, std::string_view text) {
   lua_pushlstring(static_cast<lua_State*>(sink), text.data(), text.size());
 }
 
-int PushResult(lua_State* L, const TypedParam& result, const BindingContext& context, const engine::TypedCall& call,
-               ClassCache& cache) {
+int PushResult(lua_State* L, const TypedParam& result, const BindingContext& context,
+               const engine::TypedCall& call, ClassCache& cache) {
   switch (result.kind) {
-    case TypeKind::Void: return 0;
-    case TypeKind::Bool: lua_pushboolean(L, call.result.number != 0); return 1;
+    case TypeKind::Void:
+      return 0;
+    case TypeKind::Bool:
+      lua_pushboolean(L, call.result.number != 0);
+      return 1;
     case TypeKind::Int:
     case TypeKind::Number:
-    case TypeKind::Enum: lua_pushnumber(L, call.result.number); return 1;
-    case TypeKind::String: return 1;  // pushed by PushText
+    case TypeKind::Enum:
+      lua_pushnumber(L, call.result.number);
+      return 1;
+    case TypeKind::String:
+      return 1;  // pushed by PushText
     case TypeKind::Object: {
       engine::Object* object = call.result.object;
       if (!object) {
@@ -182,7 +200,9 @@ int PushResult(lua_State* L, const TypedParam& result, const BindingContext& con
       PushBoundObject(L, context, object->id(), cache.cls);
       return 1;
     }
-    default: PushValueType(L, *LayoutOf(result.kind), context, call.result); return 1;
+    default:
+      PushValueType(L, *LayoutOf(result.kind), context, call.result);
+      return 1;
   }
 }
 
@@ -210,7 +230,8 @@ int TypedMethodBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
       return -1;
     }
     try {
-      for (int i = argc; i < m.count; ++i) PushValue(L, m.overload->defaults[static_cast<std::size_t>(i - m.required)]);
+      for (int i = argc; i < m.count; ++i)
+        PushValue(L, m.overload->defaults[static_cast<std::size_t>(i - m.required)]);
     } catch (const std::exception& e) {
       Fail(error, m.cls, name, 0, "%s", e.what());
       return -1;
@@ -244,8 +265,8 @@ TypedParam TypedParamOf(const BindingContext& context, const engine::TypeDesc& t
   } else if (type.kind == TypeKind::Enum) {
     p.typeName = type.className.c_str();
   } else {
-    static const char* const names[] = {"void", "bool", "int", "number", "string", "Vector2", "Vector3",
-                                        "Vector4", "Quaternion", "Color", "Rect"};
+    static const char* const names[] = {"void",    "bool",    "int",        "number", "string", "Vector2",
+                                        "Vector3", "Vector4", "Quaternion", "Color",  "Rect"};
     p.typeName = names[static_cast<int>(type.kind)];
   }
   return p;

@@ -78,14 +78,15 @@ void WriteClass(std::string& out, const engine::ClassInfo& c) {
          : c.isObject  ? "Runtime object (weak handle).\n"
                        : "Class.\n";
   std::vector<std::string> lines;
-  for (auto& o : c.constructors) lines.push_back(fmt::format("- `{}.New({})`", c.name, Params(o, c.registry)));
+  for (auto& o : c.constructors)
+    lines.push_back(fmt::format("- `{}.New({})`", c.name, Params(o, c.registry)));
   for (auto& f : c.fields)
-    lines.push_back(fmt::format("- {}`{}`: {}{}", f.isStatic ? "static " : "", f.name, f.type.describe(c.registry),
-                                f.set ? "" : " (read-only)"));
+    lines.push_back(fmt::format("- {}`{}`: {}{}", f.isStatic ? "static " : "", f.name,
+                                f.type.describe(c.registry), f.set ? "" : " (read-only)"));
   for (auto& m : c.methods)
     for (auto& o : m.overloads)
-      lines.push_back(
-          fmt::format("- {}`{}({})`{}", m.isStatic ? "static " : "", m.name, Params(o, c.registry), Result(o, c.registry)));
+      lines.push_back(fmt::format("- {}`{}({})`{}", m.isStatic ? "static " : "", m.name,
+                                  Params(o, c.registry), Result(o, c.registry)));
   if (!lines.empty()) out += "\n";
   for (auto& l : lines) out += l + "\n";
 }

@@ -40,11 +40,11 @@ void RegisterLuaBindTypes(engine::Registry& r) {
   using ByName = std::function<engine::Component*(engine::SceneObject&, std::string)>;
   r.cls<engine::SceneObject>("Engine.SceneObject")
       .method("AddComponent", ByName([&r](engine::SceneObject& o, std::string name) {
-        return AddComponentByName(r, o, name);
-      }))
+                return AddComponentByName(r, o, name);
+              }))
       .method("GetComponent", ByName([&r](engine::SceneObject& o, std::string name) {
-        return GetComponentByName(r, o, name);
-      }));
+                return GetComponentByName(r, o, name);
+              }));
   r.cls<ApplicationApi>("Engine.Application")
       .staticMethod("Quit", &Quit)
       .staticMethod("IsMobilePlatform", &IsMobilePlatform)

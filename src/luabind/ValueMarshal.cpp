@@ -281,7 +281,8 @@ void PushObject(lua_State* L, engine::ObjectId id) {
   PushBoundObject(L, *context, id, context->ClassOf(object));
 }
 
-void PushBoundObject(lua_State* L, const BindingContext& context, engine::ObjectId id, const BoundClass* cls) {
+void PushBoundObject(lua_State* L, const BindingContext& context, engine::ObjectId id,
+                     const BoundClass* cls) {
   if (!cls) {
     lua_pushnil(L);
     return;
@@ -307,7 +308,8 @@ void PushBoundObject(lua_State* L, const BindingContext& context, engine::Object
 
 void PushInstance(lua_State* L, const engine::AssetRef& ref) {
   BindingContext* context = BindingContext::From(L);
-  const BoundClass* cls = context && context->registry ? context->Find(context->registry->Find(ref.type)) : nullptr;
+  const BoundClass* cls =
+      context && context->registry ? context->Find(context->registry->Find(ref.type)) : nullptr;
   if (!ref.pointer || !cls) {
     lua_pushnil(L);
     return;

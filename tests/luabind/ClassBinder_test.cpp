@@ -91,7 +91,8 @@ class ClassBinderTest : public testing_support::EngineTest {
   // The message of a chunk that must raise, run as a chunk named "case".
   std::string failure(const std::string& chunk) {
     lua.SetGlobal("caseSource", chunk);
-    auto out = lua.DoString("local ok, err = pcall(loadstring(caseSource, '=case')) return ok, tostring(err)");
+    auto out =
+        lua.DoString("local ok, err = pcall(loadstring(caseSource, '=case')) return ok, tostring(err)");
     EXPECT_FALSE(out.at(0).asBool()) << chunk;
     return out.at(1).asString();
   }
@@ -227,9 +228,15 @@ TEST_F(ClassBinderTest, ErrorsPointAtTheScriptLine) {
   lua.DoString("heldGone = gone");
   engine::DestroyImmediate(gone);
   const char* cases[] = {
-      "return probe.Nothing",        "probe.Nothing = 1",       "return heldGone.localPosition",
-      "heldGone.localPosition = Vector3.New(0, 0, 0)", "probe:Sum(1, {})", "kid:SetParent(heldGone)",
-      "return Test.Tint.Green",      "return Test.Probe.Nothing", "heldGone:GetSiblingIndex()",
+      "return probe.Nothing",
+      "probe.Nothing = 1",
+      "return heldGone.localPosition",
+      "heldGone.localPosition = Vector3.New(0, 0, 0)",
+      "probe:Sum(1, {})",
+      "kid:SetParent(heldGone)",
+      "return Test.Tint.Green",
+      "return Test.Probe.Nothing",
+      "heldGone:GetSiblingIndex()",
   };
   for (const char* chunk : cases) {
     SCOPED_TRACE(chunk);

@@ -5,15 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/reflect/EngineTypes.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/reflect/EngineTypes.h"
-#include "luabind/LuaBindTypes.h"
-#include "luabind/ValueMarshal.h"
 #include "luabind/LuaApiDoc.h"
+#include "luabind/LuaBindTypes.h"
 #include "luabind/LuaError.h"
 #include "luabind/LuaFileLoader.h"
 #include "luabind/LuaLooper.h"
+#include "luabind/ValueMarshal.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 

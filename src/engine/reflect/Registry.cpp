@@ -21,7 +21,8 @@ bool kindFits(const TypeDesc& type, const Value& v) {
     case TypeKind::Rect: return v.kind() == ValueKind::Rect;
     case TypeKind::Object: return v.kind() == ValueKind::Object || v.isNil();
     case TypeKind::Asset: return v.kind() == ValueKind::Asset || v.isNil();
-    case TypeKind::List: return v.kind() == ValueKind::List || v.isNil();
+    case TypeKind::List:
+      return v.kind() == ValueKind::List || v.isNil();
     case TypeKind::Function: return v.kind() == ValueKind::Function || v.isNil();
     case TypeKind::Void: return false;
   }
@@ -58,7 +59,8 @@ std::string TypeDesc::describe(const Registry* registry) const {
         if (const ClassInfo* c = registry->Find(cppType)) return c->name;
       return className;
     case TypeKind::Enum: return className;
-    case TypeKind::List: return (element ? element->describe(registry) : std::string("any")) + "[]";
+    case TypeKind::List:
+      return (element ? element->describe(registry) : std::string("any")) + "[]";
     case TypeKind::Function: return "function";
     case TypeKind::Any: return "any";
   }

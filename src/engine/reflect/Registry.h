@@ -39,18 +39,20 @@ struct Slot {
 };
 
 template <class X>
-  requires std::is_arithmetic_v<X>
+requires std::is_arithmetic_v<X>
 struct Slot<X> {
   static constexpr bool ok = true;
   static X read(const TypedSlot& s, int) {
-    if constexpr (std::is_same_v<X, bool>) return s.number != 0;
-    else return static_cast<X>(s.number);
+    if constexpr (std::is_same_v<X, bool>)
+      return s.number != 0;
+    else
+      return static_cast<X>(s.number);
   }
   static void write(TypedCall& c, X v) { c.result.number = static_cast<double>(v); }
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Slot<E> {
   static constexpr bool ok = true;
   static E read(const TypedSlot& s, int position) {
@@ -82,15 +84,21 @@ struct FloatSlot {
   static void write(TypedCall& c, const V& v) { std::memcpy(c.result.v, &v, sizeof v); }
   static_assert(sizeof(V) == N * sizeof(float), "value types are packed floats");
 };
-template <> struct Slot<Vector2> : FloatSlot<Vector2, 2> {};
-template <> struct Slot<Vector3> : FloatSlot<Vector3, 3> {};
-template <> struct Slot<Vector4> : FloatSlot<Vector4, 4> {};
-template <> struct Slot<Quaternion> : FloatSlot<Quaternion, 4> {};
-template <> struct Slot<Color> : FloatSlot<Color, 4> {};
-template <> struct Slot<Rect> : FloatSlot<Rect, 4> {};
+template <>
+struct Slot<Vector2> : FloatSlot<Vector2, 2> {};
+template <>
+struct Slot<Vector3> : FloatSlot<Vector3, 3> {};
+template <>
+struct Slot<Vector4> : FloatSlot<Vector4, 4> {};
+template <>
+struct Slot<Quaternion> : FloatSlot<Quaternion, 4> {};
+template <>
+struct Slot<Color> : FloatSlot<Color, 4> {};
+template <>
+struct Slot<Rect> : FloatSlot<Rect, 4> {};
 
 template <class U>
-  requires std::is_base_of_v<Object, U>
+requires std::is_base_of_v<Object, U>
 struct Slot<U*> {
   static constexpr bool ok = true;
   static U* read(const TypedSlot& s, int position) {
@@ -123,8 +131,8 @@ struct FieldInfo {
   bool isStatic = false;
   std::function<Value(void* self)> get;
   std::function<void(void* self, const Value&)> set;  // empty: read-only
-  TypedThunk typedGet;  // result slot
-  TypedThunk typedSet;  // args[0]
+  TypedThunk typedGet;                                // result slot
+  TypedThunk typedSet;                                // args[0]
 };
 
 struct Overload {
@@ -203,7 +211,8 @@ class ClassBuilder {
     if constexpr (!std::is_const_v<M>)
       f.set = [member](void* self, const Value& v) { self_(self)->*member = FromValue<M>(v); };
     if constexpr (typed::Slot<Bare<M>>::ok) {
-      f.typedGet = thunk(member, [](M T::*m, void* self, TypedCall& c) { typed::Slot<Bare<M>>::write(c, self_(self)->*m); });
+      f.typedGet = thunk(
+          member, [](M T::*m, void* self, TypedCall& c) { typed::Slot<Bare<M>>::write(c, self_(self)->*m); });
       if constexpr (!std::is_const_v<M>)
         f.typedSet = thunk(member, [](M T::*m, void* self, TypedCall& c) {
           self_(self)->*m = typed::Slot<Bare<M>>::read(c.args[0], 0);
@@ -221,7 +230,8 @@ class ClassBuilder {
     f.type = TypeOf<R>();
     f.get = [getter](void* self) { return ToValue((self_(self)->*getter)()); };
     if constexpr (typed::Slot<Bare<R>>::ok)
-      f.typedGet = thunk(getter, [](G g, void* self, TypedCall& c) { typed::Slot<Bare<R>>::write(c, (self_(self)->*g)()); });
+      f.typedGet = thunk(
+          getter, [](G g, void* self, TypedCall& c) { typed::Slot<Bare<R>>::write(c, (self_(self)->*g)()); });
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -253,7 +263,8 @@ class ClassBuilder {
     if constexpr (typed::Slot<Bare<M>>::ok) {
       f.typedGet = thunk(variable, [](M* var, void*, TypedCall& c) { typed::Slot<Bare<M>>::write(c, *var); });
       if constexpr (!std::is_const_v<M>)
-        f.typedSet = thunk(variable, [](M* var, void*, TypedCall& c) { *var = typed::Slot<Bare<M>>::read(c.args[0], 0); });
+        f.typedSet = thunk(
+            variable, [](M* var, void*, TypedCall& c) { *var = typed::Slot<Bare<M>>::read(c.args[0], 0); });
     }
     info_.fields.push_back(std::move(f));
     return *this;
@@ -277,9 +288,8 @@ class ClassBuilder {
     staticProperty(name, getter);
     info_.fields.back().set = [setter](void*, const Value& v) { setter(FromValue<V>(v)); };
     if constexpr (typed::Slot<Bare<V>>::ok)
-      info_.fields.back().typedSet = thunk(setter, [](void (*s)(V), void*, TypedCall& c) {
-        s(typed::Slot<Bare<V>>::read(c.args[0], 0));
-      });
+      info_.fields.back().typedSet = thunk(
+          setter, [](void (*s)(V), void*, TypedCall& c) { s(typed::Slot<Bare<V>>::read(c.args[0], 0)); });
     return *this;
   }
 
@@ -306,8 +316,9 @@ class ClassBuilder {
   // The same as a callable, which may capture (for instance the registry it is bound from).
   template <class R, class... A>
   ClassBuilder& method(const std::string& name, std::function<R(T&, A...)> f, Defaults defaults = {}) {
-    addOverload(name, false, makeMember<R, A...>([f](T* self, A... a) -> R { return f(*self, a...); },
-                                                 std::move(defaults)));
+    addOverload(
+        name, false,
+        makeMember<R, A...>([f](T* self, A... a) -> R { return f(*self, a...); }, std::move(defaults)));
     return *this;
   }
 
@@ -373,7 +384,9 @@ class ClassBuilder {
   static TypedThunk thunk(P pointer, Body) {
     TypedThunk t;
     t.target = std::make_shared<const P>(pointer);
-    t.call = [](const void* target, void* self, TypedCall& c) { Body{}(*static_cast<const P*>(target), self, c); };
+    t.call = [](const void* target, void* self, TypedCall& c) {
+      Body{}(*static_cast<const P*>(target), self, c);
+    };
     return t;
   }
 
@@ -382,7 +395,8 @@ class ClassBuilder {
     if constexpr (std::is_void_v<R>)
       f(self_(self), typed::Slot<Bare<A>>::read(c.args[I], static_cast<int>(I) + 1)...);
     else
-      typed::Slot<Bare<R>>::write(c, f(self_(self), typed::Slot<Bare<A>>::read(c.args[I], static_cast<int>(I) + 1)...));
+      typed::Slot<Bare<R>>::write(
+          c, f(self_(self), typed::Slot<Bare<A>>::read(c.args[I], static_cast<int>(I) + 1)...));
   }
 
   // `f` takes the T* first (null for static members).
@@ -424,7 +438,7 @@ class ClassBuilder {
     o.defaults = defaults;
     o.invoke = [f, defaults](void*, const Value* args, int argc) -> Value {
       checkCount(argc, sizeof...(A), defaults);
-        auto tuple = unpack<A...>(args, argc, defaults, std::index_sequence_for<A...>{});
+      auto tuple = unpack<A...>(args, argc, defaults, std::index_sequence_for<A...>{});
       return callWith<R>([&](auto&&... a) -> R { return f(a...); }, tuple);
     };
     return o;
