@@ -87,7 +87,8 @@ TEST_F(PlayerTest, FirstStartInstallsAndUpdatesSecondStartFindsNothingNew) {
   EXPECT_EQ(first.report().update, LaunchReport::Update::Updated);
   EXPECT_EQ(first.report().filesUpdated, static_cast<int>(kChangedOnServer.size()));
   EXPECT_TRUE(first.report().luaStarted);
-  EXPECT_EQ(first.report().Summary(), "installed packaged content, updated 3 files, Lua main started");
+  EXPECT_EQ(first.report().Summary(),
+            "installed packaged content, updated 3 files, follow-up check: no update, Lua main started");
   EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(kSample + "/server/file/zq904/ios/test/2/mainapp.txt"));
   EXPECT_EQ(ReadText(store("mainappraw/news.txt")),
             ReadText(kSample + "/server/ios/test/2/mainappraw/news.txt"));
@@ -107,15 +108,14 @@ TEST_F(PlayerTest, FirstStartInstallsAndUpdatesSecondStartFindsNothingNew) {
 
 TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
   // One endpoint (the mainland list) on a port nothing listens on: three refused probes.
-  sprout::ServerList::OverrideEndpoints(
-      sprout::ServerList::Endpoints{"http://127.0.0.1:1/", "http://127.0.0.1:1/", "http://127.0.0.1:1/"});
   WriteText(dir.path("profile.json"), R"({"isCN": true})");
   RunOptions o = options("android");
   o.noServer = true;
+  o.endpoints =
+      sprout::ServerList::Endpoints{"http://127.0.0.1:1/", "http://127.0.0.1:1/", "http://127.0.0.1:1/"};
   o.sdkProfile = dir.path("profile.json");
   Player player(o);
   int code = player.Run();
-  sprout::ServerList::OverrideEndpoints(std::nullopt);
   EXPECT_EQ(code, kExitOk);
   EXPECT_TRUE(player.report().installed);
   EXPECT_EQ(player.report().update, LaunchReport::Update::Failed);

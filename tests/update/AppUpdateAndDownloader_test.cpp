@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "BuildSettings.h"
+#include "update/ContentStore.h"
+#include "update/FileListing.h"
 #include "update/UpdaterFixture.h"
 
 using namespace sprout;
@@ -13,34 +15,42 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 class UpdateGameTest : public UpdaterTest {
  protected:
   // The server's version folder of `app`: its files, its listing and the probe file.
   std::string publish(const std::string& app, int version, const Files& files,
                       const std::string& eol = "\n") {
     const std::string root = "ios/test/" + std::to_string(version) + "/";
-    std::string listing;
+    FileListing built;
     for (const auto& [path, content] : files) {
       server.AddFile(root + path, content);
-      listing += path + "|" + Md5(content) + eol;
+      built.Add(path, Md5(content));
     }
-    server.AddFile(root + app + ".txt", listing);
-    server.AddFile(root + app + ".zip.txt", "probe");
+    std::string listing = built.ToText();
+    if (eol != "\n") listing = ReplaceAll(listing, "\n", eol);
+    server.AddFile(root + ContentStore::ListingName(app), listing);
+    server.AddFile(root + ContentStore::ZipMetaName(ContentStore::PackageName(app)), "probe");
     return listing;
   }
   void install(const std::string& app, const Files& files) {
-    std::string listing;
+    FileListing listing;
     for (const auto& [path, content] : files) {
       WriteText(store(path), content);
-      listing += path + "|" + Md5(content) + "\n";
+      listing.Add(path, Md5(content));
     }
-    WriteText(store(app + ".txt"), listing);
+    ASSERT_TRUE(listing.WriteFile(store(ContentStore::ListingName(app))));
   }
   void expectInstalled(const Files& files) {
     for (const auto& [path, content] : files) {
       SCOPED_TRACE(path);
       EXPECT_EQ(ReadText(store(path)), content);
-      EXPECT_FALSE(fs::exists(store(path + "_")));
+      EXPECT_FALSE(fs::exists(ContentStore::PendingCopyPath(store(path))));
     }
   }
   bool update(const std::string& app = "mainapp", int version = -1, std::size_t calls = 1) {
@@ -172,7 +182,10 @@ TEST_F(UpdateGameTest, DownloadNotMatchingTheListingIsNotMovedIntoPlace) {
   engine::LogCapture logs;
   ASSERT_TRUE(update("mainapp", -1, 2));
   EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
-  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "does not match the listing"));
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "DownloadSingleFiles>> error:" + store("b.txt_")));
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "MD5 " + Md5("tampered b") + " is not the expected"));
+  // A file that failed its digest is never also reported as a success.
+  EXPECT_FALSE(logs.contains("DownloadSingleFiles>> success:" + store("b.txt_")));
   EXPECT_EQ(events.back(), "update_fail");
   EXPECT_EQ(ReadText(store("a.txt")), "old a");
   EXPECT_EQ(ReadText(store("b.txt")), "old b");
@@ -232,7 +245,7 @@ TEST_F(UpdateGameTest, RunKilledMidUpdateEndsWithEveryFileMatchingOnRestart) {
   server.SetFault("ios/test/0/f3.bin", {});
   calls.clear();
   // A fresh component: re-wire the callbacks.
-  auto* u = AppUpdateAndDownloader::Instance();
+  auto* u = AppUpdateAndDownloader::Instance(services);
   u->OnComplete = [this](std::string app) { calls.push_back("complete:" + app); };
   u->OnFail = [this](std::string app) { calls.push_back("fail:" + app); };
   u->OnNoUpdate = [this] { calls.push_back("noupdate"); };
@@ -318,7 +331,7 @@ TEST_F(CheckUrlTest, ServerSeparatorSpellsEveryRequestPath) {
 
 TEST_F(CheckUrlTest, LocalUrlSwitchUsesTheBuiltInListWithoutAskingTheSdk) {
   int asked = 0;
-  UpdaterServices::Current().getMainAppUrls = [&] {
+  updater().services().getMainAppUrls = [&] {
     ++asked;
     return remoteConfig;
   };

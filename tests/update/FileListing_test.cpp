@@ -28,7 +28,7 @@ TEST(FileListingTest, WritesOneLinePerEntryEndingWithLineFeed) {
   listing.Add("mainapp/comm.abx", "aa");
   listing.Add("lua/lua.abx", "bb");
   EXPECT_EQ(listing.ToText(), "mainapp/comm.abx|aa\nlua/lua.abx|bb\n");
-  ASSERT_TRUE(listing.WriteFile(dir.path("mainapp.txt")));
+  ASSERT_TRUE(listing.WriteFile(dir.path("mainapp.txt")).ok());
   auto read = FileListing::ReadFile(dir.path("mainapp.txt"));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->entries(), listing.entries());
