@@ -197,7 +197,7 @@ void AppUpdateAndDownloader::InitGame() { StartTask(initGameTask()); }
 
 void AppUpdateAndDownloader::InitSubApp() { StartTask(initSubAppTask()); }
 
-engine::FrameTask AppUpdateAndDownloader::initGameTask() {
+engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
   installOutcome_ = {};
   const std::string P = store();
   if (exists(ContentStore::StorePath(ContentStore::kMainAppListing)) &&
@@ -226,8 +226,8 @@ engine::FrameTask AppUpdateAndDownloader::initGameTask() {
                    static_cast<int>(kMainPackages.size()), name,
                    static_cast<float>(i + 1) / static_cast<float>(kMainPackages.size()));
     co_await engine::EndOfFrame();
-    co_await UnZip(target, P);
-    if (!lastUnzip_) failed += (failed.empty() ? "" : "; ") + lastUnzip_.error();
+    if (engine::Status unpacked = co_await UnZip(target, P); !unpacked)
+      failed += (failed.empty() ? "" : "; ") + unpacked.error();
     co_await engine::EndOfFrame();
     logFailure(removeFile(target));
     co_await engine::EndOfFrame();
@@ -252,7 +252,7 @@ engine::FrameTask AppUpdateAndDownloader::initGameTask() {
   callComplete(MAINAPP);
 }
 
-engine::FrameTask AppUpdateAndDownloader::initSubAppTask() {
+engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
   const std::string P = store();
   const bool android = application().platform == engine::RuntimePlatform::Android;
   const std::vector<std::string> names =
@@ -279,8 +279,7 @@ engine::FrameTask AppUpdateAndDownloader::initSubAppTask() {
       co_await copyPackage(packages[j], target);
       co_await engine::EndOfFrame();
       if (exists(target)) {
-        co_await UnZip(target, P);
-        logFailure(lastUnzip_);
+        logFailure(co_await UnZip(target, P));
         co_await engine::EndOfFrame();
         logFailure(removeFile(target));
         co_await engine::EndOfFrame();
@@ -294,7 +293,7 @@ engine::FrameTask AppUpdateAndDownloader::initSubAppTask() {
   callComplete("AllSubApp");
 }
 
-engine::FrameTask AppUpdateAndDownloader::copyPackage(std::string name, std::string storePath) {
+engine::FrameTask<> AppUpdateAndDownloader::copyPackage(std::string name, std::string storePath) {
   const engine::RuntimePlatform platform = application().platform;
   if (platform == engine::RuntimePlatform::Android) {
     co_await CopyFile(packageUrl(name), storePath);
@@ -313,7 +312,7 @@ engine::FrameTask AppUpdateAndDownloader::copyPackage(std::string name, std::str
   co_await CopyFile(packageFolder() + "/" + name, storePath);
 }
 
-engine::FrameTask AppUpdateAndDownloader::CopyFile(std::string srcFile, std::string desFile) {
+engine::FrameTask<> AppUpdateAndDownloader::CopyFile(std::string srcFile, std::string desFile) {
   engine::Log::Info("CopyFile: " + srcFile);
   std::error_code ec;
   fs::create_directories(fs::path(desFile).parent_path(), ec);
@@ -377,8 +376,7 @@ void AppUpdateAndDownloader::readRemoteConfig() {
   engine::Log::Error("============RemoteConfig Error==============");
 }
 
-engine::FrameTask AppUpdateAndDownloader::CheckURL() {
-  checkPassed_ = false;
+engine::FrameTask<bool> AppUpdateAndDownloader::CheckURL() {
   const std::string app = _currentSonApp;
   const int version = app == MAINAPP ? AppConst::wrapVersion() : _currentVersion;
   const std::string root = GetResRootPath(version);
@@ -400,8 +398,7 @@ engine::FrameTask AppUpdateAndDownloader::CheckURL() {
       if (status == 200) {
         _currUrls = server;
         ToastServer();
-        checkPassed_ = true;
-        co_return;
+        co_return true;
       }
       engine::Log::Warning(fmt::format("CheckURL failed (attempt {} of 3): {}", attempt + 1, failure));
       co_await engine::WaitSeconds(1);
@@ -411,6 +408,7 @@ engine::FrameTask AppUpdateAndDownloader::CheckURL() {
   CancelDownload();
   endUpdate(UpdateOutcome::Kind::NoServer, "no content server answered the check");
   callFail(app);
+  co_return false;
 }
 
 // ---- file-by-file update ----
@@ -448,15 +446,14 @@ std::map<std::string, std::string> AppUpdateAndDownloader::analyticsParams(const
   return {{"food_id", app}, {"download_from", _currUrls.url}};
 }
 
-engine::FrameTask AppUpdateAndDownloader::updateTask(std::string app) {
+engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   if (!AppConst::UpdateMode) {
     co_await engine::EndOfFrame();
     endUpdate(UpdateOutcome::Kind::Skipped);
     callComplete(app);
     co_return;
   }
-  co_await CheckURL();
-  if (!checkPassed_) co_return;
+  if (!co_await CheckURL()) co_return;
 
   const std::string P = store();
   const std::string listingName = ContentStore::ListingName(app);
@@ -622,11 +619,11 @@ void AppUpdateAndDownloader::installAsPackage(const std::string& app, int versio
 
 // ---- whole files and packages ----
 
-engine::FrameTask AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::string localUrl,
-                                                    std::function<void(float)> loadProgress,
-                                                    std::function<void()> loadComplete,
-                                                    std::function<void()> loadFail, bool isZip,
-                                                    bool autoMoveFile) {
+engine::FrameTask<> AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::string localUrl,
+                                                      std::function<void(float)> loadProgress,
+                                                      std::function<void()> loadComplete,
+                                                      std::function<void()> loadFail, bool isZip,
+                                                      bool autoMoveFile) {
   engine::Log::Info("Download..." + fileUrl + "   " + localUrl);
   const std::string P = store();
   if (localUrl.find(P) == std::string::npos) localUrl = P + "/" + localUrl;
@@ -680,7 +677,7 @@ engine::FrameTask AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::st
   if (loadComplete) loadComplete();
 }
 
-engine::FrameTask AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl) {
+engine::FrameTask<> AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl) {
   _zipMeta.reset();
   std::string url = zipUrl + ContentStore::kZipMetaSuffix;
   if (!_currUrls.suffix.empty()) url += "?" + _currUrls.suffix;
@@ -692,8 +689,8 @@ engine::FrameTask AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl) {
   if (_request == request) _request.reset();
 }
 
-engine::FrameTask AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,
-                                                      int total, bool must) {
+engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,
+                                                        int total, bool must) {
   float start = 0, width = 0;
   if (total == 3) {
     if (step == 1)
@@ -717,7 +714,7 @@ engine::FrameTask AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::
   co_await engine::EndOfFrame();
 }
 
-engine::FrameTask AppUpdateAndDownloader::UnZip(std::string localfile, std::string dataPath) {
+engine::FrameTask<engine::Status> AppUpdateAndDownloader::UnZip(std::string localfile, std::string dataPath) {
   // The only state shared with the worker; it outlives this task if the task is stopped.
   struct Job {
     std::atomic<bool> busy{true};
@@ -732,9 +729,9 @@ engine::FrameTask AppUpdateAndDownloader::UnZip(std::string localfile, std::stri
   do {
     co_await engine::EndOfFrame();
   } while (job->busy.load(std::memory_order_acquire));
-  lastUnzip_ = job->unpacked
-                   ? engine::Ok()
-                   : engine::Fail(fmt::format("{} cannot be unpacked", engine::QuoteForLog(localfile)));
+  co_return job->unpacked
+      ? engine::Ok()
+      : engine::Fail(fmt::format("{} cannot be unpacked", engine::QuoteForLog(localfile)));
 }
 
 }  // namespace sprout

@@ -96,13 +96,14 @@ class AppUpdateAndDownloader : public engine::Component {
   // Packaged content.
   void InitGame();
   void InitSubApp();
-  engine::FrameTask CopyFile(std::string srcFile, std::string desFile);
+  engine::FrameTask<> CopyFile(std::string srcFile, std::string desFile);
 
   // Servers and URLs.
   std::string GetResRootPath(int version) const;
   bool IsHuawei() const;
   std::string EncodeURL(const std::string& url) const;
-  engine::FrameTask CheckURL();
+  // True when a server answered; it is then the current one.
+  engine::FrameTask<bool> CheckURL();
   void ToastServer();
   void setAllowMultiThreadDownload(bool allow) { _allowMultiThreadDownload = allow; }
   bool allowMultiThreadDownload() const { return _allowMultiThreadDownload; }
@@ -112,12 +113,13 @@ class AppUpdateAndDownloader : public engine::Component {
   void CancelDownload();
 
   // Whole files and packages.
-  engine::FrameTask _DownLoad(std::string fileUrl, std::string localUrl,
-                              std::function<void(float)> loadProgress, std::function<void()> loadComplete,
-                              std::function<void()> loadFail, bool isZip, bool autoMoveFile);
-  engine::FrameTask CheckZipFileMeta(std::string zipUrl);
-  engine::FrameTask DownloadZip(std::string fileUrl, std::string localUrl, int step, int total, bool must);
-  engine::FrameTask UnZip(std::string localfile, std::string dataPath);
+  engine::FrameTask<> _DownLoad(std::string fileUrl, std::string localUrl,
+                                std::function<void(float)> loadProgress, std::function<void()> loadComplete,
+                                std::function<void()> loadFail, bool isZip, bool autoMoveFile);
+  engine::FrameTask<> CheckZipFileMeta(std::string zipUrl);
+  engine::FrameTask<> DownloadZip(std::string fileUrl, std::string localUrl, int step, int total, bool must);
+  // What unpacking reported; a package that failed is deleted.
+  engine::FrameTask<engine::Status> UnZip(std::string localfile, std::string dataPath);
 
   // State the jobs share.
   const RemoteConfig& currRemote() const { return _currRemote; }
@@ -137,10 +139,10 @@ class AppUpdateAndDownloader : public engine::Component {
  private:
   struct UpdateJob;
 
-  engine::FrameTask initGameTask();
-  engine::FrameTask initSubAppTask();
-  engine::FrameTask copyPackage(std::string name, std::string storePath);
-  engine::FrameTask updateTask(std::string app);
+  engine::FrameTask<> initGameTask();
+  engine::FrameTask<> initSubAppTask();
+  engine::FrameTask<> copyPackage(std::string name, std::string storePath);
+  engine::FrameTask<> updateTask(std::string app);
   void readRemoteConfig();
   void useBuiltInServers();
   void recoverStore();
@@ -167,8 +169,6 @@ class AppUpdateAndDownloader : public engine::Component {
   std::int64_t _totalSize = 0;
   std::optional<std::string> _zipMeta;
   bool _allowMultiThreadDownload = false;
-  bool checkPassed_ = false;
-  engine::Status lastUnzip_;
   UpdaterServices services_ = UpdaterServices::Defaults();
   std::optional<ServerList::Endpoints> endpoints_;
   std::int64_t listedFileLimit_ = 0;

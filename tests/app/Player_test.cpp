@@ -129,9 +129,7 @@ TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
 // The sample's server behind a server whose faults a test sets.
 class PlayerOnFaultServerTest : public PlayerTest {
  protected:
-  PlayerOnFaultServerTest() {
-    fs::copy(kSample + "/server", server.folder(), fs::copy_options::recursive);
-  }
+  PlayerOnFaultServerTest() { fs::copy(kSample + "/server", server.folder(), fs::copy_options::recursive); }
   RunOptions faultServerOptions() {
     RunOptions o = options();
     o.noServer = true;
@@ -167,9 +165,10 @@ TEST_F(PlayerOnFaultServerTest, FilesFromPendingCopiesCountAsUpdated) {
   EXPECT_EQ(player.report().filesUpdated, 3);
   EXPECT_EQ(player.report().filesFromPending, 2);
   EXPECT_EQ(server.requestCount("file/zq904/ios/test/2/mainappraw/news.txt"), 0);
-  EXPECT_EQ(player.report().Summary(),
-            "installed packaged content, updated 3 files (2 from pending copies), follow-up check: no update, "
-            "Lua main started");
+  EXPECT_EQ(
+      player.report().Summary(),
+      "installed packaged content, updated 3 files (2 from pending copies), follow-up check: no update, "
+      "Lua main started");
   expectStoreMatchesItsListing();
 }
 

@@ -95,10 +95,10 @@ TEST_F(CompareWithStoreTest, EachEntryIsCurrentChangedOrServedByAPendingCopy) {
   ASSERT_TRUE(files) << files.error();
   using State = sprout::ListedFile::State;
   const std::vector<std::pair<std::string, State>> expected = {
-      {"mainapp/same.abx", State::Current},        {"mainapp/differs.abx", State::Changed},
-      {"mainapp/unlisted.abx", State::Changed},    {"mainapp/upper.abx", State::Current},
+      {"mainapp/same.abx", State::Current},         {"mainapp/differs.abx", State::Changed},
+      {"mainapp/unlisted.abx", State::Changed},     {"mainapp/upper.abx", State::Current},
       {"mainapp/pending.abx", State::PendingReady}, {"mainapp/stale.abx", State::PendingStale},
-      {"mainapp/gone.abx", State::Changed},        {"mainapp/cr.abx", State::Changed}};
+      {"mainapp/gone.abx", State::Changed},         {"mainapp/cr.abx", State::Changed}};
   ASSERT_EQ(files->size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(expected[i].first);
@@ -112,10 +112,10 @@ TEST_F(CompareWithStoreTest, EachEntryIsCurrentChangedOrServedByAPendingCopy) {
 TEST_F(CompareWithStoreTest, EntriesNamingFoldersOrTheHostsOwnFilesAreRefused) {
   std::filesystem::create_directories(dir.path("mainapp/sub"));
   std::filesystem::create_directories(dir.path("puzzle"));
-  const char* refused[] = {"mainapp",          "mainapp/sub",    "mainapp/",         "prefs.json",
-                           "./prefs.json",     "data.db",        "mainapp.txt",      "puzzle.txt",
-                           ".update-journal",  ".update-replaced/mainapp/a.abx",     "a/../data.db",
-                           "../outside.txt",   "/etc/passwd",    "lua\\..\\x",     "."};
+  const char* refused[] = {
+      "mainapp",      "mainapp/sub",    "mainapp/",    "prefs.json",      "./prefs.json",
+      "data.db",      "mainapp.txt",    "puzzle.txt",  ".update-journal", ".update-replaced/mainapp/a.abx",
+      "a/../data.db", "../outside.txt", "/etc/passwd", "lua\\..\\x",      "."};
   for (const char* path : refused) {
     SCOPED_TRACE(path);
     const FileListing server = FileListing::Parse(std::string("mainapp/ok.abx|aa\n") + path + "|bb\n");
@@ -126,7 +126,8 @@ TEST_F(CompareWithStoreTest, EntriesNamingFoldersOrTheHostsOwnFilesAreRefused) {
   // Not a listing: no installed application of that name.
   for (const char* path : {"notes.txt", "mainapp/prefs.json", "lua/data.db"}) {
     SCOPED_TRACE(path);
-    EXPECT_TRUE(FileListing::Parse(std::string(path) + "|bb\n").CompareWithStore(FileListing{}, dir.root(), md5));
+    EXPECT_TRUE(
+        FileListing::Parse(std::string(path) + "|bb\n").CompareWithStore(FileListing{}, dir.root(), md5));
   }
 }
 

@@ -50,12 +50,14 @@ class UpdateTransactionTest : public ::testing::Test {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir.root()))
       if (e.is_regular_file())
-        files[fs::relative(e.path(), dir.root()).generic_string()] = testing_support::ReadFile(e.path().string());
+        files[fs::relative(e.path(), dir.root()).generic_string()] =
+            testing_support::ReadFile(e.path().string());
     return files;
   }
   engine::Status install(UpdateTransaction::Hooks hooks = {}) {
     UpdateTransaction transaction(dir.root(), std::move(hooks));
-    return transaction.Install({"mainapp/a.abx", "mainapp/b.abx", "mainapp/c.abx"}, "mainapp.txt", newListing);
+    return transaction.Install({"mainapp/a.abx", "mainapp/b.abx", "mainapp/c.abx"}, "mainapp.txt",
+                               newListing);
   }
   // A rename that fails (or kills the run) at its n-th call and works otherwise.
   static UpdateTransaction::Hooks breakingAt(int n, bool kill) {

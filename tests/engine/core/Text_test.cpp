@@ -31,7 +31,8 @@ TEST(QuoteForLog, CutsLongValuesAndShowsTheirLength) {
 TEST(TextHelpers, TrimAndCaseInsensitiveCompare) {
   EXPECT_EQ(engine::TrimTrailingWhitespace(" a b \r\n"), " a b");
   EXPECT_EQ(engine::TrimTrailingWhitespace(" \t"), "");
-  EXPECT_TRUE(engine::EqualsIgnoreAsciiCase("D41D8CD98F00B204E9800998ECF8427E", "d41d8cd98f00b204e9800998ecf8427e"));
+  EXPECT_TRUE(
+      engine::EqualsIgnoreAsciiCase("D41D8CD98F00B204E9800998ECF8427E", "d41d8cd98f00b204e9800998ecf8427e"));
   EXPECT_FALSE(engine::EqualsIgnoreAsciiCase("abc", "abd"));
   EXPECT_FALSE(engine::EqualsIgnoreAsciiCase("abc", "abcd"));
 }
