@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -137,8 +138,9 @@ bool AssetBundle::ReadIndex(const std::string& origin) {
     OpenError(origin, "bad index: " + cause);
     return false;
   };
-  nlohmann::json index = nlohmann::json::parse(raw->begin(), raw->end(), nullptr, false);
-  if (index.is_discarded()) return bad("bundle.json is not valid JSON");
+  auto parsed = ParseJsonInput(*raw);
+  if (!parsed) return bad("bundle.json is not valid JSON: " + parsed.error());
+  nlohmann::json index = std::move(*parsed);
   if (!index.is_object()) return bad("bundle.json is not an object");
   auto name = index.find("name");
   if (name == index.end() || !name->is_string()) return bad("\"name\" is missing or not a string");
@@ -267,12 +269,12 @@ std::shared_ptr<JsonAsset> AssetBundle::LoadJsonAsset(const Entry& entry) {
   }
   auto bytes = LoadBytes(entry.name);
   if (!bytes) return nullptr;
-  nlohmann::json value = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  if (value.is_discarded()) {
-    Log::Error(fmt::format("AssetBundle '{}': asset '{}' is not valid JSON", name_, entry.name));
+  auto value = ParseJsonInput(*bytes);
+  if (!value) {
+    Log::Error(fmt::format("AssetBundle '{}': asset '{}' is not valid JSON: {}", name_, entry.name, value.error()));
     return nullptr;
   }
-  auto asset = std::make_shared<JsonAsset>(entry.name, std::move(value));
+  auto asset = std::make_shared<JsonAsset>(entry.name, std::move(*value));
   Remember(entry, ObjectType::Json, asset);
   return asset;
 }
