@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -103,15 +104,34 @@ std::optional<std::vector<uint8_t>> AssetBundle::ReadEntry(const std::string& en
     *error = fmt::format("entry '{}' cannot be read ({})", entry, zip_strerror(archive_));
     return std::nullopt;
   }
-  std::vector<uint8_t> data(static_cast<size_t>(stat.size));
-  zip_int64_t read = data.empty() ? 0 : zip_fread(file, data.data(), data.size());
-  // One byte more would mean the declared size lied; the CRC check happens at the end of the data.
-  uint8_t extra;
-  zip_int64_t more = read == static_cast<zip_int64_t>(data.size()) ? zip_fread(file, &extra, 1) : 0;
-  bool ok = read == static_cast<zip_int64_t>(data.size()) && more == 0;
-  if (!ok) *error = fmt::format("entry '{}' is damaged ({})", entry, zip_file_strerror(file));
+  // The declared size is only a claim: memory grows with the bytes that really arrive, one bounded
+  // chunk at a time, and a short or long entry is reported as such.
+  constexpr size_t kChunk = 64 * 1024;
+  std::vector<uint8_t> data;
+  data.reserve(static_cast<size_t>(std::min<uint64_t>(stat.size, kChunk)));
+  std::string failure;
+  for (;;) {
+    size_t at = data.size();
+    data.resize(at + kChunk);
+    zip_int64_t n = zip_fread(file, data.data() + at, kChunk);
+    data.resize(at + static_cast<size_t>(std::max<zip_int64_t>(n, 0)));
+    if (n < 0) {
+      failure = zip_file_strerror(file);
+      break;
+    }
+    if (n == 0) break;
+    if (data.size() > stat.size) {
+      failure = fmt::format("it holds more than the {} bytes it declares", stat.size);
+      break;
+    }
+  }
+  if (failure.empty() && data.size() < stat.size)
+    failure = fmt::format("it declares {} bytes but holds {}", stat.size, data.size());
   zip_fclose(file);
-  if (!ok) return std::nullopt;
+  if (!failure.empty()) {
+    *error = fmt::format("entry '{}' is damaged: {}", entry, failure);
+    return std::nullopt;
+  }
   return data;
 }
 
