@@ -269,3 +269,24 @@ TEST(AssetBundle, AnEntryLyingAboutItsSizeIsDamagedWithTheReason) {
     EXPECT_TRUE(bundle->LoadText("b")) << "the other entries still read";
   }
 }
+
+// Deep JSON data assets would overflow every recursive reader downstream; they are refused with
+// the reason at load.
+TEST(AssetBundle, JsonAssetsNestedTooDeepAreRefused) {
+  const std::string index = R"({"name": "x", "assets": [{"name": "deep", "kind": "data", "entry": "deep"},
+      {"name": "tree", "kind": "template", "entry": "tree"}, {"name": "ok", "kind": "data", "entry": "ok"}]})";
+  std::string tree;
+  for (int i = 0; i < 20000; ++i) tree += R"({"name": "n", "children": [)";
+  auto bundle = AssetBundle::LoadFromMemory(MakeZip({{"bundle.json", index},
+                                                     {"deep", std::string(30000, '[') + std::string(30000, ']')},
+                                                     {"tree", tree},
+                                                     {"ok", R"({"a": [1, [2, [3]]]})"}}));
+  ASSERT_TRUE(bundle);
+  for (const char* name : {"deep", "tree"}) {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    EXPECT_FALSE(bundle->LoadJson(name));
+    EXPECT_TRUE(log.containsAt(LogLevel::Error, "nested deeper than 256 levels"));
+  }
+  EXPECT_TRUE(bundle->LoadJson("ok"));
+}
