@@ -15,6 +15,7 @@
 #include "engine/scene/SceneObject.h"
 #include "shell/AppConst.h"
 #include "update/DownloadSingleFiles.h"
+#include "update/ListingSignature.h"
 #include "update/Loom.h"
 #include "update/Obfuscator.h"
 #include "update/SafeStorePath.h"
@@ -423,6 +424,15 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   const std::string text = request->text();
   request->Dispose();
   if (_request == request) _request.reset();
+
+  // Signed listings: a build with a listing key trusts only a listing signed with it.
+  auto signature = std::make_shared<engine::Status>();
+  co_await ListingSignature::CheckFetched(_currUrls, root, app, text, signature);
+  if (!*signature) {
+    callFail(app);
+    callComplete(app);
+    co_return;
+  }
 
   job->serverLines = split(text, '\n');
   // A final line feed ends the last line; it does not start another.

@@ -15,12 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "engine/core/Log.h"
 #include "shell/AppConst.h"
 #include "support/EngineFixture.h"
 #include "support/FaultServer.h"
 #include "support/TempDir.h"
 #include "update/AppUpdateAndDownloader.h"
+#include "update/ListingSignature.h"
 #include "update/TestZip.h"
 #include "update/UpdaterServices.h"
 
@@ -69,6 +71,8 @@ class UpdaterTest : public EngineTest {
     sprout::AppConst::SetConfig("{}");
     sprout::AppConst::UpdateMode = true;
     sprout::AppConst::DebugMode = true;
+    // Runs as a build without a listing key; the tests of signed listings set one.
+    sprout::ListingSignature::SetTrustedKey("");
     sprout::UpdaterServices& s = sprout::UpdaterServices::Current();
     s = sprout::UpdaterServices::Defaults();
     s.isInCN = [] { return false; };
@@ -86,6 +90,7 @@ class UpdaterTest : public EngineTest {
       u->CancelDownload();
     engine_.reset();
     sprout::UpdaterServices::Current() = sprout::UpdaterServices::Defaults();
+    sprout::ListingSignature::SetTrustedKey(build_settings::kListingPublicKey);
     sprout::AppConst::SetTestModeQuery(nullptr);
     sprout::AppConst::SetConfig("{}");
     sprout::AppConst::UpdateMode = false;
