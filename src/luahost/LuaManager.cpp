@@ -4,6 +4,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "shell/AppConst.h"
 #include "update/ContentStore.h"
 
 extern "C" {
@@ -45,6 +46,8 @@ void LuaManager::onCreate() {
   }
   _loader = std::make_unique<LuaLoader>();
   _lua = std::make_shared<luabind::LuaState>();
+  _lua->SetLoader(_loader.get());
+  _lua->SetBytecodeAllowed(AppConst::LuaByteMode);
   OpenCJson();
   lua_settop(_lua->L(), 0);
   _lua->BindAll(engine::Registry::Global());
