@@ -34,7 +34,13 @@ const char* LoadModeOf(lua_State* L) {
 }
 
 int LoadChunk(lua_State* L, const std::string& source, const std::string& chunkName) {
-  return luaL_loadbufferx(L, source.data(), source.size(), chunkName.c_str(), LoadModeOf(L));
+  int status = luaL_loadbufferx(L, source.data(), source.size(), chunkName.c_str(), LoadModeOf(L));
+  if (status != 0 && !source.empty() && source[0] == LUA_SIGNATURE[0]) {
+    lua_pop(L, 1);
+    lua_pushfstring(L, "%s: a precompiled (binary) chunk is refused; scripts load as source text",
+                    chunkName.c_str());
+  }
+  return status;
 }
 
 template <engine::LogLevel Level>

@@ -134,7 +134,7 @@ Value ReadTable(lua_State* L, int index, int depth) {
   if (depth >= kMaxDepth) throw engine::ArgumentError("table nested too deeply to pass to native code");
   int length = static_cast<int>(lua_objlen(L, index));
   TableShape shape = ShapeOf(L, index, length);
-  if (shape.otherKeys == 0 && shape.stringKeys == 0 && shape.entries == length) return ReadList(L, index, length, depth);
+  if (shape.otherKeys == 0 && shape.stringKeys == 0) return ReadList(L, index, length, depth);  // holes read as nil
   if (shape.otherKeys == 0 && shape.stringKeys == shape.entries) return ReadMap(L, index, depth);
   throw engine::ArgumentError(
       "a table mixing list items (1..n) with other keys cannot be passed to native code; use either "

@@ -49,3 +49,72 @@ TEST_F(LuaStateTest, FilesAndRequireGoThroughTheStatesLoader) {
 
 }  // namespace
 }  // namespace luabind_test
+
+namespace luabind_test {
+namespace {
+
+class LockedGlobalsTest : public LuaFixture {
+ protected:
+  LockedGlobalsTest() {
+    lua->DoString(R"(
+      Shop = setmetatable({}, {__index = function(_, k) error('no shop field ' .. k) end,
+                               __newindex = function(_, k) error('shop is read-only') end})
+      setmetatable(_G, {__index = function(_, k) error('undeclared global ' .. k, 2) end,
+                        __newindex = function(_, k) error('cannot declare ' .. k, 2) end})
+    )");
+  }
+};
+
+// A script that locks its globals makes every host lookup raise inside Lua; the host reports it
+// and carries on instead of the process ending in a Lua panic.
+TEST_F(LockedGlobalsTest, HostLookupsAndWritesRunProtected) {
+  engine::LogCapture logs;
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"GetFunction", [&] { EXPECT_EQ(lua->GetFunction("Main"), nullptr); }, "undeclared global Main"},
+      {"GetTable", [&] { EXPECT_EQ(lua->GetTable("Shop.Items"), nullptr); }, "no shop field Items"},
+      {"CallFunction", [&] { EXPECT_FALSE(lua->CallFunction("OnLevelWasLoaded").has_value()); },
+       "undeclared global OnLevelWasLoaded"},
+      {"GetGlobal", [&] { EXPECT_THROW(lua->GetGlobal("Missing"), luabind::LuaError); }, nullptr},
+      {"SetGlobal", [&] { EXPECT_THROW(lua->SetGlobal("Fresh", 1), luabind::LuaError); }, nullptr},
+      {"LuaTable::Get", [&] { EXPECT_THROW(lua->GetTable("Shop")->Get("price"), luabind::LuaError); }, nullptr},
+      {"LuaTable::Set", [&] { EXPECT_THROW(lua->GetTable("Shop")->Set("price", 2), luabind::LuaError); }, nullptr},
+      {"LuaTable::GetFunction", [&] { EXPECT_THROW(lua->GetTable("Shop")->GetFunction("Buy"), luabind::LuaError); },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.run();
+    if (c.message) EXPECT_TRUE(logs.containsAt(LogLevel::Exception, c.message));
+    EXPECT_EQ(lua_gettop(lua->L()), 0);
+  }
+  EXPECT_TRUE(logs.contains("stack traceback"));
+  // Declared globals are still reached through the lock.
+  lua->DoString("rawset(_G, 'Main', function() return 'ran' end)");
+  EXPECT_EQ(lua->CallFunction("Main")->at(0), "ran");
+}
+
+TEST_F(LuaStateTest, ChunksAreSourceTextOnly) {
+  std::string bytecode = lua->DoString("return string.dump(function() return 7 end)").at(0).asString();
+  try {
+    lua->DoString(bytecode, "=dumped");
+    ADD_FAILURE() << "a precompiled chunk was run";
+  } catch (const luabind::LuaError& e) {
+    EXPECT_NE(std::string(e.what()).find("binary"), std::string::npos) << e.what();
+  }
+  lua->SetBytecodeAllowed(true);
+  EXPECT_EQ(lua->DoString(bytecode, "=dumped").at(0), 7);
+}
+
+TEST_F(LuaStateTest, PrintGoesToTheLog) {
+  engine::LogCapture logs;
+  lua->DoString("print('hello', 3, nil, true)");
+  EXPECT_TRUE(logs.containsAt(LogLevel::Info, "hello\t3\tnil\ttrue"));
+}
+
+}  // namespace
+}  // namespace luabind_test

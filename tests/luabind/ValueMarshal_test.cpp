@@ -1,5 +1,6 @@
 #include "luabind/LuaFixture.h"
 
+#include "luabind/LuaError.h"
 #include "luabind/ValueMarshal.h"
 
 namespace luabind_test {
@@ -53,6 +54,48 @@ TEST_F(ValueMarshalTest, HandlesRoundTripWithoutGarbage) {
   lua->Collect();
   int after = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
   EXPECT_LE(after - before, 256);
+}
+
+}  // namespace
+}  // namespace luabind_test
+
+namespace luabind_test {
+namespace {
+
+class TableShapeTest : public LuaFixture {};
+
+// A table's keys decide what native code receives: 1..n a list, strings a map.
+TEST_F(TableShapeTest, TablesCrossByTheirShape) {
+  using engine::ValueList;
+  using engine::ValueMap;
+  struct Case {
+    const char* table;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"{level = '3'}", ValueMap{{"level", "3"}}},
+      {"{'level', '3'}", ValueList{"level", "3"}},
+      {"{}", ValueList{}},
+      {"{a = {1, 2}, b = {c = true}}", ValueMap{{"a", ValueList{1, 2}}, {"b", ValueMap{{"c", true}}}}},
+      {"{{x = 1}, {x = 2}}", ValueList{ValueMap{{"x", 1}}, ValueMap{{"x", 2}}}},
+      {"{['1'] = 'one'}", ValueMap{{"1", "one"}}},  // a string key, even when it looks like a number
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    EXPECT_EQ(eval(c.table), c.expected);
+  }
+  // Maps come back to Lua as tables with the same keys.
+  lua->SetGlobal("held", ValueMap{{"level", "5"}, {"n", 2}});
+  EXPECT_EQ(eval("held.level .. held.n"), "52");
+}
+
+TEST_F(TableShapeTest, TablesWithoutANativeShapeAreRefused) {
+  for (const char* table : {"{1, 2, x = 3}", "{[true] = 1}", "{[1.5] = 1}", "{[3] = 'gap'}"}) {
+    SCOPED_TRACE(table);
+    EXPECT_THROW(eval(table), luabind::LuaError);
+  }
+  // The stack is as it was after each refusal.
+  EXPECT_EQ(lua_gettop(lua->L()), 0);
 }
 
 }  // namespace

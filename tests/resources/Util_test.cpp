@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "engine/reflect/Registry.h"
+#include "luabind/LuaError.h"
+#include "luabind/LuaState.h"
 #include "platform/AndroidHelper.h"
 #include "platform/DeviceFixture.h"
 #include "support/TempDir.h"
@@ -133,16 +135,41 @@ TEST_F(UtilEngineTest, SceneLookups) {
 }
 
 TEST_F(UtilEngineTest, SendEventMapCopiesOnlyStringPairs) {
-  Util::SendEventMap("lesson", Value(engine::ValueList{"k", "v", "n", 3, 4, "x"}));
+  Util::SendEventMap("lesson", Value(engine::ValueMap{{"k", "v"}, {"n", 3}}));
   EXPECT_EQ(lastCall().method, "sendEventByMap");
   EXPECT_EQ(lastCall().args[1].asHashMap(), (engine::JavaStringMap{{"k", "v"}}));
-  Util::SendEventMap("again", Value(engine::ValueList{"z", "1"}));
+  Util::SendEventMap("again", Value(engine::ValueMap{{"z", "1"}}));
   EXPECT_EQ(lastCall().args[1].asHashMap(),
             (engine::JavaStringMap{{"z", "1"}}));  // the shared map was cleared
   Util::SendEventMap("plain", Value());
   EXPECT_EQ(lastCall().method, "sendEvent");
   EXPECT_EQ(lastCall().args, (std::vector<engine::JavaValue>{engine::JavaValue::String("plain"),
                                                              engine::JavaValue::String("")}));
+  EXPECT_THROW(Util::SendEventMap("list", Value(engine::ValueList{"k", "v"})), engine::ArgumentError);
+}
+
+// String-keyed tables written by scripts arrive whole, through both ways scripts send events.
+TEST_F(UtilEngineTest, ScriptTablesReachTheSdkAsMaps) {
+  luabind::LuaState lua;
+  lua.BindAll();
+  struct Case {
+    const char* chunk;
+    engine::JavaStringMap sent;
+  };
+  const Case cases[] = {
+      {"Scriptory.Pimo.Util.SendEventMap('ev', {level = '4'})", {{"level", "4"}}},
+      {"Scriptory.Pimo.Util.SendEventMap('ev', {a = '1', b = '2', n = 3})", {{"a", "1"}, {"b", "2"}}},
+      {"Scriptory.Pimo.Util.SendEventMap('ev', {})", {}},
+      {"PluginManager.Instance.analyticsPlugin:SendEvent('ev', {level = '3'})", {{"level", "3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    lua.DoString(c.chunk);
+    EXPECT_EQ(lastCall().method, "sendEventByMap");
+    EXPECT_EQ(lastCall().args[1].asHashMap(), c.sent);
+  }
+  EXPECT_THROW(lua.DoString("Scriptory.Pimo.Util.SendEventMap('ev', {'level', '3'})"), luabind::LuaError);
+  lua.Dispose();
 }
 
 TEST_F(UtilEngineTest, CanShowInterstitialGoesToTheActivityOnAndroidOnly) {
