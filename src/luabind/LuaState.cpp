@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "luabind/ClassBinder.h"
 #include "luabind/LuaError.h"
@@ -58,6 +59,13 @@ int LogThunk(lua_State* L) {
   luaL_pushresult(&buffer);
   engine::Log::Write(Level, lua_tostring(L, -1));
   return 0;
+}
+
+// The engine's frame number, so the coroutine helpers know which frame a wait began in.
+int FrameCountThunk(lua_State* L) {
+  engine::Engine* engine = engine::Engine::Current();
+  lua_pushnumber(L, engine ? static_cast<double>(engine->time().frameCount) : 0);
+  return 1;
 }
 
 // Finds and compiles a module; 1 with the chunk pushed, 0 with a "not found" note, -1 with an error.
@@ -119,6 +127,10 @@ void LuaState::BindAll(const engine::Registry& registry) {
     lua_pushcfunction(L_, fn);
     lua_setfield(L_, -2, name);
   }
+  lua_pop(L_, 1);
+  ClassBinder::PushTablePath(L_, "Engine");
+  lua_pushcfunction(L_, &FrameCountThunk);
+  lua_setfield(L_, -2, "FrameCount");
   lua_pop(L_, 1);
   // Scripts' output belongs in the run's log (and its log file), not on a bare stdout.
   lua_pushcfunction(L_, &LogThunk<engine::LogLevel::Info>);
