@@ -1,6 +1,7 @@
 #include "luabind/LuaState.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <cstring>
 
@@ -101,6 +102,33 @@ void InstallSearcher(lua_State* L) {
   lua_pop(L, 2);
 }
 
+// A native type that crosses into Lua without a script name would arrive as nil; name every
+// member that mentions one so the registration is fixed rather than the script puzzled.
+void CollectUnregistered(const engine::Registry& registry, const engine::TypeDesc& type,
+                         const std::string& where, std::vector<std::string>& out) {
+  if (type.element) CollectUnregistered(registry, *type.element, where, out);
+  bool handle = type.kind == engine::TypeKind::Object || type.kind == engine::TypeKind::Asset;
+  if (handle && type.cppType != typeid(void) && !registry.Find(type.cppType))
+    out.push_back(fmt::format("{} ({})", where, type.cppType.name()));
+}
+
+void CheckScriptTypes(const engine::Registry& registry) {
+  std::vector<std::string> missing;
+  auto overloads = [&](const std::vector<engine::Overload>& list, const std::string& where) {
+    for (const engine::Overload& o : list) {
+      CollectUnregistered(registry, o.result, where, missing);
+      for (const engine::TypeDesc& p : o.params) CollectUnregistered(registry, p, where, missing);
+    }
+  };
+  for (const engine::ClassInfo* cls : registry.classes()) {
+    for (const engine::FieldInfo& f : cls->fields) CollectUnregistered(registry, f.type, cls->name + "." + f.name, missing);
+    for (const engine::MethodInfo& m : cls->methods) overloads(m.overloads, cls->name + "." + m.name);
+    overloads(cls->constructors, cls->name + ".New");
+  }
+  if (!missing.empty())
+    throw LuaError(fmt::format("types without a script name cross into Lua at: {}", fmt::join(missing, ", ")));
+}
+
 }  // namespace
 
 LuaState::LuaState() : context_(std::make_unique<BindingContext>()) {
@@ -116,6 +144,7 @@ LuaState::LuaState() : context_(std::make_unique<BindingContext>()) {
 LuaState::~LuaState() { Dispose(); }
 
 void LuaState::BindAll(const engine::Registry& registry) {
+  CheckScriptTypes(registry);
   ClassBinder(L_, *context_).BindAll(registry);
   ClassBinder::PushTablePath(L_, "Engine.Log");
   const std::pair<const char*, lua_CFunction> logs[] = {

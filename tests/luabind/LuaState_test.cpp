@@ -118,3 +118,32 @@ TEST_F(LuaStateTest, PrintGoesToTheLog) {
 
 }  // namespace
 }  // namespace luabind_test
+
+namespace luabind_test {
+namespace {
+
+struct Unnamed {};
+struct Holder {
+  std::shared_ptr<Unnamed> Make() { return nullptr; }
+  void Take(std::vector<std::shared_ptr<Unnamed>>) {}
+};
+
+// A native type with no script name would reach scripts as nil: binding refuses it up front.
+TEST(LuaStateBindTest, UnregisteredTypesAreRefusedAtRegistration) {
+  engine::Registry registry;
+  registry.cls<Holder>("Test.Holder").method("Make", &Holder::Make).method("Take", &Holder::Take);
+  luabind::LuaState lua;
+  try {
+    lua.BindAll(registry);
+    ADD_FAILURE() << "bound a class naming an unregistered type";
+  } catch (const luabind::LuaError& e) {
+    EXPECT_NE(std::string(e.what()).find("Test.Holder.Make"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Test.Holder.Take"), std::string::npos) << e.what();
+  }
+  registry.cls<Unnamed>("Test.Unnamed");
+  luabind::LuaState named;
+  EXPECT_NO_THROW(named.BindAll(registry));
+}
+
+}  // namespace
+}  // namespace luabind_test

@@ -11,6 +11,7 @@
 #include "luabind/LuaState.h"
 #include "platform/AndroidHelper.h"
 #include "platform/DeviceFixture.h"
+#include "platform/PluginManager.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -230,5 +231,45 @@ TEST_F(UtilEngineTest, TexturesSaveAndLoadPreferringThePersistentCopy) {
   EXPECT_EQ(part->height(), 3);
   EXPECT_EQ(part->GetPixel(3, 2), (engine::Color{0, 1, 0, 1}));
   EXPECT_EQ(Util::RenderTextureToTexture2D(nullptr, engine::Rect{0, 0, 1, 1}), nullptr);
+}
+}  // namespace
+
+namespace {
+// Textures made natively reach scripts as textures, by both ways scripts receive them.
+TEST_F(UtilEngineTest, TexturesReachScripts) {
+  testing_support::TempDir dir;
+  engine().application().paths().Set({dir.path("pkg"), dir.path("data"), dir.path("cache"), dir.path("app")});
+  auto picture = engine::Texture2D::Create(6, 5);
+  picture->Fill(engine::Color{0, 1, 0, 1});
+  Util::SaveTexture2D(dir.path("data/img/p.png"), picture);
+  luabind::LuaState lua;
+  lua.BindAll();
+  struct Case {
+    const char* expression;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"Scriptory.Pimo.Util.LoadTexture2D('img/p.png').width", 6},
+      {"Scriptory.Pimo.Util.LoadTexture2D('img/p.png', false):GetPixel(0, 0)", engine::Color{0, 1, 0, 1}},
+      {"Scriptory.Pimo.Util.LoadTexture2D('img/p.png').isReadable", false},
+      {"Scriptory.Pimo.Util.LoadTexture2D('img/missing.png')", Value()},
+      {"tostring(getmetatable(Scriptory.Pimo.Util.LoadTexture2D('img/p.png')))", "Engine.Texture2D"},
+      {"Engine.Texture2D.New(3, 2).height", 2},
+      {"Engine.RenderTexture.New(4, 4):ToTexture2D().width", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    auto out = lua.DoString(std::string("return ") + c.expression);
+    EXPECT_EQ(out.empty() ? Value() : out[0], c.expected);
+  }
+  lua.DoString(R"(
+    picked = {}
+    PluginManager.Instance.OnPickTextureFromAlbum = function(t) picked[#picked + 1] = t and t.width or -1 end
+  )");
+  sprout::PluginManager::Instance()->OnPickImageFinished("{\"path\":\"" + dir.path("data/img/p.png") + "\"}");
+  sprout::PluginManager::Instance()->OnPickImageFinished("");
+  EXPECT_EQ(lua.DoString("return table.concat(picked, ',')").at(0), "6,-1");
+  sprout::PluginManager::Instance()->OnPickTextureFromAlbum = nullptr;
+  lua.Dispose();
 }
 }  // namespace
