@@ -16,7 +16,9 @@ int Traceback(lua_State* L) {
     if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1))
       message = lua_tostring(L, -1);
     else
-      message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+      message = lua_isboolean(L, 1) || lua_isnil(L, 1)
+                    ? lua_pushfstring(L, "(error object is %s)", lua_toboolean(L, 1) ? "true" : luaL_typename(L, 1))
+                    : lua_pushfstring(L, "%s: %p", luaL_typename(L, 1), lua_topointer(L, 1));
   }
   luaL_traceback(L, L, message, 1);
   return 1;
