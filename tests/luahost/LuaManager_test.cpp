@@ -127,6 +127,40 @@ TEST_F(LuaManagerTest, OnlySingleLoadsReachOnLevelWasLoaded) {
   engine().scenes().LoadSceneNow("Game");  // no state, no call, no crash
 }
 
+// Scripts load scenes themselves; single loads come back to them through OnLevelWasLoaded.
+TEST_F(LuaManagerTest, ScriptsLoadScenesAndHearOfSingleLoads) {
+  LuaManager* m = LuaManager::Instance();
+  m->DoLuaString(R"(
+    local S = Engine.SceneManager
+    queued = {S.LoadScene('Overlay', Engine.LoadSceneMode.Additive), S.LoadScene(0), S.LoadScene('Nowhere')}
+  )");
+  step();
+  struct Case {
+    const char* expression;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"tostring(queued[1]) .. tostring(queued[2]) .. tostring(queued[3])", "truetruefalse"},
+      {"table.concat(levels, ',')", "Game"},  // the additive load is not announced
+      {"Engine.SceneManager.GetActiveScene().name", "Game"},
+      {"Engine.SceneManager.GetActiveScene().buildIndex", 0},
+      {"Engine.SceneManager.sceneCountInBuildSettings", 3},
+      {"Engine.SceneManager.GetSceneByName('Nowhere')", Value()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(eval(m, c.expression), c.expected);
+  }
+  m->DoLuaString("Engine.SceneManager.LoadScene('Overlay', Engine.LoadSceneMode.Additive)");
+  step();
+  EXPECT_EQ(eval(m, "Engine.SceneManager.GetSceneByName('Overlay').buildIndex"), 1);
+  EXPECT_EQ(eval(m, "Engine.SceneManager.SetActiveScene('Overlay')"), true);
+  EXPECT_EQ(eval(m, "Engine.SceneManager.GetActiveScene().name"), "Overlay");
+  m->DoLuaString("Engine.SceneManager.LoadScene('Broken')");
+  step();
+  EXPECT_EQ(eval(m, "table.concat(levels, ',')"), "Game,Broken");
+}
+
 TEST_F(LuaManagerTest, ScriptsOutsideTheStartBundlesRegisterTheirBundleOnDemand) {
   LuaManager* m = LuaManager::Instance();
   EXPECT_FALSE(m->loader()->HasBundle("lua_ui_panels"));

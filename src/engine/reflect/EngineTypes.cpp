@@ -6,6 +6,8 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/QuitAfterFrames.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -32,6 +34,36 @@ std::shared_ptr<RenderTexture> newRenderTexture(int width, int height, int depth
   return RenderTexture::Create(width, height, depthBits);
 }
 void clearRenderTexture(RenderTexture& t, Color color) { t.Clear(color); }
+
+SceneManager& scenes() { return Engine::Require().scenes(); }
+bool loadSceneByIndex(int buildIndex, LoadSceneMode mode) { return scenes().LoadScene(buildIndex, mode); }
+bool loadSceneByName(std::string name, LoadSceneMode mode) { return scenes().LoadScene(name, mode); }
+// A snapshot, not a live view: scenes are owned by the manager and may be unloaded at any load.
+Value sceneInfo(const Scene* scene) {
+  if (!scene) return {};
+  return ValueMap{{"name", scene->name()},
+                  {"buildIndex", scene->buildIndex()},
+                  {"rootCount", static_cast<int>(scene->rootObjects().size())}};
+}
+Value activeScene() { return sceneInfo(scenes().activeScene()); }
+Value sceneByName(std::string name) { return sceneInfo(scenes().GetSceneByName(name)); }
+bool setActiveScene(std::string name) {
+  Scene* scene = scenes().GetSceneByName(name);
+  return scene && scenes().SetActiveScene(scene);
+}
+int sceneCount() { return static_cast<int>(scenes().loadedScenes().size()); }
+int sceneCountInBuild() { return scenes().sceneCountInBuildSettings(); }
+
+void registerScenes(Registry& r) {
+  r.cls<SceneManager>("Engine.SceneManager")
+      .staticMethod("LoadScene", &loadSceneByIndex, Defaults{Value(0)})
+      .staticMethod("LoadScene", &loadSceneByName, Defaults{Value(0)})
+      .staticMethod("GetActiveScene", &activeScene)
+      .staticMethod("GetSceneByName", &sceneByName)
+      .staticMethod("SetActiveScene", &setActiveScene)
+      .staticProperty("sceneCount", &sceneCount)
+      .staticProperty("sceneCountInBuildSettings", &sceneCountInBuild);
+}
 
 void registerTextures(Registry& r) {
   r.enumeration<TextureWrapMode>("Engine.TextureWrapMode", {{"Repeat", 0}, {"Clamp", 1}, {"Mirror", 2}});
@@ -114,6 +146,7 @@ void RegisterEngineTypes(Registry& r) {
   r.cls<QuitAfterFrames>("Engine.QuitAfterFrames").base<Component>().field("frames", &QuitAfterFrames::frames);
   r.enumeration<LoadSceneMode>("Engine.LoadSceneMode", {{"Single", 0}, {"Additive", 1}});
   registerTextures(r);
+  registerScenes(r);
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
 }
 
