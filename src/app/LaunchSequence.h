@@ -28,7 +28,8 @@ struct LaunchReport {
   // find more files (Updated), nothing (NoUpdate), fail or time out; that never undoes the update.
   Update followUp = Update::NotRun;
   bool luaStarted = false;
-  bool luaFailed = false;
+  bool luaFailed = false;      // the host could not run the game; the run ends with a failure
+  bool luaMainFailed = false;  // Comm/Main.lua or its Main raised
 
   // One line: "installed packaged content, updated 3 files, follow-up check: no update, Lua main
   // started".

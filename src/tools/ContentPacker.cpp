@@ -8,9 +8,11 @@
 #include <set>
 
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Files.h"
 #include "resources/Util.h"
 #include "update/ContentStore.h"
 #include "update/FileListing.h"
+#include "update/ListingSignature.h"
 #include "update/SafeStorePath.h"
 #include "update/UrlBuilder.h"
 #include "update/ZipMeta.h"
@@ -122,6 +124,27 @@ bool CopyTree(const fs::path& tree, const std::vector<std::string>& files, const
   return true;
 }
 
+bool IsVersionFolderName(const std::string& name) {
+  std::string_view digits(name);
+  if (digits.starts_with("huawei-")) digits.remove_prefix(7);
+  return !digits.empty() &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "ios/test/4/mainapp.txt" for a listing at <root>/ios/test/4/mainapp.txt; empty for any other file.
+std::string ListingResourcePath(const std::string& relative) {
+  std::vector<std::string> parts;
+  for (const fs::path& part : fs::path(relative)) parts.push_back(part.string());
+  if (parts.size() < 4 || !parts.back().ends_with(".txt")) return "";
+  const std::size_t n = parts.size();
+  const std::string& platform = parts[n - 4];
+  const std::string& mode = parts[n - 3];
+  if ((platform != "android" && platform != "ios") || (mode != "test" && mode != "production") ||
+      !IsVersionFolderName(parts[n - 2]))
+    return "";
+  return platform + "/" + mode + "/" + parts[n - 2] + "/" + parts.back();
+}
+
 }  // namespace
 
 bool ListContentFiles(const fs::path& root, std::vector<std::string>* files, std::string* error) {
@@ -220,6 +243,29 @@ bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLa
       }
   std::error_code ec;
   fs::remove_all(scratch, ec);
+  return true;
+}
+
+bool SignServerFolder(const fs::path& folder, const fs::path& privateKeyFile, int* signedCount,
+                      std::string* error) {
+  auto key = engine::ReadFileBytes(privateKeyFile, 64 * 1024);
+  if (!key) return Fail(error, key.error());
+  std::vector<std::string> files;
+  if (!ListContentFiles(folder, &files, error)) return false;
+  int count = 0;
+  for (const std::string& file : files) {
+    const std::string resourcePath = ListingResourcePath(file);
+    if (resourcePath.empty()) continue;
+    auto listing = engine::ReadFileBytes(folder / file);
+    if (!listing) return Fail(error, listing.error());
+    auto signature = sprout::ListingSignature::Sign(*key, resourcePath, *listing);
+    if (!signature) return Fail(error, signature.error());
+    const fs::path out = folder / (file + std::string(sprout::ListingSignature::kSuffix));
+    if (!WriteText(out, *signature, error)) return false;
+    ++count;
+  }
+  if (signedCount) *signedCount = count;
+  if (count == 0) return Fail(error, folder.string() + " holds no listing in a version folder to sign");
   return true;
 }
 

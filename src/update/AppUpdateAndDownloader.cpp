@@ -14,6 +14,7 @@
 #include "update/ContentStore.h"
 #include "update/DownloadSingleFiles.h"
 #include "update/FileListing.h"
+#include "update/ListingSignature.h"
 #include "update/Loom.h"
 #include "update/Obfuscator.h"
 #include "update/SafeStorePath.h"
@@ -482,9 +483,20 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
     callComplete(app);
     co_return;
   }
-  job->serverListing = FileListing::Parse(request->text());
+  const std::string text = request->text();
   request->Dispose();
   if (_request == request) _request.reset();
+
+  // Signed listings: a build with a listing key trusts only a listing signed with it.
+  auto signature = std::make_shared<engine::Status>();
+  co_await ListingSignature::CheckFetched(_currUrls, root, app, text, signature);
+  if (!*signature) {
+    endUpdate(UpdateOutcome::Kind::Failed, signature->error());
+    callFail(app);
+    callComplete(app);
+    co_return;
+  }
+  job->serverListing = FileListing::Parse(text);
 
   auto files = job->serverListing.CompareWithStore(oldListing, P, services().md5file);
   if (!files) {

@@ -239,8 +239,10 @@ TEST_F(PlayerTest, UnusablePackageOrServerFolderFailsBeforeRunning) {
        "has no readable config.json"},
       {"config.json not JSON", [](const fs::path& p) { WriteText(p / "config.json", "{wrapVersion: 2"); }, "",
        "is not a usable configuration"},
-      {"config.json of the wrong type",
-       [](const fs::path& p) { WriteText(p / "config.json", R"({"wrapVersion": "2"})"); }, "",
+      {"config.json not an object", [](const fs::path& p) { WriteText(p / "config.json", "[2]"); }, "",
+       "is not a usable configuration"},
+      {"config.json number beyond double range",
+       [](const fs::path& p) { WriteText(p / "config.json", R"({"wrapVersion": 1e400})"); }, "",
        "is not a usable configuration"},
       {"no mainapp.txt", [](const fs::path& p) { fs::remove(p / "mainapp.txt"); }, "", "has no mainapp.txt"},
       {"no server folder", [](const fs::path&) {}, "/nonexistent/server", "content-server folder"},
@@ -258,6 +260,44 @@ TEST_F(PlayerTest, UnusablePackageOrServerFolderFailsBeforeRunning) {
     EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, c.error));
     EXPECT_FALSE(logs.contains("Lua main started"));
   }
+}
+
+TEST(LaunchReportTest, SummaryTellsHowTheLuaMainEnded) {
+  struct Case {
+    bool started, failed, mainFailed;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {true, false, false, ", Lua main started"},
+      {true, true, true, ", Lua main failed"},
+      {true, false, true, ", Lua main failed (its frame work keeps running)"},
+      {false, true, false, ", Lua host failed to start"},
+      {false, false, false, ", Lua not started"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    LaunchReport report;
+    report.luaStarted = c.started;
+    report.luaFailed = c.failed;
+    report.luaMainFailed = c.mainFailed;
+    EXPECT_TRUE(report.Summary().ends_with(c.ending)) << report.Summary();
+  }
+}
+
+TEST_F(PlayerTest, LogFileFolderIsCreatedOrAClearUsageError) {
+  RunOptions o = options();
+  o.frames = 2;
+  o.noServer = true;
+  o.logFile = dir.path("logs/nested/run.log");
+  Player(o).Run();
+  engine::Log::SetFile("");
+  EXPECT_NE(ReadText(o.logFile).find("sprout: running"), std::string::npos);
+
+  WriteText(dir.path("plain"), "a file, not a folder");
+  o.logFile = dir.path("plain/run.log");
+  engine::LogCapture logs;
+  EXPECT_EQ(Player(o).Run(), kExitUsage);
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "--log-file"));
 }
 
 TEST(SampleContentTest, ServerVersionDiffersFromThePackageInTheIntendedFiles) {

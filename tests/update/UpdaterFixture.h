@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "engine/core/Log.h"
 #include "shell/AppConst.h"
 #include "support/EngineFixture.h"
@@ -22,6 +23,7 @@
 #include "support/Files.h"
 #include "support/TempDir.h"
 #include "update/AppUpdateAndDownloader.h"
+#include "update/ListingSignature.h"
 #include "update/TestZip.h"
 #include "update/UpdaterServices.h"
 
@@ -65,6 +67,8 @@ class UpdaterTest : public EngineTest {
     sprout::AppConst::SetConfig("{}");
     sprout::AppConst::UpdateMode = true;
     sprout::AppConst::DebugMode = true;
+    // Runs as a build without a listing key; the tests of signed listings set one.
+    sprout::ListingSignature::SetTrustedKey("");
     sprout::UpdaterServices& s = services;
     s.isInCN = [] { return false; };
     s.getMainAppUrls = [this] { return remoteConfig; };
@@ -80,6 +84,7 @@ class UpdaterTest : public EngineTest {
             sprout::AppUpdateAndDownloader::IsInited() ? sprout::AppUpdateAndDownloader::Instance() : nullptr)
       u->CancelDownload();
     engine_.reset();
+    sprout::ListingSignature::SetTrustedKey(build_settings::kListingPublicKey);
     sprout::AppConst::SetTestModeQuery(nullptr);
     sprout::AppConst::SetConfig("{}");
     sprout::AppConst::UpdateMode = false;
