@@ -365,15 +365,14 @@ void AppUpdateAndDownloader::readRemoteConfig() {
   const std::string text = services().getMainAppUrls();
   engine::Log::Info("asdfremoteConfig:" + text);
   if (text.empty()) return;
-  std::string error;
-  RemoteConfig remote;
-  if (RemoteConfig::FromJson(text, &remote, &error)) {
-    _currRemote = std::move(remote);
+  auto remote = RemoteConfig::FromJson(text);
+  if (remote) {
+    _currRemote = std::move(*remote);
     return;
   }
   engine::Log::Error("============RemoteConfig Error==============");
-  engine::Log::Error(text);
-  engine::Log::Error(error);
+  engine::Log::Error(engine::QuoteForLog(text));
+  engine::Log::Error(remote.error());
   engine::Log::Error("============RemoteConfig Error==============");
 }
 
