@@ -161,7 +161,7 @@ void AppUpdateAndDownloader::InitGame() { StartTask(initGameTask()); }
 
 void AppUpdateAndDownloader::InitSubApp() { StartTask(initSubAppTask()); }
 
-engine::FrameTask AppUpdateAndDownloader::initGameTask() {
+engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
   const std::string P = store();
   engine::Preferences& prefs = application().preferences();
   if (exists(P + "/mainapp.txt") && AppConst::resVersion() == prefs.GetInt("MiniVersion", 0)) {
@@ -194,7 +194,7 @@ engine::FrameTask AppUpdateAndDownloader::initGameTask() {
   callComplete(MAINAPP);
 }
 
-engine::FrameTask AppUpdateAndDownloader::initSubAppTask() {
+engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
   const std::string P = store();
   const bool android = application().platform == engine::RuntimePlatform::Android;
   const std::vector<std::string> names =
@@ -233,7 +233,7 @@ engine::FrameTask AppUpdateAndDownloader::initSubAppTask() {
   callComplete("AllSubApp");
 }
 
-engine::FrameTask AppUpdateAndDownloader::copyPackage(std::string name, std::string storePath) {
+engine::FrameTask<> AppUpdateAndDownloader::copyPackage(std::string name, std::string storePath) {
   const engine::RuntimePlatform platform = application().platform;
   if (platform == engine::RuntimePlatform::Android) {
     co_await CopyFile(packageUrl(name), storePath);
@@ -252,7 +252,7 @@ engine::FrameTask AppUpdateAndDownloader::copyPackage(std::string name, std::str
   co_await CopyFile(packageFolder() + "/" + name, storePath);
 }
 
-engine::FrameTask AppUpdateAndDownloader::CopyFile(std::string srcFile, std::string desFile) {
+engine::FrameTask<> AppUpdateAndDownloader::CopyFile(std::string srcFile, std::string desFile) {
   engine::Log::Info("CopyFile: " + srcFile);
   std::error_code ec;
   fs::create_directories(fs::path(desFile).parent_path(), ec);
@@ -313,7 +313,7 @@ void AppUpdateAndDownloader::readRemoteConfig() {
   engine::Log::Error("============RemoteConfig Error==============");
 }
 
-engine::FrameTask AppUpdateAndDownloader::CheckURL() {
+engine::FrameTask<> AppUpdateAndDownloader::CheckURL() {
   checkPassed_ = false;
   const std::string app = _currentSonApp;
   const int version = app == MAINAPP ? AppConst::wrapVersion() : _currentVersion;
@@ -383,7 +383,7 @@ std::map<std::string, std::string> AppUpdateAndDownloader::analyticsParams(const
   return {{"food_id", app}, {"download_from", _currUrls.url}};
 }
 
-engine::FrameTask AppUpdateAndDownloader::updateTask(std::string app) {
+engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   if (!AppConst::UpdateMode) {
     co_await engine::EndOfFrame();
     callComplete(app);
@@ -577,7 +577,7 @@ void AppUpdateAndDownloader::installAsPackage(const std::string& app, int versio
 
 // ---- whole files and packages ----
 
-engine::FrameTask AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::string localUrl,
+engine::FrameTask<> AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::string localUrl,
                                                     std::function<void(float)> loadProgress,
                                                     std::function<void()> loadComplete,
                                                     std::function<void()> loadFail, bool isZip,
@@ -637,7 +637,7 @@ engine::FrameTask AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::st
   if (loadComplete) loadComplete();
 }
 
-engine::FrameTask AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl) {
+engine::FrameTask<> AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl) {
   _zipMeta.reset();
   std::string url = zipUrl + ".txt";
   if (!_currUrls.suffix.empty()) url += "?" + _currUrls.suffix;
@@ -649,7 +649,7 @@ engine::FrameTask AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl) {
   if (_request == request) _request.reset();
 }
 
-engine::FrameTask AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,
+engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,
                                                       int total, bool must) {
   float start = 0, width = 0;
   if (total == 3) {
@@ -674,7 +674,7 @@ engine::FrameTask AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::
   co_await engine::EndOfFrame();
 }
 
-engine::FrameTask AppUpdateAndDownloader::UnZip(std::string localfile, std::string dataPath) {
+engine::FrameTask<> AppUpdateAndDownloader::UnZip(std::string localfile, std::string dataPath) {
   // The only state shared with the worker; it outlives this task if the task is stopped.
   auto busy = std::make_shared<std::atomic<bool>>(true);
   Loom::RunAsync([busy, localfile, dataPath] {

@@ -38,13 +38,13 @@ class AppUpdateAndDownloader : public engine::Component {
   // Packaged content.
   void InitGame();
   void InitSubApp();
-  engine::FrameTask CopyFile(std::string srcFile, std::string desFile);
+  engine::FrameTask<> CopyFile(std::string srcFile, std::string desFile);
 
   // Servers and URLs.
   std::string GetResRootPath(int version) const;
   bool IsHuawei() const;
   std::string EncodeURL(const std::string& url) const;
-  engine::FrameTask CheckURL();
+  engine::FrameTask<> CheckURL();
   void ToastServer();
   void setAllowMultiThreadDownload(bool allow) { _allowMultiThreadDownload = allow; }
   bool allowMultiThreadDownload() const { return _allowMultiThreadDownload; }
@@ -54,12 +54,12 @@ class AppUpdateAndDownloader : public engine::Component {
   void CancelDownload();
 
   // Whole files and packages.
-  engine::FrameTask _DownLoad(std::string fileUrl, std::string localUrl,
+  engine::FrameTask<> _DownLoad(std::string fileUrl, std::string localUrl,
                               std::function<void(float)> loadProgress, std::function<void()> loadComplete,
                               std::function<void()> loadFail, bool isZip, bool autoMoveFile);
-  engine::FrameTask CheckZipFileMeta(std::string zipUrl);
-  engine::FrameTask DownloadZip(std::string fileUrl, std::string localUrl, int step, int total, bool must);
-  engine::FrameTask UnZip(std::string localfile, std::string dataPath);
+  engine::FrameTask<> CheckZipFileMeta(std::string zipUrl);
+  engine::FrameTask<> DownloadZip(std::string fileUrl, std::string localUrl, int step, int total, bool must);
+  engine::FrameTask<> UnZip(std::string localfile, std::string dataPath);
 
   // State the jobs share.
   const RemoteConfig& currRemote() const { return _currRemote; }
@@ -79,10 +79,10 @@ class AppUpdateAndDownloader : public engine::Component {
  private:
   struct UpdateJob;
 
-  engine::FrameTask initGameTask();
-  engine::FrameTask initSubAppTask();
-  engine::FrameTask copyPackage(std::string name, std::string storePath);
-  engine::FrameTask updateTask(std::string app);
+  engine::FrameTask<> initGameTask();
+  engine::FrameTask<> initSubAppTask();
+  engine::FrameTask<> copyPackage(std::string name, std::string storePath);
+  engine::FrameTask<> updateTask(std::string app);
   bool probeAnswered(const ConfigUrls& server, const std::string& root);
   void readRemoteConfig();
   void startFileGroup(std::shared_ptr<UpdateJob> job);

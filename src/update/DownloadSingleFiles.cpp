@@ -72,7 +72,7 @@ void DownloadSingleFiles::Item::Stop() {
   _asset.reset();
 }
 
-engine::FrameTask DownloadSingleFiles::Item::Download(AssetPtr asset) {
+engine::FrameTask<> DownloadSingleFiles::Item::Download(AssetPtr asset) {
   const std::string local = asset->LocalFile();
   engine::Log::Info("DownloadSingleFiles>> start load:" + local);
   _isComplete = false;

@@ -21,7 +21,7 @@ class PackageTest : public UpdaterTest {
     calls.clear();
   }
   // Runs one of the component's tasks to its end.
-  void run(engine::FrameTask task) {
+  void run(engine::FrameTask<> task) {
     engine::TaskHandle h = updater().StartTask(std::move(task));
     ASSERT_TRUE(runUntil([&] { return h.done(); }));
   }

@@ -260,6 +260,18 @@ TEST_F(CheckUrlTest, FallsBackAfterThreeFailedProbesAndFailsAloneWhenNoneAnswers
   EXPECT_EQ(server.requestCount("gone/ios/test/0/mainapp.zip.txt"), 3);
 }
 
+TEST_F(CheckUrlTest, UnreadableServerListRunsTheFailCallback) {
+  publish("mainapp", 0, {});
+  for (const char* text : {R"({"urls": [{"url": 1e400}]})", "[[[[[[[[", "{\"urls\": 1e400}"}) {
+    SCOPED_TRACE(text);
+    calls.clear();
+    remoteConfig = text;
+    ASSERT_TRUE(update());
+    settle(60);
+    EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp"}));
+  }
+}
+
 TEST_F(CheckUrlTest, FirstAnsweringServerIsTheOnlyOneAsked) {
   publish("mainapp", 0, {});
   server.AddFile("second/ios/test/0/mainapp.zip.txt", "probe");
