@@ -42,7 +42,9 @@ std::string LaunchReport::Summary() const {
       text += ", update timed out";
       break;
   }
-  if (luaStarted)
+  if (luaMainFailed)
+    text += luaFailed ? ", Lua main failed" : ", Lua main failed (its frame work keeps running)";
+  else if (luaStarted)
     text += ", Lua main started";
   else if (luaFailed)
     text += ", Lua host failed to start";
@@ -172,6 +174,15 @@ void LaunchSequence::startLua() {
     sprout::LuaManager* lua = sprout::LuaManager::Instance();
     report_.luaStarted = lua && lua->Lua() && lua->Lua()->isOpen();
     report_.luaFailed = !report_.luaStarted;
+    if (report_.luaStarted && !lua->mainError().empty()) {
+      report_.luaMainFailed = true;
+      // Nothing would ever run again (nor, without a frame budget, end the run).
+      if (!lua->HasFrameWork()) {
+        report_.luaFailed = true;
+        Log::Error("sprout: the Lua main failed and left no frame work to run; stopping");
+        engine_.Quit();
+      }
+    }
   } catch (const std::exception& e) {
     report_.luaFailed = true;
     Log::Exception(fmt::format("sprout: the Lua host failed to start: {}", e.what()));

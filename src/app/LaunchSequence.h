@@ -20,7 +20,8 @@ struct LaunchReport {
   Update update = Update::NotRun;
   int filesUpdated = 0;  // listed files downloaded and moved into place
   bool luaStarted = false;
-  bool luaFailed = false;
+  bool luaFailed = false;      // the host could not run the game; the run ends with a failure
+  bool luaMainFailed = false;  // Comm/Main.lua or its Main raised
 
   // One line: "installed packaged content, updated 3 files, Lua main started".
   std::string Summary() const;

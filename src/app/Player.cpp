@@ -80,6 +80,16 @@ std::string Player::DefaultDataFolder() {
 
 int Player::Run(const std::atomic<bool>* interrupted) {
   report_ = {};
+  if (!options_.logFile.empty()) {
+    std::error_code folderError;
+    fs::path folder = fs::path(options_.logFile).parent_path();
+    if (!folder.empty()) fs::create_directories(folder, folderError);
+    if (folderError) {
+      Log::Error(fmt::format("sprout: --log-file {}: cannot create its folder: {}", options_.logFile,
+                             folderError.message()));
+      return kExitUsage;
+    }
+  }
   if (!options_.logFile.empty() && !Log::SetFile(options_.logFile)) {
     Log::Error(fmt::format("sprout: cannot open log file {}", options_.logFile));
     return kExitFailure;

@@ -358,14 +358,14 @@ void Util::SendEventMap(const std::string& eventName, const Value& table) {
     analytics->SendEvent(eventName, std::string());
     return;
   }
+  bool emptyTable = table.kind() == engine::ValueKind::List && table.asList().empty();
+  if (table.kind() != engine::ValueKind::Map && !emptyTable)
+    throw engine::ArgumentError("SendEventMap: expected a table with string keys, got a " +
+                                std::string(engine::ValueKindName(table.kind())));
   auto& map = sharedEventMap();
   map.clear();
-  const engine::ValueList& flat = table.asList();
-  for (std::size_t i = 0; i + 1 < flat.size(); i += 2) {
-    const std::string* key = flat[i].get<std::string>();
-    const std::string* value = flat[i + 1].get<std::string>();
-    if (key && value) map[*key] = *value;
-  }
+  for (const auto& [key, value] : table.asMap())
+    if (const std::string* text = value.get<std::string>()) map[key] = *text;
   analytics->SendEvent(eventName, map);
 }
 

@@ -179,6 +179,44 @@ TEST_F(PlayerTest, UnusablePackageOrServerFolderFailsBeforeRunning) {
   }
 }
 
+TEST(LaunchReportTest, SummaryTellsHowTheLuaMainEnded) {
+  struct Case {
+    bool started, failed, mainFailed;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {true, false, false, ", Lua main started"},
+      {true, true, true, ", Lua main failed"},
+      {true, false, true, ", Lua main failed (its frame work keeps running)"},
+      {false, true, false, ", Lua host failed to start"},
+      {false, false, false, ", Lua not started"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    LaunchReport report;
+    report.luaStarted = c.started;
+    report.luaFailed = c.failed;
+    report.luaMainFailed = c.mainFailed;
+    EXPECT_TRUE(report.Summary().ends_with(c.ending)) << report.Summary();
+  }
+}
+
+TEST_F(PlayerTest, LogFileFolderIsCreatedOrAClearUsageError) {
+  RunOptions o = options();
+  o.frames = 2;
+  o.noServer = true;
+  o.logFile = dir.path("logs/nested/run.log");
+  Player(o).Run();
+  engine::Log::SetFile("");
+  EXPECT_NE(ReadText(o.logFile).find("sprout: running"), std::string::npos);
+
+  WriteText(dir.path("plain"), "a file, not a folder");
+  o.logFile = dir.path("plain/run.log");
+  engine::LogCapture logs;
+  EXPECT_EQ(Player(o).Run(), kExitUsage);
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "--log-file"));
+}
+
 TEST(SampleContentTest, ServerVersionDiffersFromThePackageInTheIntendedFiles) {
   const sprout::FileListing packaged = Listing(kSample + "/package/mainapp.txt");
   for (const char* root : {"file/zq904/", ""})

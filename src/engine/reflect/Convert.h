@@ -285,22 +285,23 @@ struct Converter<std::vector<X>> {
   }
 };
 
-template <>
-struct Converter<std::map<std::string, std::string>> {
-  // A string map crosses as a list of alternating keys and values.
-  static TypeDesc type() { return Converter<std::vector<std::string>>::type(); }
-  static Value to(const std::map<std::string, std::string>& m) {
-    ValueList out;
-    for (auto& [k, val] : m) {
-      out.emplace_back(k);
-      out.emplace_back(val);
-    }
+template <class X>
+struct Converter<std::map<std::string, X>> {
+  static TypeDesc type() {
+    TypeDesc d{TypeKind::Map};
+    d.element = std::make_shared<TypeDesc>(TypeOf<X>());
+    return d;
+  }
+  static Value to(const std::map<std::string, X>& m) {
+    ValueMap out;
+    for (auto& [key, x] : m) out.emplace(key, ToValue(x));
     return out;
   }
-  static std::map<std::string, std::string> from(const Value& v) {
-    auto flat = Converter<std::vector<std::string>>::from(v);
-    std::map<std::string, std::string> out;
-    for (std::size_t i = 0; i + 1 < flat.size(); i += 2) out[flat[i]] = flat[i + 1];
+  static std::map<std::string, X> from(const Value& v) {
+    if (v.isNil() || (v.kind() == ValueKind::List && v.asList().empty())) return {};
+    if (v.kind() != ValueKind::Map) ThrowConversion(type(), v);
+    std::map<std::string, X> out;
+    for (auto& [key, x] : v.asMap()) out.emplace(key, FromValue<X>(x));
     return out;
   }
 };

@@ -221,6 +221,11 @@ json TemplateLoader::ValueToJson(const Value& v) {
       for (auto& e : v.asList()) out.push_back(ValueToJson(e));
       return out;
     }
+    case ValueKind::Map: {
+      json out = json::object();
+      for (auto& [key, e] : v.asMap()) out[key] = ValueToJson(e);
+      return out;
+    }
     default: return nullptr;
   }
 }
