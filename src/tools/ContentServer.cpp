@@ -410,7 +410,7 @@ void ContentServer::Stop() {
 
 void ContentServer::Wait() {
   std::unique_lock lock(mutex_);
-  waitDone_.wait(lock, [this] { return stopped_ || !thread_.joinable(); });
+  waitDone_.wait(lock, [this] { return stopped_; });
 }
 
 void ContentServer::reapFinished() {

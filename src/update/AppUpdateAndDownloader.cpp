@@ -487,10 +487,8 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   if (_request == request) _request.reset();
 
   // Signed listings: a build with a listing key trusts only a listing signed with it.
-  auto signature = std::make_shared<engine::Status>();
-  co_await ListingSignature::CheckFetched(_currUrls, root, app, text, signature);
-  if (!*signature) {
-    endUpdate(UpdateOutcome::Kind::Failed, signature->error());
+  if (engine::Status signature = co_await ListingSignature::CheckFetched(_currUrls, root, app, text); !signature) {
+    endUpdate(UpdateOutcome::Kind::Failed, signature.error());
     callFail(app);
     callComplete(app);
     co_return;
