@@ -131,6 +131,15 @@ TEST(ImageCheck, RealImagesPassAndTheCallerSetsTheBudget) {
   EXPECT_EQ(jpeg->format, ImageFormat::Jpeg);
   EXPECT_EQ(jpeg->height, 8);
 
+  // The most compressible image there is (all zero, best compression) is still not "too short".
+  Bytes zeros(static_cast<size_t>(4001) * 4000, 0);
+  uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+  Bytes packed(packedSize);
+  compress2(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size()), 9);
+  packed.resize(packedSize);
+  auto dense = ImageCheck::Inspect(png(4000, 4000, 8, 0, packed));
+  EXPECT_TRUE(dense.ok()) << dense.error();
+
   Texture2D texture(1, 1);
   EXPECT_FALSE(texture.LoadImage(encoded, false, 15));
   EXPECT_TRUE(texture.LoadImage(encoded, false, 16));

@@ -117,8 +117,8 @@ Result<ImageInfo> ImageCheck::inspectPng(std::span<const std::uint8_t> bytes) {
   }
   if (!header) return Fail("PNG has no IHDR");
   if (compressed == 0) return Fail("PNG has no image data");
-  // Interlaced images add one filter byte per pass row: a few more rows at most.
-  std::uint64_t needed = rowBytes * (static_cast<std::uint64_t>(info.height) + 16);
+  // Pixel bytes only, without filter bytes: a lower bound for interlaced images too.
+  std::uint64_t needed = (rowBytes - 1) * static_cast<std::uint64_t>(info.height);
   if (needed > compressed * kDeflateMaxRatio + 1024)
     return Fail(fmt::format("PNG image data ({} bytes) is far too short for a {}x{} image", compressed,
                             info.width, info.height));
