@@ -115,9 +115,7 @@ std::string Described(const std::string& doc) { return doc.empty() ? "" : ". " +
 void WriteClass(std::string& out, const engine::ClassInfo& c) {
   out += fmt::format("\n### {}\n\n", c.name);
   if (const engine::ClassInfo* b = c.base()) out += fmt::format("Extends `{}`. ", b->name);
-  out += c.isComponent ? "Component (weak handle)."
-         : c.isObject  ? "Runtime object (weak handle)."
-                       : "Class.";
+  out += c.isComponent ? "Component (weak handle)." : c.isObject ? "Runtime object (weak handle)." : "Class.";
   out += (c.doc.empty() ? "" : " " + c.doc) + "\n";
   std::vector<std::string> lines;
   for (auto& o : c.constructors)
@@ -127,8 +125,8 @@ void WriteClass(std::string& out, const engine::ClassInfo& c) {
                                 f.set ? "" : " (read-only)", Described(f.doc)));
   for (auto& m : c.methods)
     for (auto& o : m.overloads)
-      lines.push_back(fmt::format("- {}`{}({})`{}{}", m.isStatic ? "static " : "", m.name, Params(o), Result(o),
-                                  Described(o.doc)));
+      lines.push_back(fmt::format("- {}`{}({})`{}{}", m.isStatic ? "static " : "", m.name, Params(o),
+                                  Result(o), Described(o.doc)));
   if (!lines.empty()) out += "\n";
   for (auto& l : lines) out += l + "\n";
 }

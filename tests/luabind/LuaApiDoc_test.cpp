@@ -54,10 +54,10 @@ TEST(LuaApiDocTest, DescriptionsFollowTheirMembers) {
       .doc("Adds `times` times.")
       .staticMethod("Rounded", &Till::Rounded);
   std::string text = luabind::GenerateLuaApi(registry);
-  for (const char* line : {"Class. Counts the day's takings.\n", "- `Shop.Till.New()`. An empty till.\n",
-                           "- `total`: int. The sum so far.\n", "- `Add(int)` -> int. Adds once.\n",
-                           "- `Add(int, int)` -> int. Adds `times` times.\n",
-                           "- static `Rounded(number)` -> int\n"}) {
+  for (const char* line :
+       {"Class. Counts the day's takings.\n", "- `Shop.Till.New()`. An empty till.\n",
+        "- `total`: int. The sum so far.\n", "- `Add(int)` -> int. Adds once.\n",
+        "- `Add(int, int)` -> int. Adds `times` times.\n", "- static `Rounded(number)` -> int\n"}) {
     SCOPED_TRACE(line);
     EXPECT_NE(text.find(line), std::string::npos) << text;
   }
