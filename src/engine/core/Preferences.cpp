@@ -1,8 +1,9 @@
 #include "engine/core/Preferences.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
@@ -24,12 +25,9 @@ void Preferences::Open(const std::string& file) {
     if (!entry.is_object() || !entry.contains("t") || !entry.contains("v")) continue;
     const std::string type = entry["t"].is_string() ? entry["t"].get<std::string>() : "";
     const auto& v = entry["v"];
-    if (type == "int" && v.is_number_integer())
-      values_[key] = v.get<int>();
-    else if (type == "float" && v.is_number())
-      values_[key] = v.get<float>();
-    else if (type == "string" && v.is_string())
-      values_[key] = v.get<std::string>();
+    if (type == "int" && v.is_number_integer()) values_[key] = v.get<int>();
+    else if (type == "float" && v.is_number()) values_[key] = v.get<float>();
+    else if (type == "string" && v.is_string()) values_[key] = v.get<std::string>();
   }
 }
 
@@ -67,12 +65,9 @@ bool Preferences::Save() {
   if (file_.empty()) return true;
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, entry] : values_) {
-    if (auto* i = std::get_if<int>(&entry))
-      doc[key] = {{"t", "int"}, {"v", *i}};
-    else if (auto* f = std::get_if<float>(&entry))
-      doc[key] = {{"t", "float"}, {"v", *f}};
-    else
-      doc[key] = {{"t", "string"}, {"v", std::get<std::string>(entry)}};
+    if (auto* i = std::get_if<int>(&entry)) doc[key] = {{"t", "int"}, {"v", *i}};
+    else if (auto* f = std::get_if<float>(&entry)) doc[key] = {{"t", "float"}, {"v", *f}};
+    else doc[key] = {{"t", "string"}, {"v", std::get<std::string>(entry)}};
   }
   std::string error;
   if (!WriteFileAtomically(file_, doc.dump(1), &error)) {

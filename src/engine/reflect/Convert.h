@@ -78,7 +78,8 @@ struct Converter<bool> {
 };
 
 template <class T>
-requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Converter<T> {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct Converter<T> {
   static TypeDesc type() { return {TypeKind::Int}; }
   static Value to(T v) { return static_cast<std::int64_t>(v); }
   static T from(const Value& v) {
@@ -89,7 +90,7 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Converter<T> 
 };
 
 template <class T>
-requires std::is_floating_point_v<T>
+  requires std::is_floating_point_v<T>
 struct Converter<T> {
   static TypeDesc type() { return {TypeKind::Number}; }
   static Value to(T v) { return static_cast<double>(v); }
@@ -121,21 +122,15 @@ struct InlineConverter {
     ThrowConversion(type(), v);
   }
 };
-template <>
-struct Converter<Vector2> : InlineConverter<Vector2, TypeKind::Vector2> {};
-template <>
-struct Converter<Vector3> : InlineConverter<Vector3, TypeKind::Vector3> {};
-template <>
-struct Converter<Vector4> : InlineConverter<Vector4, TypeKind::Vector4> {};
-template <>
-struct Converter<Quaternion> : InlineConverter<Quaternion, TypeKind::Quaternion> {};
-template <>
-struct Converter<Color> : InlineConverter<Color, TypeKind::Color> {};
-template <>
-struct Converter<Rect> : InlineConverter<Rect, TypeKind::Rect> {};
+template <> struct Converter<Vector2> : InlineConverter<Vector2, TypeKind::Vector2> {};
+template <> struct Converter<Vector3> : InlineConverter<Vector3, TypeKind::Vector3> {};
+template <> struct Converter<Vector4> : InlineConverter<Vector4, TypeKind::Vector4> {};
+template <> struct Converter<Quaternion> : InlineConverter<Quaternion, TypeKind::Quaternion> {};
+template <> struct Converter<Color> : InlineConverter<Color, TypeKind::Color> {};
+template <> struct Converter<Rect> : InlineConverter<Rect, TypeKind::Rect> {};
 
 template <class E>
-requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
 struct Converter<E> {
   static TypeDesc type() {
     const EnumTable* t = FindEnumTable(typeid(E));
@@ -165,8 +160,7 @@ U* ResolveObject(const Value& v) {
   if (auto* u = dynamic_cast<U*>(o)) return u;
   if constexpr (std::is_base_of_v<Component, U>) {
     if (auto* so = dynamic_cast<SceneObject*>(o)) return so->GetComponent<U>();
-    if (auto* c = dynamic_cast<Component*>(o); c && c->sceneObject())
-      return c->sceneObject()->GetComponent<U>();
+    if (auto* c = dynamic_cast<Component*>(o); c && c->sceneObject()) return c->sceneObject()->GetComponent<U>();
   }
   if constexpr (std::is_same_v<U, SceneObject>) {
     if (auto* c = dynamic_cast<Component*>(o)) return c->sceneObject();
@@ -175,7 +169,7 @@ U* ResolveObject(const Value& v) {
 }
 
 template <class U>
-requires std::is_base_of_v<Object, U>
+  requires std::is_base_of_v<Object, U>
 struct Converter<U*> {
   static TypeDesc type() { return {TypeKind::Object, RegisteredName(typeid(U)), typeid(U)}; }
   static Value to(U* p) { return p ? Value(ObjectRef{p->id()}) : Value(); }
@@ -289,8 +283,7 @@ struct Converter<std::function<R(A...)>> {
 
 template <class R, class... A>
 template <std::size_t... I>
-std::vector<Value> NativeCallable<R, A...>::invoke(const std::vector<Value>& args,
-                                                   std::index_sequence<I...>) {
+std::vector<Value> NativeCallable<R, A...>::invoke(const std::vector<Value>& args, std::index_sequence<I...>) {
   if constexpr (std::is_void_v<R>) {
     fn(FromValue<A>(args[I])...);
     return {};

@@ -41,10 +41,8 @@ void applyTransform(const json& node, Transform* t) {
   const json& tr = node["transform"];
   float v[4];
   if (tr.contains("position") && readFloats(tr["position"], v, 3)) t->localPosition = {v[0], v[1], v[2]};
-  if (tr.contains("euler") && readFloats(tr["euler"], v, 3))
-    t->localRotation = Quaternion::Euler({v[0], v[1], v[2]});
-  if (tr.contains("rotation") && readFloats(tr["rotation"], v, 4))
-    t->localRotation = {v[0], v[1], v[2], v[3]};
+  if (tr.contains("euler") && readFloats(tr["euler"], v, 3)) t->localRotation = Quaternion::Euler({v[0], v[1], v[2]});
+  if (tr.contains("rotation") && readFloats(tr["rotation"], v, 4)) t->localRotation = {v[0], v[1], v[2], v[3]};
   if (tr.contains("scale") && readFloats(tr["scale"], v, 3)) t->localScale = {v[0], v[1], v[2]};
   if (auto* rt = dynamic_cast<RectTransform*>(t)) {
     auto vec2 = [&](const char* key, Vector2& out) {
@@ -140,26 +138,13 @@ Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
 Value TemplateLoader::JsonToValue(const json& j, const TypeDesc& type) {
   float v[4];
   switch (type.kind) {
-    case TypeKind::Vector2:
-      if (readFloats(j, v, 2)) return Vector2{v[0], v[1]};
-      break;
-    case TypeKind::Vector3:
-      if (readFloats(j, v, 3)) return Vector3{v[0], v[1], v[2]};
-      break;
-    case TypeKind::Vector4:
-      if (readFloats(j, v, 4)) return Vector4{v[0], v[1], v[2], v[3]};
-      break;
-    case TypeKind::Quaternion:
-      if (readFloats(j, v, 4)) return Quaternion{v[0], v[1], v[2], v[3]};
-      break;
-    case TypeKind::Color:
-      if (readFloats(j, v, 4)) return Color{v[0], v[1], v[2], v[3]};
-      break;
-    case TypeKind::Rect:
-      if (readFloats(j, v, 4)) return Rect{v[0], v[1], v[2], v[3]};
-      break;
-    default:
-      break;
+    case TypeKind::Vector2: if (readFloats(j, v, 2)) return Vector2{v[0], v[1]}; break;
+    case TypeKind::Vector3: if (readFloats(j, v, 3)) return Vector3{v[0], v[1], v[2]}; break;
+    case TypeKind::Vector4: if (readFloats(j, v, 4)) return Vector4{v[0], v[1], v[2], v[3]}; break;
+    case TypeKind::Quaternion: if (readFloats(j, v, 4)) return Quaternion{v[0], v[1], v[2], v[3]}; break;
+    case TypeKind::Color: if (readFloats(j, v, 4)) return Color{v[0], v[1], v[2], v[3]}; break;
+    case TypeKind::Rect: if (readFloats(j, v, 4)) return Rect{v[0], v[1], v[2], v[3]}; break;
+    default: break;
   }
   if (j.is_boolean()) return j.get<bool>();
   if (j.is_number_integer()) return j.get<std::int64_t>();
@@ -176,38 +161,16 @@ Value TemplateLoader::JsonToValue(const json& j, const TypeDesc& type) {
 
 json TemplateLoader::ValueToJson(const Value& v) {
   switch (v.kind()) {
-    case ValueKind::Bool:
-      return *v.get<bool>();
-    case ValueKind::Int:
-      return *v.get<std::int64_t>();
-    case ValueKind::Number:
-      return *v.get<double>();
-    case ValueKind::String:
-      return *v.get<std::string>();
-    case ValueKind::Vector2: {
-      auto x = *v.get<Vector2>();
-      return {x.x, x.y};
-    }
-    case ValueKind::Vector3: {
-      auto x = *v.get<Vector3>();
-      return {x.x, x.y, x.z};
-    }
-    case ValueKind::Vector4: {
-      auto x = *v.get<Vector4>();
-      return {x.x, x.y, x.z, x.w};
-    }
-    case ValueKind::Quaternion: {
-      auto x = *v.get<Quaternion>();
-      return {x.x, x.y, x.z, x.w};
-    }
-    case ValueKind::Color: {
-      auto x = *v.get<Color>();
-      return {x.r, x.g, x.b, x.a};
-    }
-    case ValueKind::Rect: {
-      auto x = *v.get<Rect>();
-      return {x.x, x.y, x.width, x.height};
-    }
+    case ValueKind::Bool: return *v.get<bool>();
+    case ValueKind::Int: return *v.get<std::int64_t>();
+    case ValueKind::Number: return *v.get<double>();
+    case ValueKind::String: return *v.get<std::string>();
+    case ValueKind::Vector2: { auto x = *v.get<Vector2>(); return {x.x, x.y}; }
+    case ValueKind::Vector3: { auto x = *v.get<Vector3>(); return {x.x, x.y, x.z}; }
+    case ValueKind::Vector4: { auto x = *v.get<Vector4>(); return {x.x, x.y, x.z, x.w}; }
+    case ValueKind::Quaternion: { auto x = *v.get<Quaternion>(); return {x.x, x.y, x.z, x.w}; }
+    case ValueKind::Color: { auto x = *v.get<Color>(); return {x.r, x.g, x.b, x.a}; }
+    case ValueKind::Rect: { auto x = *v.get<Rect>(); return {x.x, x.y, x.width, x.height}; }
     case ValueKind::List: {
       json out = json::array();
       for (auto& e : v.asList()) out.push_back(ValueToJson(e));
@@ -218,8 +181,7 @@ json TemplateLoader::ValueToJson(const Value& v) {
       for (auto& [key, e] : v.asMap()) out[key] = ValueToJson(e);
       return out;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -243,18 +205,15 @@ std::vector<SceneObject*> TemplateLoader::InstantiateAll(const json& nodes, Tran
   if (!ok) b.error = "template nodes must be a JSON array";
   for (std::size_t i = 0; ok && i < nodes.size(); ++i) {
     SceneObject* root = buildNode(nodes[i], parent, "", b);
-    if (!root)
-      ok = false;
-    else
-      roots.push_back(root);
+    if (!root) ok = false;
+    else roots.push_back(root);
   }
   if (ok) {
     for (auto& p : b.fields) {
       try {
         p.field->set(p.component, resolveValue(*p.value, p.field->type, b));
       } catch (const std::exception& e) {
-        Log::Error(
-            fmt::format("Template: field '{}' of {}: {}", p.field->name, p.component->typeName(), e.what()));
+        Log::Error(fmt::format("Template: field '{}' of {}: {}", p.field->name, p.component->typeName(), e.what()));
       }
     }
   }
@@ -271,8 +230,7 @@ std::vector<SceneObject*> TemplateLoader::InstantiateAll(const json& nodes, Tran
 
 namespace {
 
-json serializeNode(const SceneObject* o, const Transform* root,
-                   const std::map<ObjectId, std::string>& paths) {
+json serializeNode(const SceneObject* o, const Transform* root, const std::map<ObjectId, std::string>& paths) {
   json node;
   node["name"] = o->name();
   node["active"] = o->activeSelf();

@@ -42,8 +42,7 @@ bool SceneManager::LoadBuildScenesFromPackage(const std::string& packageFolder, 
     fs::path file = fs::path(packageFolder) / s["file"].get<std::string>();
     std::ifstream sceneIn(file);
     auto data = nlohmann::json::parse(sceneIn, nullptr, false);
-    if (!sceneIn || data.is_discarded())
-      return fail("scene file " + file.string() + " cannot be read as JSON");
+    if (!sceneIn || data.is_discarded()) return fail("scene file " + file.string() + " cannot be read as JSON");
     entries.push_back({s["name"].get<std::string>(), std::move(data)});
   }
   build_ = std::move(entries);

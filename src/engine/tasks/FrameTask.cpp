@@ -60,17 +60,10 @@ void SimpleWaitAwaiter::suspendTimed(TaskState& s) const {
   if (!s.scheduler) return;
   const Time& t = s.scheduler->time();
   switch (kind) {
-    case WaitKind::Seconds:
-      s.wait.until = t.time + seconds;
-      break;
-    case WaitKind::RealSeconds:
-      s.wait.until = s.scheduler->realNow() + seconds;
-      break;
-    case WaitKind::NextFrame:
-      s.wait.afterFrame = t.frameCount;
-      break;
-    default:
-      break;
+    case WaitKind::Seconds: s.wait.until = t.time + seconds; break;
+    case WaitKind::RealSeconds: s.wait.until = s.scheduler->realNow() + seconds; break;
+    case WaitKind::NextFrame: s.wait.afterFrame = t.frameCount; break;
+    default: break;
   }
 }
 

@@ -34,9 +34,9 @@ struct TaskState;
 // waiting tasks is bound by how many cache lines each one touches.
 struct TaskWait {
   WaitKind kind = WaitKind::None;
-  std::int64_t afterFrame = 0;                       // NextFrame: resume in a frame later than this one
-  double until = 0;                                  // Seconds / RealSeconds: absolute time to resume at
-  TaskState* child = nullptr;                        // Task
+  std::int64_t afterFrame = 0;  // NextFrame: resume in a frame later than this one
+  double until = 0;             // Seconds / RealSeconds: absolute time to resume at
+  TaskState* child = nullptr;   // Task
   std::unique_ptr<std::function<bool()>> condition;  // Condition
 };
 
@@ -113,9 +113,7 @@ class TaskHandle {
   bool done() const { return state() == nullptr; }
   bool running() const { return !done(); }
   void Stop();
-  bool operator==(const TaskHandle& o) const {
-    return slots_ == o.slots_ && slot_ == o.slot_ && generation_ == o.generation_;
-  }
+  bool operator==(const TaskHandle& o) const { return slots_ == o.slots_ && slot_ == o.slot_ && generation_ == o.generation_; }
 
  private:
   TaskState* state() const;
