@@ -241,7 +241,7 @@ TEST_F(WebRequestTest, AbortEndsTheRequestAndTheWaitingTask) {
   server.AddFile("slow.txt", "slow");
   server.SetFault("slow.txt", {.delaySeconds = 1});
   struct Waiter : engine::Component {
-    engine::FrameTask Fetch(WebRequest& r) {
+    engine::FrameTask<> Fetch(WebRequest& r) {
       co_await r.Send();
       finished = true;
     }
@@ -261,7 +261,7 @@ TEST_F(WebRequestTest, AbortEndsTheRequestAndTheWaitingTask) {
 
 TEST_F(WebRequestTest, AwaitingTaskResumesInTheFrameTheRequestCompletes) {
   struct Waiter : engine::Component {
-    engine::FrameTask Fetch(WebRequest& r) {
+    engine::FrameTask<> Fetch(WebRequest& r) {
       co_await r.Send();
       resumedAtFrame = engine::Engine::Require().time().frameCount;
     }

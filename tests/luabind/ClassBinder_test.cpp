@@ -1,17 +1,97 @@
-// The binder as scripts meet it, through a registry the test builds for itself.
-#include "luabind/ClassBinder.h"
-
-#include <gtest/gtest.h>
+#include "luabind/LuaFixture.h"
 
 #include <vector>
 
 #include "engine/reflect/EngineTypes.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
 #include "luabind/LuaBindTypes.h"
 #include "luabind/LuaState.h"
-#include "support/EngineFixture.h"
 
+namespace luabind_test {
+namespace {
+
+class ClassBinderTest : public LuaFixture {};
+
+TEST_F(ClassBinderTest, BoundMembersBehaveAsDeclared) {
+  struct Case {
+    const char* expression;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"gauge:Add(2, 3)", 5},
+      {"gauge.level", 1.5},
+      {"gauge:Describe('ab')", "abab"},  // default argument
+      {"gauge:Describe('ab', 3)", "ababab"},
+      {"gauge:Kind(1)", "int"},  // overloads by kind
+      {"gauge:Kind('x')", "string"},
+      {"Test.Gauge.Twice(21)", 42},               // static method
+      {"Test.Mood.Busy", 3},                      // enums are numbers
+      {"gauge.enabled", true},                    // inherited property
+      {"gauge:GetSceneObject() == probe", true},  // identity
+      {"probe:GetComponent('Test.Gauge') == gauge", true},
+      {"Engine.IsNull(gauge)", false},
+      {"Engine.IsNull(nil)", true},
+      {"tostring(probe)", "Engine.SceneObject: probe"},
+      {"Test.Bag.New(3):Grow(2)", 5},  // plain class constructor
+      {"Test.Bag(4).size", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(eval(c.expression), c.expected);
+  }
+}
+
+TEST_F(ClassBinderTest, WritesReachNativeMembers) {
+  lua->DoString(R"(
+    gauge.level = 7.25
+    gauge.ticks = 4
+    gauge.mood = "Busy"
+    Test.Gauge.created = 9
+    probe:GetTransform().localPosition = Vector3.New(1, 2, 3) * 2
+  )");
+  EXPECT_EQ(gauge->level, 7.25);
+  EXPECT_EQ(gauge->ticks, 4);
+  EXPECT_EQ(gauge->mood, Mood::Busy);
+  EXPECT_EQ(Gauge::created, 9);
+  EXPECT_EQ(object->transform()->localPosition, (engine::Vector3{2, 4, 6}));
+  EXPECT_EQ(eval("Test.Gauge.created"), 9);
+}
+
+TEST_F(ClassBinderTest, MisuseRaisesClearLuaErrors) {
+  struct Case {
+    const char* chunk;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"gauge:Add('a', 1)", "expected number"},
+      {"gauge.Add(1, 2)", "call it with ':'"},
+      {"gauge:Kind({})", "no overload of Kind"},
+      {"gauge.mood = 'Sleepy'", "Calm=0, Busy=3"},
+      {"gauge.isActiveAndEnabled = false", "read-only"},
+      {"return gauge.nothing", "no member 'nothing'"},
+      {"probe.SetActive(probe:GetTransform(), true)", "expected a Engine.SceneObject as self"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    EXPECT_NE(failure(c.chunk).find(c.message), std::string::npos) << failure(c.chunk);
+  }
+}
+
+TEST_F(ClassBinderTest, DestroyedObjectsReadAsNullAndCallsFail) {
+  lua->DoString("held = gauge; heldObject = probe");
+  engine::DestroyImmediate(object);
+  EXPECT_EQ(eval("Engine.IsNull(held)"), true);
+  EXPECT_EQ(eval("Engine.IsNull(heldObject)"), true);
+  EXPECT_EQ(eval("held == nil"), false);
+  EXPECT_NE(failure("held:Add(1, 2)").find("destroyed"), std::string::npos);
+  EXPECT_NE(failure("return held.level").find("destroyed"), std::string::npos);
+  EXPECT_NE(failure("heldObject:SetActive(false)").find("destroyed"), std::string::npos);
+  EXPECT_EQ(eval("tostring(held)"), "Test.Gauge: null (destroyed)");
+}
+
+}  // namespace
+}  // namespace luabind_test
+
+// The binder as scripts meet it, through a registry the test builds for itself.
 namespace {
 
 using engine::Value;
@@ -46,9 +126,9 @@ class BigProbe : public Probe {
   std::string typeName() const override { return "BigProbe"; }
 };
 
-class ClassBinderTest : public testing_support::EngineTest {
+class ClassBinderRegistryTest : public testing_support::EngineTest {
  protected:
-  ClassBinderTest() {
+  ClassBinderRegistryTest() {
     engine::RegisterEngineTypes(registry);
     luabind::RegisterLuaBindTypes(registry);
     registry.enumeration<Tint>("Test.Tint", {{"Red", 1}, {"Blue", 4}});
@@ -82,7 +162,7 @@ class ClassBinderTest : public testing_support::EngineTest {
     lua.SetGlobal("gone", engine::ObjectRef{gone->transform()->id()});
     lua.SetGlobal("probe", engine::ObjectRef{probe->id()});
   }
-  ~ClassBinderTest() override { lua.Dispose(); }
+  ~ClassBinderRegistryTest() override { lua.Dispose(); }
 
   Value eval(const std::string& expression) {
     auto out = lua.DoString("return " + expression);
@@ -104,7 +184,7 @@ class ClassBinderTest : public testing_support::EngineTest {
   BigProbe* probe = nullptr;
 };
 
-TEST_F(ClassBinderTest, TypedMembersCrossEveryKind) {
+TEST_F(ClassBinderRegistryTest, TypedMembersCrossEveryKind) {
   struct Case {
     const char* expression;
     Value expected;
@@ -144,7 +224,7 @@ TEST_F(ClassBinderTest, TypedMembersCrossEveryKind) {
   Probe::limit = 3;
 }
 
-TEST_F(ClassBinderTest, DestroyedArgumentsRaiseInsteadOfReadingAsNil) {
+TEST_F(ClassBinderRegistryTest, DestroyedArgumentsRaiseInsteadOfReadingAsNil) {
   lua.DoString("heldGone, heldGoneObject = gone, goneObject");
   engine::Transform* parent = kid->transform()->parent();
   engine::DestroyImmediate(gone);
@@ -171,7 +251,7 @@ TEST_F(ClassBinderTest, DestroyedArgumentsRaiseInsteadOfReadingAsNil) {
   EXPECT_EQ(kid->transform()->parent(), nullptr);
 }
 
-TEST_F(ClassBinderTest, ArgumentErrorsNameThePosition) {
+TEST_F(ClassBinderRegistryTest, ArgumentErrorsNameThePosition) {
   struct Case {
     const char* chunk;
     const char* message;
@@ -196,7 +276,7 @@ TEST_F(ClassBinderTest, ArgumentErrorsNameThePosition) {
   }
 }
 
-TEST_F(ClassBinderTest, EnumsAndClassTablesRaiseOnMissingMembersAndEnumsAreReadOnly) {
+TEST_F(ClassBinderRegistryTest, EnumsAndClassTablesRaiseOnMissingMembersAndEnumsAreReadOnly) {
   struct Case {
     const char* chunk;
     const char* message;
@@ -224,7 +304,7 @@ TEST_F(ClassBinderTest, EnumsAndClassTablesRaiseOnMissingMembersAndEnumsAreReadO
   EXPECT_EQ(eval("(function() Test.Probe.Extra = 5 return Test.Probe.Extra end)()"), 5);
 }
 
-TEST_F(ClassBinderTest, ErrorsPointAtTheScriptLine) {
+TEST_F(ClassBinderRegistryTest, ErrorsPointAtTheScriptLine) {
   lua.DoString("heldGone = gone");
   engine::DestroyImmediate(gone);
   const char* cases[] = {
@@ -245,7 +325,7 @@ TEST_F(ClassBinderTest, ErrorsPointAtTheScriptLine) {
   }
 }
 
-TEST_F(ClassBinderTest, BindsFromItsOwnRegistry) {
+TEST_F(ClassBinderRegistryTest, BindsFromItsOwnRegistry) {
   EXPECT_EQ(engine::Registry::Global().Find("Test.Probe"), nullptr);
   EXPECT_EQ(engine::Registry::Global().Find(typeid(BigProbe)), nullptr);
   const engine::ClassInfo* big = registry.Find("Test.BigProbe");

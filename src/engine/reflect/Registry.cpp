@@ -21,8 +21,9 @@ bool kindFits(const TypeDesc& type, const Value& v) {
     case TypeKind::Rect: return v.kind() == ValueKind::Rect;
     case TypeKind::Object: return v.kind() == ValueKind::Object || v.isNil();
     case TypeKind::Asset: return v.kind() == ValueKind::Asset || v.isNil();
-    case TypeKind::List:
-      return v.kind() == ValueKind::List || v.isNil();
+    case TypeKind::List: return v.kind() == ValueKind::List || v.isNil();
+    // An empty table has no keys to show its shape.
+    case TypeKind::Map: return v.kind() == ValueKind::Map || v.isNil() || (v.kind() == ValueKind::List && v.asList().empty());
     case TypeKind::Function: return v.kind() == ValueKind::Function || v.isNil();
     case TypeKind::Void: return false;
   }
@@ -59,8 +60,8 @@ std::string TypeDesc::describe(const Registry* registry) const {
         if (const ClassInfo* c = registry->Find(cppType)) return c->name;
       return className;
     case TypeKind::Enum: return className;
-    case TypeKind::List:
-      return (element ? element->describe(registry) : std::string("any")) + "[]";
+    case TypeKind::List: return (element ? element->describe(registry) : std::string("any")) + "[]";
+    case TypeKind::Map: return "table<string, " + (element ? element->describe(registry) : std::string("any")) + ">";
     case TypeKind::Function: return "function";
     case TypeKind::Any: return "any";
   }

@@ -42,11 +42,19 @@ template <class X>
 requires std::is_arithmetic_v<X>
 struct Slot<X> {
   static constexpr bool ok = true;
-  static X read(const TypedSlot& s, int) {
-    if constexpr (std::is_same_v<X, bool>)
+  static X read(const TypedSlot& s, int position) {
+    if constexpr (std::is_same_v<X, bool>) {
       return s.number != 0;
-    else
+    } else if constexpr (std::is_integral_v<X>) {
+      if (auto x = IntegerFrom<X>(s.number)) return *x;  // the converter's range rules
+      try {
+        ThrowIntegerRange<X>(s.number);
+      } catch (const std::exception& e) {
+        ThrowAt(position, e);
+      }
+    } else {
       return static_cast<X>(s.number);
+    }
   }
   static void write(TypedCall& c, X v) { c.result.number = static_cast<double>(v); }
 };
@@ -128,6 +136,7 @@ inline constexpr bool kSignature = (std::is_void_v<R> || Slot<Bare<R>>::ok) && (
 struct FieldInfo {
   std::string name;
   TypeDesc type;
+  std::string doc;  // one line for the script reference
   bool isStatic = false;
   std::function<Value(void* self)> get;
   std::function<void(void* self, const Value&)> set;  // empty: read-only
@@ -143,6 +152,7 @@ struct Overload {
   // The same call without engine::Value, when every parameter and the result have a typed form.
   // The caller supplies all params.size() arguments (missing ones from `defaults`).
   TypedThunk typed;
+  std::string doc;
 
   int required() const { return static_cast<int>(params.size() - defaults.size()); }
   bool accepts(const Value* args, int argc) const;
@@ -165,6 +175,7 @@ struct MethodInfo {
 struct ClassInfo {
   const Registry* registry = nullptr;  // the one holding this class and its bases
   std::string name;  // script name, may be dotted ("PimoUtils.ResManager")
+  std::string doc;
   std::type_index type = typeid(void);
   std::type_index baseType = typeid(void);
   bool isObject = false;     // runtime-owned (scene object or component)
@@ -194,7 +205,14 @@ struct EnumInfo {
 template <class T>
 class ClassBuilder {
  public:
-  ClassBuilder(Registry& registry, ClassInfo& info) : registry_(registry), info_(info) {}
+  ClassBuilder(Registry& registry, ClassInfo& info) : registry_(registry), info_(info), lastDoc_(&info.doc) {}
+
+  // Describes, in one line of the script reference, the member registered just before (or the
+  // class, before any member).
+  ClassBuilder& doc(std::string text) {
+    *lastDoc_ = std::move(text);
+    return *this;
+  }
 
   template <class B>
   ClassBuilder& base() {
@@ -218,7 +236,7 @@ class ClassBuilder {
           self_(self)->*m = typed::Slot<Bare<M>>::read(c.args[0], 0);
         });
     }
-    info_.fields.push_back(std::move(f));
+    pushField(std::move(f));
     return *this;
   }
 
@@ -232,7 +250,7 @@ class ClassBuilder {
     if constexpr (typed::Slot<Bare<R>>::ok)
       f.typedGet = thunk(
           getter, [](G g, void* self, TypedCall& c) { typed::Slot<Bare<R>>::write(c, (self_(self)->*g)()); });
-    info_.fields.push_back(std::move(f));
+    pushField(std::move(f));
     return *this;
   }
 
@@ -266,7 +284,7 @@ class ClassBuilder {
         f.typedSet = thunk(
             variable, [](M* var, void*, TypedCall& c) { *var = typed::Slot<Bare<M>>::read(c.args[0], 0); });
     }
-    info_.fields.push_back(std::move(f));
+    pushField(std::move(f));
     return *this;
   }
 
@@ -279,7 +297,7 @@ class ClassBuilder {
     f.get = [getter](void*) { return ToValue(getter()); };
     if constexpr (typed::Slot<Bare<R>>::ok)
       f.typedGet = thunk(getter, [](R (*g)(), void*, TypedCall& c) { typed::Slot<Bare<R>>::write(c, g()); });
-    info_.fields.push_back(std::move(f));
+    pushField(std::move(f));
     return *this;
   }
 
@@ -345,6 +363,7 @@ class ClassBuilder {
     Overload o = makeStatic<Value, A...>(std::move(make), std::move(defaults));
     o.result = {TypeKind::Asset, info_.name};
     info_.constructors.push_back(std::move(o));
+    lastDoc_ = &info_.constructors.back().doc;
     return *this;
   }
 
@@ -465,6 +484,7 @@ class ClassBuilder {
     for (auto& m : info_.methods)
       if (m.name == name && m.isStatic == isStatic) {
         m.overloads.push_back(std::move(o));
+        lastDoc_ = &m.overloads.back().doc;
         return;
       }
     MethodInfo m;
@@ -472,10 +492,17 @@ class ClassBuilder {
     m.isStatic = isStatic;
     m.overloads.push_back(std::move(o));
     info_.methods.push_back(std::move(m));
+    lastDoc_ = &info_.methods.back().overloads.back().doc;
+  }
+
+  void pushField(FieldInfo f) {
+    info_.fields.push_back(std::move(f));
+    lastDoc_ = &info_.fields.back().doc;
   }
 
   Registry& registry_;
   ClassInfo& info_;
+  std::string* lastDoc_;  // valid until the next member is added
 };
 
 class Registry {
@@ -558,7 +585,7 @@ ClassBuilder<T>& ClassBuilder<T>::event(const std::string& name, Event<A...> T::
     });
     return Value(AssetRef::Of(proxy));
   };
-  info_.fields.push_back(std::move(f));
+  pushField(std::move(f));
   return *this;
 }
 

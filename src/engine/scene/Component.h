@@ -17,7 +17,7 @@ namespace engine {
 
 class SceneObject;
 class Transform;
-class FrameTask;
+class FrameTaskBase;
 class TaskHandle;
 
 class Component : public Object {
@@ -34,7 +34,7 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
 
   // Frame tasks run on this component; they stop when it is destroyed or its object deactivates.
-  TaskHandle StartTask(FrameTask task);
+  TaskHandle StartTask(FrameTaskBase task);
   void StopTask(const TaskHandle& task);
   void StopAllTasks();
 

@@ -14,10 +14,14 @@ constexpr int pointListOf(WaitKind kind) {
     case WaitKind::NextFrame:
     case WaitKind::Seconds:
     case WaitKind::RealSeconds:
-    case WaitKind::Condition: return 0;
-    case WaitKind::EndOfFrame: return 1;
-    case WaitKind::FixedStep: return 2;
-    default: return -1;
+    case WaitKind::Condition:
+      return 0;
+    case WaitKind::EndOfFrame:
+      return 1;
+    case WaitKind::FixedStep:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -37,7 +41,7 @@ TaskScheduler::~TaskScheduler() {
 
 double TaskScheduler::realNow() const { return clock_.Now(); }
 
-TaskState* TaskScheduler::registerTask(FrameTask task, Component* owner) {
+TaskState* TaskScheduler::registerTask(FrameTaskBase task, Component* owner) {
   TaskState* state = task.release();
   if (!state) return nullptr;
   state->owner = owner;
@@ -59,15 +63,19 @@ TaskState* TaskScheduler::registerTask(FrameTask task, Component* owner) {
   return state;
 }
 
-TaskHandle TaskScheduler::Start(FrameTask task, Component* owner) {
+TaskHandle TaskScheduler::Start(FrameTaskBase task, Component* owner) {
   TaskState* state = registerTask(std::move(task), owner);
   if (!state) return {};
   TaskHandle handle(slots_, state->slot, state->generation);
+  // A task started outside a frame point (or from a frame's destructor) still runs with frames
+  // alive: nothing it stops is reclaimed until the next frame point.
+  ++depth_;
   Resume(*state);
+  --depth_;
   return handle;
 }
 
-TaskState* TaskScheduler::Adopt(FrameTask child, TaskState& parent) {
+TaskState* TaskScheduler::Adopt(FrameTaskBase child, TaskState& parent) {
   TaskState* state = registerTask(std::move(child), parent.owner);
   if (!state) return nullptr;
   // The parent is mid-suspension: it must not be resumed by the child finishing right away.
@@ -88,8 +96,10 @@ void TaskScheduler::Resume(TaskState& state) {
   state.wait.kind = WaitKind::None;
   state.handle.resume();
   if (state.done) return;  // stopped from inside itself; reclaimed once it has suspended
-  if (state.handle.done()) finish(state);
-  else enqueue(state);
+  if (state.handle.done())
+    finish(state);
+  else
+    enqueue(state);
 }
 
 void TaskScheduler::markDone(TaskState& state) {
@@ -140,13 +150,20 @@ void TaskScheduler::StopAll() {
 
 bool TaskScheduler::ready(const TaskState& s, WaitKind point) const {
   switch (s.wait.kind) {
-    case WaitKind::NextFrame: return point == WaitKind::NextFrame && time_.frameCount > s.wait.afterFrame;
-    case WaitKind::Seconds: return point == WaitKind::NextFrame && time_.time >= s.wait.until;
-    case WaitKind::RealSeconds: return point == WaitKind::NextFrame && clock_.Now() >= s.wait.until;
-    case WaitKind::Condition: return point == WaitKind::NextFrame && (*s.wait.condition)();
-    case WaitKind::EndOfFrame: return point == WaitKind::EndOfFrame;
-    case WaitKind::FixedStep: return point == WaitKind::FixedStep;
-    default: return false;
+    case WaitKind::NextFrame:
+      return point == WaitKind::NextFrame && time_.frameCount > s.wait.afterFrame;
+    case WaitKind::Seconds:
+      return point == WaitKind::NextFrame && time_.time >= s.wait.until;
+    case WaitKind::RealSeconds:
+      return point == WaitKind::NextFrame && clock_.Now() >= s.wait.until;
+    case WaitKind::Condition:
+      return point == WaitKind::NextFrame && (*s.wait.condition)();
+    case WaitKind::EndOfFrame:
+      return point == WaitKind::EndOfFrame;
+    case WaitKind::FixedStep:
+      return point == WaitKind::FixedStep;
+    default:
+      return false;
   }
 }
 
@@ -166,8 +183,10 @@ void TaskScheduler::runPoint(WaitKind point) {
   waiting_[list].reserve(batch.size());
   for (TaskState* s : batch) {
     if (s->done || pointListOf(s->wait.kind) != list) continue;
-    if (ready(*s, point)) Resume(*s);
-    else waiting_[list].push_back(s);
+    if (ready(*s, point))
+      Resume(*s);
+    else
+      waiting_[list].push_back(s);
   }
   batch.clear();
   --depth_;
@@ -199,7 +218,8 @@ void TaskScheduler::RunEndOfFramePoint() { runPoint(WaitKind::EndOfFrame); }
 void TaskScheduler::RunFixedPoint() { runPoint(WaitKind::FixedStep); }
 
 std::size_t TaskScheduler::activeCount() const {
-  return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(), [](TaskState* s) { return !s->done; }));
+  return static_cast<std::size_t>(
+      std::count_if(tasks_.begin(), tasks_.end(), [](TaskState* s) { return !s->done; }));
 }
 
 }  // namespace engine

@@ -19,7 +19,7 @@ class TaskScheduler {
   TaskScheduler(const TaskScheduler&) = delete;
   TaskScheduler& operator=(const TaskScheduler&) = delete;
 
-  TaskHandle Start(FrameTask task, Component* owner);
+  TaskHandle Start(FrameTaskBase task, Component* owner);
   void Stop(TaskState& state);
   void StopOwnedBy(const Component* owner);
   void StopAll();
@@ -32,12 +32,12 @@ class TaskScheduler {
   std::size_t activeCount() const;
 
   // Used by the awaitables. Adopt runs `child` for its parent; null when it already finished.
-  TaskState* Adopt(FrameTask child, TaskState& parent);
+  TaskState* Adopt(FrameTaskBase child, TaskState& parent);
   const Time& time() const { return time_; }
   double realNow() const;
 
  private:
-  TaskState* registerTask(FrameTask task, Component* owner);
+  TaskState* registerTask(FrameTaskBase task, Component* owner);
   void Resume(TaskState& state);
   void finish(TaskState& state);
   void markDone(TaskState& state);
