@@ -13,6 +13,7 @@
 #include "BuildSettings.h"
 #include "engine/core/Log.h"
 #include "resources/Util.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "update/FileListing.h"
 #include "update/Obfuscator.h"
