@@ -12,6 +12,7 @@
 #include <typeindex>
 #include <utility>
 
+#include "engine/reflect/Convert.h"
 #include "engine/reflect/Registry.h"
 #include "luabind/BindingContext.h"
 #include "luabind/ValueMarshal.h"
@@ -50,11 +51,23 @@ template <class X>
 const char* FastTypeName() {
   return std::is_same_v<std::remove_cvref_t<X>, bool> ? "bool" : "number";
 }
+// Integers are range-checked by the registry's converter rules: a number that does not fit
+// raises (from a method) or falls back to the generic path (from a field set).
+template <class X>
+bool FastFits(lua_State* L, int index) {
+  using B = std::remove_cvref_t<X>;
+  if constexpr (std::is_integral_v<B> && !std::is_same_v<B, bool>)
+    return engine::IntegerFrom<B>(lua_tonumber(L, index)).has_value();
+  else
+    return true;
+}
 template <class X>
 std::remove_cvref_t<X> FastRead(lua_State* L, int index) {
   using B = std::remove_cvref_t<X>;
   if constexpr (std::is_same_v<B, bool>)
     return lua_toboolean(L, index) != 0;
+  else if constexpr (std::is_integral_v<B>)
+    return engine::RequireInteger<B>(lua_tonumber(L, index));
   else
     return static_cast<B>(lua_tonumber(L, index));
 }
@@ -129,7 +142,7 @@ int FastFieldGet(lua_State* L, void* self, const FastMember& member) {
 }
 template <class T, class M>
 bool FastFieldSet(lua_State* L, void* self, int value, const FastMember& member) {
-  if (!FastCheck<M>(L, value)) return false;
+  if (!FastCheck<M>(L, value) || !FastFits<M>(L, value)) return false;
   M T::*pointer;
   std::memcpy(&pointer, member.data, sizeof pointer);
   FastSelf<T>(self)->*pointer = FastRead<M>(L, value);
@@ -145,7 +158,7 @@ int FastPropertyGet(lua_State* L, void* self, const FastMember& member) {
 }
 template <class T, class G, class S, class V>
 bool FastPropertySet(lua_State* L, void* self, int value, const FastMember& member) {
-  if (!FastCheck<V>(L, value)) return false;
+  if (!FastCheck<V>(L, value) || !FastFits<V>(L, value)) return false;
   S setter;
   std::memcpy(&setter, member.data + sizeof(G), sizeof setter);
   (FastSelf<T>(self)->*setter)(FastRead<V>(L, value));

@@ -22,6 +22,8 @@ bool kindFits(const TypeDesc& type, const Value& v) {
     case TypeKind::Object: return v.kind() == ValueKind::Object || v.isNil();
     case TypeKind::Asset: return v.kind() == ValueKind::Asset || v.isNil();
     case TypeKind::List: return v.kind() == ValueKind::List || v.isNil();
+    // An empty table has no keys to show its shape.
+    case TypeKind::Map: return v.kind() == ValueKind::Map || v.isNil() || (v.kind() == ValueKind::List && v.asList().empty());
     case TypeKind::Function: return v.kind() == ValueKind::Function || v.isNil();
     case TypeKind::Void: return false;
   }
@@ -50,6 +52,7 @@ std::string TypeDesc::describe() const {
       return className;
     case TypeKind::Enum: return className;
     case TypeKind::List: return (element ? element->describe() : std::string("any")) + "[]";
+    case TypeKind::Map: return "table<string, " + (element ? element->describe() : std::string("any")) + ">";
     case TypeKind::Function: return "function";
     case TypeKind::Any: return "any";
   }

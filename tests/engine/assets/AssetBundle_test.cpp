@@ -222,3 +222,73 @@ TEST_F(AssetBundleTest, RandomBytesNeverCrash) {
   }
   Log::SetConsole(true);
 }
+
+namespace {
+
+// Rewrites the uncompressed size of every stored entry named `name`, in its local header and in
+// the central directory, as a hostile archive would declare it.
+void declareSize(std::vector<uint8_t>& zip, const std::string& name, uint32_t size) {
+  auto put32 = [&](size_t at) {
+    for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<uint8_t>(size >> (8 * i));
+  };
+  for (size_t i = 0; i + 46 + name.size() <= zip.size(); ++i) {
+    bool local = zip[i] == 'P' && zip[i + 1] == 'K' && zip[i + 2] == 3 && zip[i + 3] == 4;
+    bool central = zip[i] == 'P' && zip[i + 1] == 'K' && zip[i + 2] == 1 && zip[i + 3] == 2;
+    size_t nameAt = local ? i + 30 : i + 46;
+    if ((local || central) && std::equal(name.begin(), name.end(), zip.begin() + static_cast<long>(nameAt)))
+      put32(local ? i + 22 : i + 24);
+  }
+}
+
+}  // namespace
+
+// A small archive whose entry claims 500 MiB must not make the reader allocate it, and the error
+// must say what is wrong rather than "No error".
+TEST(AssetBundle, AnEntryLyingAboutItsSizeIsDamagedWithTheReason) {
+  const std::string index =
+      R"({"name": "x", "assets": [{"name": "a", "kind": "text", "entry": "a"}, {"name": "b", "kind": "text", "entry": "b"}]})";
+  struct Case {
+    const char* name;
+    uint32_t declared;
+    const char* cause;
+  } cases[] = {
+      {"declares 500 MiB, holds 10 bytes", 500u << 20, "entry 'a' is damaged: "},
+      {"declares fewer bytes than it holds", 4, "entry 'a' is damaged: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto zip = MakeZip({{"bundle.json", index}, {"a", "0123456789"}, {"b", "fine"}});
+    declareSize(zip, "a", c.declared);
+    auto bundle = AssetBundle::LoadFromMemory(zip);
+    ASSERT_TRUE(bundle);
+    LogCapture log;
+    EXPECT_FALSE(bundle->LoadBytes("a"));
+    ASSERT_FALSE(log.lines().empty());
+    const std::string message = log.lines().back().message;
+    EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+    EXPECT_EQ(message.find("No error"), std::string::npos) << message;
+    EXPECT_TRUE(bundle->LoadText("b")) << "the other entries still read";
+  }
+}
+
+// Deep JSON data assets would overflow every recursive reader downstream; they are refused with
+// the reason at load.
+TEST(AssetBundle, JsonAssetsNestedTooDeepAreRefused) {
+  const std::string index = R"({"name": "x", "assets": [{"name": "deep", "kind": "data", "entry": "deep"},
+      {"name": "tree", "kind": "template", "entry": "tree"}, {"name": "ok", "kind": "data", "entry": "ok"}]})";
+  std::string tree;
+  for (int i = 0; i < 20000; ++i) tree += R"({"name": "n", "children": [)";
+  auto bundle =
+      AssetBundle::LoadFromMemory(MakeZip({{"bundle.json", index},
+                                           {"deep", std::string(30000, '[') + std::string(30000, ']')},
+                                           {"tree", tree},
+                                           {"ok", R"({"a": [1, [2, [3]]]})"}}));
+  ASSERT_TRUE(bundle);
+  for (const char* name : {"deep", "tree"}) {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    EXPECT_FALSE(bundle->LoadJson(name));
+    EXPECT_TRUE(log.containsAt(LogLevel::Error, "nested deeper than 256 levels"));
+  }
+  EXPECT_TRUE(bundle->LoadJson("ok"));
+}

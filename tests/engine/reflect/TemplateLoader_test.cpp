@@ -149,3 +149,79 @@ TEST_F(TemplateLoaderTest, BadInputIsReportedAndSkipped) {
   EXPECT_TRUE(logs.containsAt(LogLevel::Error, "must be a JSON object"));
   EXPECT_EQ(SceneObject::Find("r"), nullptr) << "a failed template leaves nothing behind";
 }
+
+// Each template fails part way; the call must destroy exactly what it built (a use-after-free in
+// the clean-up showed under the address sanitizer), name the node and member, and leave creation
+// hooks running for the next template.
+TEST_F(TemplateLoaderTest, AFailedTemplateDestroysWhatItBuiltAndNamesTheNode) {
+  struct Case {
+    const char* name;
+    std::string nodes;  // a JSON array, as scenes hold them
+    const char* error;
+  };
+  const Case cases[] = {
+      {"bad second root", R"([{"name": "A"}, 0])", "must be a JSON object"},
+      {"valid child then a bad one", R"([{"name": "A", "children": [{"name": "B"}, {"name": 5}]}])",
+       "node 'A/(child)': \"name\" must be a string, got number"},
+      {"grandchild fails", R"([{"name": "A", "children": [{"name": "B", "children": [{"name": "C"}, []]}]}])",
+       "A/B/(child)"},
+      {"name of the wrong type", R"([{"name": 5}])", "\"name\" must be a string"},
+      {"active of the wrong type", R"([{"name": "A", "active": "yes"}])",
+       "node 'A': \"active\" must be true or false"},
+      {"rect of the wrong type", R"([{"name": "A", "rect": {}}])", "node 'A': \"rect\""},
+      {"transform of the wrong type", R"([{"name": "A", "transform": 1}])",
+       "\"transform\" must be an object"},
+      {"children of the wrong type", R"([{"name": "A", "children": {}}])", "\"children\" must be an array"},
+      {"component enabled", R"([{"name": "A", "components": [{"type": "Test.Sample", "enabled": 0}]}])",
+       "\"enabled\""},
+      {"component fields", R"([{"name": "A", "components": [{"type": "Test.Sample", "fields": []}]}])",
+       "\"fields\" must be an object"},
+      {"children nested too deep",
+       [] {
+         std::string deep;
+         for (int i = 0; i < 300; ++i) deep += R"({"name": "n", "children": [)";
+         deep += "{}";
+         for (int i = 0; i < 300; ++i) deep += "]}";
+         return "[" + deep + "]";
+       }(),
+       "nested deeper than 256"},
+  };
+  std::size_t before = Object::LiveCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture logs;
+    std::string error;
+    EXPECT_TRUE(TemplateLoader::InstantiateAll(json::parse(c.nodes), nullptr, assets, &error).empty());
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_TRUE(logs.containsAt(LogLevel::Error, c.error));
+    EXPECT_EQ(Object::LiveCount(), before) << "everything built before the failure is gone";
+    EXPECT_FALSE(engine().awakeSuspended());
+  }
+  // A child failing under an existing parent destroys only what the call built.
+  SceneObject* host = SceneObject::Create("Host");
+  std::string error;
+  EXPECT_EQ(TemplateLoader::Instantiate(json::parse(R"({"name": "A", "children": [{"name": "B"}, 7]})"),
+                                        host->transform(), assets, &error),
+            nullptr);
+  EXPECT_TRUE(Object::Resolve(host->id()));
+  EXPECT_EQ(host->transform()->children().size(), 0u);
+  // Creation hooks still run for the next template.
+  SceneObject* ok = TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->GetComponent<Sample>()->countAtCreate, 7);
+}
+
+// Numbers a template cannot hold in an integer field are reported, not cast.
+TEST_F(TemplateLoaderTest, IntegerFieldsRejectNumbersOutOfRange) {
+  for (const char* value : {"1e300", "4294967297", "-2147483649", "18446744073709551615"}) {
+    SCOPED_TRACE(value);
+    LogCapture logs;
+    std::string node =
+        std::string(R"({"name": "x", "components": [{"type": "Test.Sample", "fields": {"count": )") + value +
+        "}}]}";
+    SceneObject* o = TemplateLoader::Instantiate(json::parse(node), nullptr, assets);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->GetComponent<Sample>()->count, 0);
+    EXPECT_TRUE(logs.contains("out of range for int32"));
+  }
+}
