@@ -233,6 +233,10 @@ class Bind {
     builder_.staticMethod(name, f, std::move(defaults));
     return *this;
   }
+  Bind& doc(std::string text) {
+    builder_.doc(std::move(text));
+    return *this;
+  }
   template <class M>
   Bind& staticField(const std::string& name, M* variable) {
     builder_.staticField(name, variable);

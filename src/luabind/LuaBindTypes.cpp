@@ -39,12 +39,19 @@ double RealtimeSinceStartup() { return engine::Engine::Require().time().realtime
 void RegisterLuaBindTypes(engine::Registry& r) {
   r.cls<engine::SceneObject>("Engine.SceneObject")
       .method("AddComponent", &AddComponentByName)
-      .method("GetComponent", &GetComponentByName);
+      .doc("Adds a component by class name (\"Engine.\" may be left out); raises for an unknown class.")
+      .method("GetComponent", &GetComponentByName)
+      .doc("The object's first live component of that class name, or nil; raises for an unknown class.");
   Bind<ApplicationApi>(r, "Engine.Application")
+      .doc("The running application.")
       .staticMethod("Quit", &Quit)
+      .doc("Ends the run after the current frame.")
       .staticMethod("IsMobilePlatform", &IsMobilePlatform)
+      .doc("True on a phone or tablet (a simulated device too).")
       .staticMethod("GetPlatform", &Platform)
-      .staticMethod("RealtimeSinceStartup", &RealtimeSinceStartup);
+      .doc("The platform, an Engine.RuntimePlatform.")
+      .staticMethod("RealtimeSinceStartup", &RealtimeSinceStartup)
+      .doc("Seconds of wall-clock time since the engine started.");
 }
 
 }  // namespace luabind
