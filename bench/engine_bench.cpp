@@ -66,7 +66,7 @@ void BM_Frame_EmptyComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_EmptyComponents);
 
-engine::FrameTask waitForever() {
+engine::FrameTask<> waitForever() {
   for (;;) co_await engine::NextFrame();
 }
 

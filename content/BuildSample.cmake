@@ -1,5 +1,6 @@
 # Builds the sample's packaged content and its content-server folder with our own pack tools.
-# Run by content/CMakeLists.txt as: cmake -DSPROUT=<sprout> -DSRC=<content/sample> -DOUT=<build>/sample -P
+# Run by content/CMakeLists.txt as: cmake -DSPROUT=<sprout> -DSRC=<content/sample> -DOUT=<build>/sample
+# [-DSIGNING_KEY=<private key>] -P
 foreach(var SPROUT SRC OUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "BuildSample.cmake needs -D${var}=...")
@@ -56,3 +57,7 @@ endforeach()
 
 file(REMOVE_RECURSE ${OUT}/server)
 sprout_tool(pack server ${stage}/updated ${OUT}/server --version ${wrap_version})
+# Signed with the build's listing key when there is one, so the host verifies what it updates from.
+if(SIGNING_KEY)
+  sprout_tool(pack sign ${OUT}/server --key ${SIGNING_KEY})
+endif()

@@ -7,13 +7,14 @@
 #include "luahost/LuaBundleBuilder.h"
 #include "tools/BundlePacker.h"
 #include "tools/ContentPacker.h"
+#include "update/ListingSignature.h"
 #include "update/Obfuscator.h"
 
 namespace app {
 
 std::vector<Command> AddPackCommands(CLI::App& cli) {
   struct Args {
-    std::string in, out;
+    std::string in, out, key;
     std::vector<std::string> paths;
     tools::ServerLayout layout;
   };
@@ -52,6 +53,14 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
       ->check(CLI::IsMember({"android", "ios"}));
   server->add_option("--mode", args->layout.modes, "test and/or production (default both)")
       ->check(CLI::IsMember({"test", "production"}));
+  server->add_option("--key", args->key, "PEM Ed25519 private key to sign the listings with (see pack sign)");
+  auto* keygen = pack->add_subcommand("keygen", "Generate an Ed25519 key pair for signing listings");
+  keygen->add_option("private", args->in, "Private key to write (PEM, kept secret)")->required();
+  keygen->add_option("public", args->out, "Public key to write (PEM, the host's build setting)")->required();
+  auto* sign = pack->add_subcommand(
+      "sign", "Sign every listing of a content-server folder, writing X.txt.sig beside each X.txt");
+  sign->add_option("folder", args->in, "Content-server folder")->required();
+  sign->add_option("--key", args->key, "PEM Ed25519 private key")->required();
   auto* encode = pack->add_subcommand("encode", "Encode a package file, or the packages in a folder tree");
   encode->add_option("path", args->in, "File or folder")->required();
 
@@ -94,7 +103,22 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
            [args, report] {
              std::string error;
              bool ok = tools::BuildServerFolder(args->in, args->out, args->layout, &error);
+             if (ok && !args->key.empty())
+               ok = tools::SignServerFolder(args->out, args->key, nullptr, &error);
              return report("server", ok, error);
+           }},
+          {keygen,
+           [args, report] {
+             engine::Status made = sprout::ListingSignature::GenerateKeyPair(args->in, args->out);
+             return report("keygen", made.ok(), made ? "" : made.error());
+           }},
+          {sign,
+           [args, report] {
+             std::string error;
+             int count = 0;
+             bool ok = tools::SignServerFolder(args->in, args->key, &count, &error);
+             if (ok) engine::Log::Info(fmt::format("signed {} listings in {}", count, args->in));
+             return report("sign", ok, error);
            }},
           {encode, [args, report] {
              std::error_code ec;

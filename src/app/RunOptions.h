@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "update/ServerList.h"
 
 namespace app {
 
@@ -18,6 +21,9 @@ struct RunOptions {
   std::string sdkLog;        // record of every SDK call and callback message
   std::string serverFolder;  // content-server folder the embedded server serves; empty: the sample's
   bool noServer = false;     // no embedded server: update from the configured endpoints
+  // The content servers to update from instead of the embedded server's or the build's (library
+  // callers only).
+  std::optional<sprout::ServerList::Endpoints> endpoints;
   int screenWidth = 720;     // the offscreen screen (and the window's content) in pixels
   int screenHeight = 1280;
   std::string screenshot;          // PNG of the last frame (or of screenshotFrame)

@@ -61,8 +61,8 @@ Engine& Engine::Require() {
 
 void Engine::RegisterComponent(Component* c) {
   if (!ComponentHooks::wantsFrameHooks(c)) return;
-  unsigned lists = c->hookMask_ | (1u << kAllList);
-  for (int list = 0; list < 4; ++list) {
+  unsigned lists = c->hookMask_ | BitOf(HookList::All);
+  for (std::size_t list = 0; list < kHookListCount; ++list) {
     if (!(lists & (1u << list))) continue;
     c->frameSlot_[list] = hookLists_[list].size();
     hookLists_[list].push_back(c);
@@ -71,7 +71,7 @@ void Engine::RegisterComponent(Component* c) {
 }
 
 void Engine::UnregisterComponent(Component* c) {
-  for (int list = 0; list < 4; ++list) {
+  for (std::size_t list = 0; list < kHookListCount; ++list) {
     std::size_t slot = c->frameSlot_[list];
     if (slot < hookLists_[list].size() && hookLists_[list][slot] == c) {
       hookLists_[list][slot] = nullptr;
@@ -99,10 +99,10 @@ void Engine::Tick() {
   runFixedSteps();
   runFrameHooks(FramePhase::Input);
   runStarts();
-  runHooks(0, &ComponentHooks::update);
+  runHooks(HookList::Update, &ComponentHooks::update);
   tasks_.RunUpdatePoint();
   runFrameHooks(FramePhase::AfterUpdate);
-  runHooks(1, &ComponentHooks::late);
+  runHooks(HookList::Late, &ComponentHooks::late);
   runFrameHooks(FramePhase::Render);
   // Cameras draw after the render hooks, so what the hooks set up is in this frame's picture.
   Camera::RenderAll();
@@ -213,7 +213,7 @@ void Engine::runFixedSteps() {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = true;
-    runHooks(2, &ComponentHooks::fixed);
+    runHooks(HookList::Fixed, &ComponentHooks::fixed);
     tasks_.RunFixedPoint();
     time_.inFixedStep = false;
   }
@@ -235,8 +235,8 @@ void Engine::runStarts() {
   }
 }
 
-void Engine::runHooks(int list, void (*call)(Component*)) {
-  auto& components = hookLists_[list];
+void Engine::runHooks(HookList list, void (*call)(Component*)) {
+  auto& components = hookLists_[IndexOf(list)];
   const std::size_t count = components.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components[i];
@@ -245,7 +245,7 @@ void Engine::runHooks(int list, void (*call)(Component*)) {
 }
 
 void Engine::compactComponents() {
-  for (int list = 0; list < 4; ++list) {
+  for (std::size_t list = 0; list < kHookListCount; ++list) {
     if (freedSlots_[list] == 0) continue;
     auto& components = hookLists_[list];
     std::size_t out = 0;
@@ -261,7 +261,7 @@ void Engine::compactComponents() {
 
 void Engine::SetFocus(bool hasFocus) {
   application_.hasFocus_ = hasFocus;
-  auto& all = hookLists_[kAllList];
+  auto& all = hookLists_[IndexOf(HookList::All)];
   for (std::size_t i = 0; i < all.size(); ++i)
     if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::focus(c, hasFocus);
   application_.focusChanged.Raise(hasFocus);
@@ -269,7 +269,7 @@ void Engine::SetFocus(bool hasFocus) {
 
 void Engine::SetPause(bool paused) {
   application_.isPaused_ = paused;
-  auto& all = hookLists_[kAllList];
+  auto& all = hookLists_[IndexOf(HookList::All)];
   for (std::size_t i = 0; i < all.size(); ++i)
     if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::pause(c, paused);
   application_.pauseChanged.Raise(paused);

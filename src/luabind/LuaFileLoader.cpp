@@ -8,8 +8,6 @@
 namespace luabind {
 namespace {
 
-LuaFileLoader* g_current = nullptr;
-
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -26,12 +24,7 @@ std::string WithLuaExtension(const std::string& name) {
 
 }  // namespace
 
-LuaFileLoader::~LuaFileLoader() {
-  if (g_current == this) g_current = nullptr;
-}
-
-LuaFileLoader* LuaFileLoader::Current() { return g_current; }
-void LuaFileLoader::SetCurrent(LuaFileLoader* loader) { g_current = loader; }
+LuaFileLoader::~LuaFileLoader() = default;
 
 void LuaFileLoader::AddSearchPath(const std::string& path, bool front) {
   if (std::find(searchPaths_.begin(), searchPaths_.end(), path) != searchPaths_.end()) return;
@@ -110,7 +103,6 @@ std::optional<std::string> LuaFileLoader::ReadFile(const std::string& fileName) 
 void LuaFileLoader::Dispose() {
   for (auto& [key, bundle] : zipMap_) bundle->Unload(false);
   zipMap_.clear();
-  if (g_current == this) g_current = nullptr;
 }
 
 }  // namespace luabind

@@ -1,7 +1,7 @@
 // Where Lua source comes from. In bundle mode a file "F/N" is the text asset N + ".lua.bytes" of
 // the bundle registered under the key "lua_" + F (lower-cased, "/" as "_"), or of "lua" when it
-// has no folder; otherwise it is read from the search paths in order. The current loader also
-// serves `require`.
+// has no folder; otherwise it is read from the search paths in order. The Lua state it is given to
+// also serves `require` from it.
 #pragma once
 
 #include <map>
@@ -21,9 +21,6 @@ class LuaFileLoader {
   LuaFileLoader(const LuaFileLoader&) = delete;
   LuaFileLoader& operator=(const LuaFileLoader&) = delete;
 
-  static LuaFileLoader* Current();
-  static void SetCurrent(LuaFileLoader* loader);
-
   bool beZip = false;  // bundle mode
 
   void AddSearchPath(const std::string& path, bool front = false);
@@ -41,7 +38,7 @@ class LuaFileLoader {
   // The path of a loose file on the search paths, or empty.
   std::string FindFile(const std::string& fileName) const;
 
-  // Releases the bundles; the loader stops being current.
+  // Releases the bundles.
   virtual void Dispose();
 
   // Naming rule helpers. The key of the bundle holding a file and the asset name inside it.

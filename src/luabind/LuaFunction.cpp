@@ -1,7 +1,10 @@
 #include "luabind/LuaFunction.h"
 
+#include <cstring>
+
 #include "engine/core/Log.h"
 #include "luabind/LuaError.h"
+#include "luabind/StackGuard.h"
 #include "luabind/ValueMarshal.h"
 
 namespace luabind {
@@ -13,10 +16,55 @@ int Traceback(lua_State* L) {
     if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1))
       message = lua_tostring(L, -1);
     else
-      message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+      message = lua_isboolean(L, 1) || lua_isnil(L, 1)
+                    ? lua_pushfstring(L, "(error object is %s)", lua_toboolean(L, 1) ? "true" : luaL_typename(L, 1))
+                    : lua_pushfstring(L, "%s: %p", luaL_typename(L, 1), lua_topointer(L, 1));
   }
   luaL_traceback(L, L, message, 1);
   return 1;
+}
+
+// Protected bodies: arguments on their own stack, so a raising metamethod unwinds to the pcall.
+int GetFieldBody(lua_State* L) {
+  lua_gettable(L, 1);
+  return 1;
+}
+
+int SetFieldBody(lua_State* L) {
+  lua_settable(L, 1);
+  return 0;
+}
+
+int GetPathBody(lua_State* L) {
+  std::size_t size = 0;
+  const char* path = lua_tolstring(L, 1, &size);
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  std::size_t start = 0;
+  while (start <= size) {
+    if (!lua_istable(L, -1)) {
+      lua_pushnil(L);
+      return 1;
+    }
+    const char* dot = static_cast<const char*>(std::memchr(path + start, '.', size - start));
+    std::size_t end = dot ? static_cast<std::size_t>(dot - path) : size;
+    lua_pushlstring(L, path + start, end - start);
+    lua_gettable(L, -2);
+    if (!dot) return 1;
+    start = end + 1;
+  }
+  return 1;
+}
+
+int AbsoluteIndex(lua_State* L, int index) {
+  return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
+}
+
+engine::Status RunProtected(lua_State* L, lua_CFunction body, int argc, int resultCount) {
+  lua_pushcfunction(L, body);
+  lua_insert(L, -argc - 1);
+  std::string error;
+  if (!ProtectedCall(L, argc, resultCount, &error)) return engine::Fail(error);
+  return engine::Ok();
 }
 
 }  // namespace
@@ -32,6 +80,25 @@ bool ProtectedCall(lua_State* L, int argc, int resultCount, std::string* error) 
   }
   lua_remove(L, functionIndex);
   return status == 0;
+}
+
+engine::Status ProtectedGetField(lua_State* L, int tableIndex, const std::string& key) {
+  lua_pushvalue(L, tableIndex);
+  lua_pushlstring(L, key.data(), key.size());
+  return RunProtected(L, &GetFieldBody, 2, 1);
+}
+
+engine::Status ProtectedSetField(lua_State* L, int tableIndex, const std::string& key, int valueIndex) {
+  int value = AbsoluteIndex(L, valueIndex);
+  lua_pushvalue(L, tableIndex);
+  lua_pushlstring(L, key.data(), key.size());
+  lua_pushvalue(L, value);
+  return RunProtected(L, &SetFieldBody, 3, 0);
+}
+
+engine::Status ProtectedGetPath(lua_State* L, const std::string& path) {
+  lua_pushlstring(L, path.data(), path.size());
+  return RunProtected(L, &GetPathBody, 1, 1);
 }
 
 LuaRef::~LuaRef() {
@@ -55,20 +122,13 @@ std::vector<engine::Value> LuaFunction::Invoke(const std::vector<engine::Value>&
     return {};
   }
   lua_State* L = token()->L;
-  int base = lua_gettop(L);
+  StackGuard guard(L);
   Push();
   for (auto& a : args) PushValue(L, a);
   std::string error;
   if (!ProtectedCall(L, static_cast<int>(args.size()), LUA_MULTRET, &error)) throw LuaError(error);
   std::vector<engine::Value> out;
-  int top = lua_gettop(L);
-  try {
-    for (int i = base + 1; i <= top; ++i) out.push_back(ReadValue(L, i));
-  } catch (...) {
-    lua_settop(L, base);
-    throw;
-  }
-  lua_settop(L, base);
+  for (int i = guard.base() + 1; i <= lua_gettop(L); ++i) out.push_back(ReadValue(L, i));
   return out;
 }
 
@@ -82,37 +142,31 @@ std::vector<engine::Value> LuaFunction::Call(const std::vector<engine::Value>& a
 }
 
 std::shared_ptr<LuaFunction> LuaTable::GetFunction(const std::string& name) const {
-  if (!Push()) return nullptr;
+  if (!alive()) return nullptr;
   lua_State* L = token()->L;
-  lua_getfield(L, -1, name.c_str());
-  std::shared_ptr<LuaFunction> fn;
-  if (lua_isfunction(L, -1)) fn = std::make_shared<LuaFunction>(token(), Take(L, -1));
-  lua_pop(L, 2);
-  return fn;
+  StackGuard guard(L);
+  Push();
+  if (auto found = ProtectedGetField(L, -1, name); !found) throw LuaError(found.error());
+  if (!lua_isfunction(L, -1)) return nullptr;
+  return std::make_shared<LuaFunction>(token(), Take(L, -1));
 }
 
 engine::Value LuaTable::Get(const std::string& name) const {
-  if (!Push()) return {};
+  if (!alive()) return {};
   lua_State* L = token()->L;
-  int base = lua_gettop(L) - 1;
-  lua_getfield(L, -1, name.c_str());
-  engine::Value out;
-  try {
-    out = ReadValue(L, -1);
-  } catch (...) {
-    lua_settop(L, base);
-    throw;
-  }
-  lua_settop(L, base);
-  return out;
+  StackGuard guard(L);
+  Push();
+  if (auto found = ProtectedGetField(L, -1, name); !found) throw LuaError(found.error());
+  return ReadValue(L, -1);
 }
 
 void LuaTable::Set(const std::string& name, const engine::Value& value) const {
-  if (!Push()) return;
+  if (!alive()) return;
   lua_State* L = token()->L;
+  StackGuard guard(L);
+  Push();
   PushValue(L, value);
-  lua_setfield(L, -2, name.c_str());
-  lua_pop(L, 1);
+  if (auto written = ProtectedSetField(L, -2, name, -1); !written) throw LuaError(written.error());
 }
 
 }  // namespace luabind

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/core/Value.h"
 #include "luabind/BindingContext.h"
 
@@ -43,6 +44,7 @@ class LuaFunction : public LuaRef, public engine::Callable {
   std::vector<engine::Value> Invoke(const std::vector<engine::Value>& args) const;
 };
 
+// Reads and writes may run the table's metamethods; their errors raise LuaError.
 class LuaTable : public LuaRef {
  public:
   using LuaRef::LuaRef;
@@ -56,5 +58,13 @@ class LuaTable : public LuaRef {
 // Calls the function below its `argc` arguments on the stack with a traceback handler; on error
 // returns false with the message (traceback included) and leaves the stack as before the call.
 bool ProtectedCall(lua_State* L, int argc, int resultCount, std::string* error);
+
+// Table access that may run metamethods (a script may lock `_G` with a raising `__index`), run
+// protected. On success the read pushes one value; on failure nothing is pushed.
+engine::Status ProtectedGetField(lua_State* L, int tableIndex, const std::string& key);
+engine::Status ProtectedSetField(lua_State* L, int tableIndex, const std::string& key, int valueIndex);
+// Pushes the value at a dotted path from the globals ("Main", "Engine.Looper.Update"); nil when a
+// level is missing or not a table.
+engine::Status ProtectedGetPath(lua_State* L, const std::string& path);
 
 }  // namespace luabind

@@ -25,19 +25,47 @@ end
 
 local function near(a, b) return abs(a - b) < eps end
 
+-- Operators with an operand of the wrong type fail at the script's line, naming both types.
+local function typeof(v)
+  local mt = getmetatable(v)
+  return type(mt) == "table" and mt.__typename or type(v)
+end
+local function bad(op, a, b, helper)
+  error(fmt("operator %s cannot combine %s and %s", op, typeof(a), typeof(b)), helper and 4 or 3)
+end
+local function both(mt, op, a, b)
+  if getmetatable(a) ~= mt or getmetatable(b) ~= mt then bad(op, a, b, true) end
+end
+local function scaled(mt, op, a, b)
+  if type(b) ~= "number" or getmetatable(a) ~= mt then bad(op, a, b, true) end
+end
+
 -- Vector2
 local getV2 = {}
 local mV2 = class(V2, "Engine.Vector2", getV2)
 local function v2(x, y) return setmetatable({x = x or 0, y = y or 0}, V2) end
 mV2.New = function(x, y) return v2(x, y) end
-V2.__add = function(a, b) return v2(a.x + b.x, a.y + b.y) end
-V2.__sub = function(a, b) return v2(a.x - b.x, a.y - b.y) end
+V2.__add = function(a, b)
+  both(V2, "+", a, b)
+  return v2(a.x + b.x, a.y + b.y)
+end
+V2.__sub = function(a, b)
+  both(V2, "-", a, b)
+  return v2(a.x - b.x, a.y - b.y)
+end
 V2.__mul = function(a, b)
-  if type(a) == "number" then return v2(a * b.x, a * b.y) end
+  if type(a) == "number" then
+    if getmetatable(b) ~= V2 then bad("*", a, b) end
+    return v2(a * b.x, a * b.y)
+  end
   if type(b) == "number" then return v2(a.x * b, a.y * b) end
+  both(V2, "*", a, b)
   return v2(a.x * b.x, a.y * b.y)
 end
-V2.__div = function(a, b) return v2(a.x / b, a.y / b) end
+V2.__div = function(a, b)
+  scaled(V2, "/", a, b)
+  return v2(a.x / b, a.y / b)
+end
 V2.__unm = function(a) return v2(-a.x, -a.y) end
 V2.__eq = function(a, b) return near(a.x, b.x) and near(a.y, b.y) end
 V2.__tostring = function(a) return fmt("(%.2f, %.2f)", a.x, a.y) end
@@ -62,14 +90,27 @@ local getV3 = {}
 local mV3 = class(V3, "Engine.Vector3", getV3)
 local function v3(x, y, z) return setmetatable({x = x or 0, y = y or 0, z = z or 0}, V3) end
 mV3.New = function(x, y, z) return v3(x, y, z) end
-V3.__add = function(a, b) return v3(a.x + b.x, a.y + b.y, a.z + b.z) end
-V3.__sub = function(a, b) return v3(a.x - b.x, a.y - b.y, a.z - b.z) end
+V3.__add = function(a, b)
+  both(V3, "+", a, b)
+  return v3(a.x + b.x, a.y + b.y, a.z + b.z)
+end
+V3.__sub = function(a, b)
+  both(V3, "-", a, b)
+  return v3(a.x - b.x, a.y - b.y, a.z - b.z)
+end
 V3.__mul = function(a, b)
-  if type(a) == "number" then return v3(a * b.x, a * b.y, a * b.z) end
+  if type(a) == "number" then
+    if getmetatable(b) ~= V3 then bad("*", a, b) end
+    return v3(a * b.x, a * b.y, a * b.z)
+  end
   if type(b) == "number" then return v3(a.x * b, a.y * b, a.z * b) end
+  both(V3, "*", a, b)
   return v3(a.x * b.x, a.y * b.y, a.z * b.z)
 end
-V3.__div = function(a, b) return v3(a.x / b, a.y / b, a.z / b) end
+V3.__div = function(a, b)
+  scaled(V3, "/", a, b)
+  return v3(a.x / b, a.y / b, a.z / b)
+end
 V3.__unm = function(a) return v3(-a.x, -a.y, -a.z) end
 V3.__eq = function(a, b) return near(a.x, b.x) and near(a.y, b.y) and near(a.z, b.z) end
 V3.__tostring = function(a) return fmt("(%.2f, %.2f, %.2f)", a.x, a.y, a.z) end
@@ -96,14 +137,27 @@ mV3.Set = function(a, x, y, z) a.x, a.y, a.z = x, y, z return a end
 local mV4 = class(V4, "Engine.Vector4")
 local function v4(x, y, z, w) return setmetatable({x = x or 0, y = y or 0, z = z or 0, w = w or 0}, V4) end
 mV4.New = function(x, y, z, w) return v4(x, y, z, w) end
-V4.__add = function(a, b) return v4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w) end
-V4.__sub = function(a, b) return v4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w) end
+V4.__add = function(a, b)
+  both(V4, "+", a, b)
+  return v4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w)
+end
+V4.__sub = function(a, b)
+  both(V4, "-", a, b)
+  return v4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w)
+end
 V4.__mul = function(a, b)
-  if type(a) == "number" then return v4(a * b.x, a * b.y, a * b.z, a * b.w) end
+  if type(a) == "number" then
+    if getmetatable(b) ~= V4 then bad("*", a, b) end
+    return v4(a * b.x, a * b.y, a * b.z, a * b.w)
+  end
   if type(b) == "number" then return v4(a.x * b, a.y * b, a.z * b, a.w * b) end
+  both(V4, "*", a, b)
   return v4(a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w)
 end
-V4.__div = function(a, b) return v4(a.x / b, a.y / b, a.z / b, a.w / b) end
+V4.__div = function(a, b)
+  scaled(V4, "/", a, b)
+  return v4(a.x / b, a.y / b, a.z / b, a.w / b)
+end
 V4.__unm = function(a) return v4(-a.x, -a.y, -a.z, -a.w) end
 V4.__eq = function(a, b) return near(a.x, b.x) and near(a.y, b.y) and near(a.z, b.z) and near(a.w, b.w) end
 V4.__tostring = function(a) return fmt("(%.2f, %.2f, %.2f, %.2f)", a.x, a.y, a.z, a.w) end
@@ -125,6 +179,7 @@ mQ.Euler = function(x, y, z)
 end
 mQ.Inverse = function(a) return q(-a.x, -a.y, -a.z, a.w) end
 Q.__mul = function(a, b)
+  if getmetatable(a) ~= Q then bad("*", a, b) end
   if getmetatable(b) == V3 then
     local x2, y2, z2 = a.x * 2, a.y * 2, a.z * 2
     local xx, yy, zz = a.x * x2, a.y * y2, a.z * z2
@@ -134,6 +189,7 @@ Q.__mul = function(a, b)
               (xy + wz) * b.x + (1 - (xx + zz)) * b.y + (yz - wx) * b.z,
               (xz - wy) * b.x + (yz + wx) * b.y + (1 - (xx + yy)) * b.z)
   end
+  if getmetatable(b) ~= Q then bad("*", a, b) end
   return q(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
@@ -149,14 +205,27 @@ Q.__tostring = function(a) return fmt("(%.5f, %.5f, %.5f, %.5f)", a.x, a.y, a.z,
 local mC = class(C, "Engine.Color")
 local function c(r, g, b, a) return setmetatable({r = r or 0, g = g or 0, b = b or 0, a = a or 1}, C) end
 mC.New = function(r, g, b, a) return c(r, g, b, a) end
-C.__add = function(a, b) return c(a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a) end
-C.__sub = function(a, b) return c(a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a) end
+C.__add = function(a, b)
+  both(C, "+", a, b)
+  return c(a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a)
+end
+C.__sub = function(a, b)
+  both(C, "-", a, b)
+  return c(a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a)
+end
 C.__mul = function(a, b)
-  if type(a) == "number" then return c(a * b.r, a * b.g, a * b.b, a * b.a) end
+  if type(a) == "number" then
+    if getmetatable(b) ~= C then bad("*", a, b) end
+    return c(a * b.r, a * b.g, a * b.b, a * b.a)
+  end
   if type(b) == "number" then return c(a.r * b, a.g * b, a.b * b, a.a * b) end
+  both(C, "*", a, b)
   return c(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a)
 end
-C.__div = function(a, b) return c(a.r / b, a.g / b, a.b / b, a.a / b) end
+C.__div = function(a, b)
+  scaled(C, "/", a, b)
+  return c(a.r / b, a.g / b, a.b / b, a.a / b)
+end
 C.__unm = function(a) return c(-a.r, -a.g, -a.b, -a.a) end
 C.__eq = function(a, b) return near(a.r, b.r) and near(a.g, b.g) and near(a.b, b.b) and near(a.a, b.a) end
 C.__tostring = function(a) return fmt("RGBA(%.3f, %.3f, %.3f, %.3f)", a.r, a.g, a.b, a.a) end
@@ -184,16 +253,29 @@ Vector2, Vector3, Vector4, Quaternion, Color, Rect = mV2, mV3, mV4, mQ, mC, mR
 )lua";
 
 const char* const kStartScript = R"lua(
-local log = Engine.Log
+local log, currentFrame = Engine.Log, Engine.FrameCount
 local traceback, xpcall, pairs, ipairs = debug.traceback, xpcall, pairs, ipairs
+local type, error, getmetatable, tostring = type, error, getmetatable, tostring
 local create, resume, status, yield, running = coroutine.create, coroutine.resume, coroutine.status,
   coroutine.yield, coroutine.running
+
+-- Any error value, not only strings, is reported with the stack where it was raised.
+local function onerror(e) return traceback(tostring(e), 2) end
+
+local function callable(f)
+  if type(f) == "function" then return true end
+  local mt = getmetatable(f)
+  return type(mt) == "table" and mt.__call ~= nil
+end
 
 -- Multicast Lua events: handlers run in the order added; one that fails is logged and the rest run.
 local Event = {}
 Event.__index = Event
 function Event.New(name) return setmetatable({name = name, list = {}}, Event) end
 function Event:Add(fn, obj)
+  if not callable(fn) then
+    error(tostring(self.name) .. ":Add: expected a function, got " .. type(fn), 2)
+  end
   local list = self.list
   list[#list + 1] = {fn = fn, obj = obj}
 end
@@ -218,9 +300,9 @@ function Event:Fire(...)
     if not h.removed then
       local ok, err
       if h.obj ~= nil then
-        ok, err = xpcall(function() return h.fn(h.obj, unpack(args, 1, n)) end, traceback)
+        ok, err = xpcall(function() return h.fn(h.obj, unpack(args, 1, n)) end, onerror)
       else
-        ok, err = xpcall(function() return h.fn(unpack(args, 1, n)) end, traceback)
+        ok, err = xpcall(function() return h.fn(unpack(args, 1, n)) end, onerror)
       end
       if not ok then log.Exception(tostring(self.name) .. ": " .. tostring(err)) end
     end
@@ -237,7 +319,9 @@ Time = Time or {}
 Time.deltaTime, Time.unscaledDeltaTime, Time.fixedDeltaTime, Time.frameCount, Time.time = 0, 0, 0.02, 0, 0
 
 -- Frame-stepped coroutines. Each waiting coroutine has one entry; it is resumed by the event its
--- wait names. A coroutine that fails is logged with its traceback.
+-- wait names. A coroutine that fails is logged with its traceback. Frame and time waits count only
+-- the frames after the one they began in, so a wait started while the frame's coroutines are
+-- being stepped (or in Main, before the first step) is not charged for that frame.
 local waiting = {}
 local function wake(co, ...)
   waiting[co] = nil
@@ -248,6 +332,7 @@ local function park(entry)
   local co = running()
   if not co then error("this wait must be called inside a coroutine started with coroutine.start", 3) end
   entry.co = co
+  entry.since = currentFrame()
   waiting[co] = entry
   return yield()
 end
@@ -257,12 +342,28 @@ function coroutine.start(fn, ...)
   wake(co, ...)
   return co
 end
-function coroutine.wait(seconds) return park({kind = "seconds", left = seconds}) end
-function coroutine.waitrealtime(seconds) return park({kind = "realtime", left = seconds}) end
-function coroutine.step(frames) return park({kind = "frames", left = frames or 1}) end
+local function expect(name, value, kind)
+  if type(value) ~= kind then error(name .. ": expected a " .. kind .. ", got " .. type(value), 3) end
+end
+
+function coroutine.wait(seconds)
+  expect("coroutine.wait", seconds, "number")
+  return park({kind = "seconds", left = seconds})
+end
+function coroutine.waitrealtime(seconds)
+  expect("coroutine.waitrealtime", seconds, "number")
+  return park({kind = "realtime", left = seconds})
+end
+function coroutine.step(frames)
+  if frames ~= nil then expect("coroutine.step", frames, "number") end
+  return park({kind = "frames", left = frames or 1})
+end
 function coroutine.waitforendofframe() return park({kind = "endofframe"}) end
 function coroutine.waitforfixedupdate() return park({kind = "fixed"}) end
-function coroutine.waituntil(condition) return park({kind = "until", test = condition}) end
+function coroutine.waituntil(condition)
+  if not callable(condition) then error("coroutine.waituntil: expected a function, got " .. type(condition), 2) end
+  return park({kind = "until", test = condition})
+end
 function coroutine.stop(co) waiting[co] = nil end
 function coroutine.waitingcount()
   local n = 0
@@ -270,10 +371,10 @@ function coroutine.waitingcount()
   return n
 end
 
-local function step(kind, dt, udt)
+local function step(kind, dt, udt, frame)
   local ready = {}
   for co, e in pairs(waiting) do
-    if e.kind == kind then
+    if e.kind == kind and not (frame and e.since >= frame) then
       if kind == "seconds" then
         e.left = e.left - dt
         if e.left <= 0 then ready[#ready + 1] = co end
@@ -284,7 +385,7 @@ local function step(kind, dt, udt)
         e.left = e.left - 1
         if e.left <= 0 then ready[#ready + 1] = co end
       elseif kind == "until" then
-        local ok, done = xpcall(e.test, traceback)
+        local ok, done = xpcall(e.test, onerror)
         if not ok then
           log.Exception("coroutine.waituntil: " .. tostring(done))
           waiting[co] = nil
@@ -305,9 +406,9 @@ local Looper = {}
 function Looper.Update(dt, udt, time, frame)
   Time.deltaTime, Time.unscaledDeltaTime, Time.time, Time.frameCount = dt, udt, time, frame
   UpdateBeat:Fire(dt, udt)
-  step("frames", dt, udt)
-  step("seconds", dt, udt)
-  step("realtime", dt, udt)
+  step("frames", dt, udt, frame)
+  step("seconds", dt, udt, frame)
+  step("realtime", dt, udt, frame)
   step("until", dt, udt)
 end
 function Looper.LateUpdate() LateUpdateBeat:Fire() end

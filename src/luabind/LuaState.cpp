@@ -1,18 +1,71 @@
 #include "luabind/LuaState.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <cstring>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "luabind/ClassBinder.h"
 #include "luabind/LuaError.h"
 #include "luabind/LuaFileLoader.h"
 #include "luabind/LuaPrelude.h"
+#include "luabind/StackGuard.h"
 #include "luabind/ValueMarshal.h"
 
 namespace luabind {
 namespace {
+
+constexpr const char* kLoaderKey = "sprout.luabind.loader";
+constexpr const char* kModeKey = "sprout.luabind.mode";
+
+LuaFileLoader* LoaderOf(lua_State* L) {
+  lua_getfield(L, LUA_REGISTRYINDEX, kLoaderKey);
+  auto* loader = static_cast<LuaFileLoader*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return loader;
+}
+
+// "t" (source text only) unless the state accepts precompiled chunks.
+const char* LoadModeOf(lua_State* L) {
+  lua_getfield(L, LUA_REGISTRYINDEX, kModeKey);
+  bool binary = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+  return binary ? "bt" : "t";
+}
+
+int LoadChunk(lua_State* L, const std::string& source, const std::string& chunkName) {
+  int status = luaL_loadbufferx(L, source.data(), source.size(), chunkName.c_str(), LoadModeOf(L));
+  if (status != 0 && !source.empty() && source[0] == LUA_SIGNATURE[0]) {
+    lua_pop(L, 1);
+    lua_pushfstring(L, "%s: a precompiled (binary) chunk is refused; scripts load as source text",
+                    chunkName.c_str());
+  }
+  return status;
+}
+
+// Scripts' own load/loadstring (upvalue 1) obey the state's mode too: while precompiled chunks are
+// refused, the mode argument is forced to "t".
+int LoadTextOnly(lua_State* L) {
+  if (std::strcmp(LoadModeOf(L), "t") == 0) {
+    if (lua_gettop(L) < 3) lua_settop(L, 3);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+  }
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+void InstallLoadModes(lua_State* L) {
+  for (const char* name : {"load", "loadstring"}) {
+    lua_getglobal(L, name);
+    lua_pushcclosure(L, &LoadTextOnly, 1);
+    lua_setglobal(L, name);
+  }
+}
 
 template <engine::LogLevel Level>
 int LogThunk(lua_State* L) {
@@ -31,17 +84,24 @@ int LogThunk(lua_State* L) {
   return 0;
 }
 
+// The engine's frame number, so the coroutine helpers know which frame a wait began in.
+int FrameCountThunk(lua_State* L) {
+  engine::Engine* engine = engine::Engine::Current();
+  lua_pushnumber(L, engine ? static_cast<double>(engine->time().frameCount) : 0);
+  return 1;
+}
+
 // Finds and compiles a module; 1 with the chunk pushed, 0 with a "not found" note, -1 with an error.
 int LoadModule(lua_State* L) {
   std::string path = LuaFileLoader::ModuleToPath(lua_tostring(L, 1));
-  LuaFileLoader* loader = LuaFileLoader::Current();
+  LuaFileLoader* loader = LoaderOf(L);
   std::optional<std::string> source = loader ? loader->ReadFile(path) : std::nullopt;
   if (!source) {
     lua_pushfstring(L, "\n\tno file '%s' in the Lua loader", path.c_str());
     return 0;
   }
   std::string chunk = "@" + path + (path.ends_with(".lua") ? "" : ".lua");
-  return luaL_loadbuffer(L, source->data(), source->size(), chunk.c_str()) == 0 ? 1 : -1;
+  return LoadChunk(L, *source, chunk) == 0 ? 1 : -1;
 }
 
 // package.loaders entry: modules come from the current file loader only.
@@ -64,6 +124,35 @@ void InstallSearcher(lua_State* L) {
   lua_pop(L, 2);
 }
 
+// A native type that crosses into Lua without a script name would arrive as nil; name every
+// member that mentions one so the registration is fixed rather than the script puzzled.
+void CollectUnregistered(const engine::Registry& registry, const engine::TypeDesc& type,
+                         const std::string& where, std::vector<std::string>& out) {
+  if (type.element) CollectUnregistered(registry, *type.element, where, out);
+  bool handle = type.kind == engine::TypeKind::Object || type.kind == engine::TypeKind::Asset;
+  if (handle && type.cppType != typeid(void) && !registry.Find(type.cppType))
+    out.push_back(fmt::format("{} ({})", where, type.cppType.name()));
+}
+
+void CheckScriptTypes(const engine::Registry& registry) {
+  std::vector<std::string> missing;
+  auto overloads = [&](const std::vector<engine::Overload>& list, const std::string& where) {
+    for (const engine::Overload& o : list) {
+      CollectUnregistered(registry, o.result, where, missing);
+      for (const engine::TypeDesc& p : o.params) CollectUnregistered(registry, p, where, missing);
+    }
+  };
+  for (const engine::ClassInfo* cls : registry.classes()) {
+    for (const engine::FieldInfo& f : cls->fields)
+      CollectUnregistered(registry, f.type, cls->name + "." + f.name, missing);
+    for (const engine::MethodInfo& m : cls->methods) overloads(m.overloads, cls->name + "." + m.name);
+    overloads(cls->constructors, cls->name + ".New");
+  }
+  if (!missing.empty())
+    throw LuaError(
+        fmt::format("types without a script name cross into Lua at: {}", fmt::join(missing, ", ")));
+}
+
 }  // namespace
 
 LuaState::LuaState() : context_(std::make_unique<BindingContext>()) {
@@ -73,11 +162,14 @@ LuaState::LuaState() : context_(std::make_unique<BindingContext>()) {
   context_->token = std::make_shared<StateToken>(StateToken{L_, true});
   BindingContext::Install(L_, context_.get());
   InstallSearcher(L_);
+  InstallLoadModes(L_);
+  SetBytecodeAllowed(false);
 }
 
 LuaState::~LuaState() { Dispose(); }
 
 void LuaState::BindAll(const engine::Registry& registry) {
+  CheckScriptTypes(registry);
   ClassBinder(L_, *context_).BindAll(registry);
   ClassBinder::PushTablePath(L_, "Engine.Log");
   const std::pair<const char*, lua_CFunction> logs[] = {
@@ -90,6 +182,13 @@ void LuaState::BindAll(const engine::Registry& registry) {
     lua_setfield(L_, -2, name);
   }
   lua_pop(L_, 1);
+  ClassBinder::PushTablePath(L_, "Engine");
+  lua_pushcfunction(L_, &FrameCountThunk);
+  lua_setfield(L_, -2, "FrameCount");
+  lua_pop(L_, 1);
+  // Scripts' output belongs in the run's log (and its log file), not on a bare stdout.
+  lua_pushcfunction(L_, &LogThunk<engine::LogLevel::Info>);
+  lua_setglobal(L_, "print");
   if (luaL_loadbuffer(L_, kValueTypesScript, std::strlen(kValueTypesScript), "=luabind.valuetypes") != 0)
     throw LuaError(lua_tostring(L_, -1));
   for (int ref : context_->valueMetaRef) lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
@@ -103,38 +202,41 @@ void LuaState::Start() {
   DoString(kStartScript, "=luabind.start");
 }
 
+void LuaState::SetLoader(LuaFileLoader* loader) {
+  loader_ = loader;
+  if (!L_) return;
+  lua_pushlightuserdata(L_, loader);
+  lua_setfield(L_, LUA_REGISTRYINDEX, kLoaderKey);
+}
+
+void LuaState::SetBytecodeAllowed(bool allowed) {
+  if (!L_) return;
+  lua_pushboolean(L_, allowed);
+  lua_setfield(L_, LUA_REGISTRYINDEX, kModeKey);
+}
+
 std::vector<engine::Value> LuaState::runLoaded(int base, const std::string& chunkName) {
   std::string error;
-  if (!ProtectedCall(L_, 0, LUA_MULTRET, &error)) {
-    lua_settop(L_, base);
-    throw LuaError(error);
-  }
+  if (!ProtectedCall(L_, 0, LUA_MULTRET, &error)) throw LuaError(error);
   std::vector<engine::Value> out;
   try {
     for (int i = base + 1; i <= lua_gettop(L_); ++i) out.push_back(ReadValue(L_, i));
   } catch (const std::exception& e) {
-    lua_settop(L_, base);
     throw LuaError(fmt::format("{}: {}", chunkName, e.what()));
   }
-  lua_settop(L_, base);
   return out;
 }
 
 std::vector<engine::Value> LuaState::DoString(const std::string& chunk, const std::string& chunkName) {
   if (!L_) throw LuaError("the Lua state is closed");
-  int base = lua_gettop(L_);
-  if (luaL_loadbuffer(L_, chunk.data(), chunk.size(), chunkName.c_str()) != 0) {
-    std::string error = lua_tostring(L_, -1);
-    lua_settop(L_, base);
-    throw LuaError(error);
-  }
-  return runLoaded(base, chunkName);
+  StackGuard guard(L_);
+  if (LoadChunk(L_, chunk, chunkName) != 0) throw LuaError(lua_tostring(L_, -1));
+  return runLoaded(guard.base(), chunkName);
 }
 
 std::vector<engine::Value> LuaState::DoFile(const std::string& fileName) {
   if (!L_) throw LuaError("the Lua state is closed");
-  LuaFileLoader* loader = LuaFileLoader::Current();
-  std::optional<std::string> source = loader ? loader->ReadFile(fileName) : std::nullopt;
+  std::optional<std::string> source = loader_ ? loader_->ReadFile(fileName) : std::nullopt;
   if (!source) throw LuaError(fmt::format("cannot open {}: not found by the Lua loader", fileName));
   std::string name = fileName.ends_with(".lua") ? fileName : fileName + ".lua";
   return DoString(*source, "@" + name);
@@ -142,57 +244,39 @@ std::vector<engine::Value> LuaState::DoFile(const std::string& fileName) {
 
 std::shared_ptr<LuaTable> LuaState::Require(const std::string& moduleName) {
   if (!L_) throw LuaError("the Lua state is closed");
-  int base = lua_gettop(L_);
-  lua_getglobal(L_, "require");
+  StackGuard guard(L_);
+  if (auto found = ProtectedGetPath(L_, "require"); !found) throw LuaError(found.error());
   lua_pushstring(L_, moduleName.c_str());
   std::string error;
-  if (!ProtectedCall(L_, 1, 1, &error)) {
-    lua_settop(L_, base);
-    throw LuaError(error);
-  }
-  std::shared_ptr<LuaTable> table;
-  if (lua_istable(L_, -1)) table = std::make_shared<LuaTable>(token(), LuaRef::Take(L_, -1));
-  lua_settop(L_, base);
-  return table;
+  if (!ProtectedCall(L_, 1, 1, &error)) throw LuaError(error);
+  if (!lua_istable(L_, -1)) return nullptr;
+  return std::make_shared<LuaTable>(token(), LuaRef::Take(L_, -1));
 }
 
-void LuaState::pushPath(const std::string& name) {
-  lua_pushvalue(L_, LUA_GLOBALSINDEX);
-  std::size_t start = 0;
-  while (true) {
-    std::size_t dot = name.find('.', start);
-    std::string part = name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    if (!lua_istable(L_, -1)) {
-      lua_pop(L_, 1);
-      lua_pushnil(L_);
-      return;
-    }
-    lua_getfield(L_, -1, part.c_str());
-    lua_remove(L_, -2);
-    if (dot == std::string::npos) return;
-    start = dot + 1;
+bool LuaState::pushPath(const std::string& name) {
+  if (auto found = ProtectedGetPath(L_, name); !found) {
+    engine::Log::Exception(fmt::format("LuaState>> looking up {}: {}", name, found.error()));
+    return false;
   }
+  return true;
 }
 
 std::shared_ptr<LuaFunction> LuaState::GetFunction(const std::string& name) {
   if (!L_) return nullptr;
-  pushPath(name);
-  std::shared_ptr<LuaFunction> fn;
-  if (lua_isfunction(L_, -1))
-    fn = std::make_shared<LuaFunction>(token(), LuaRef::Take(L_, -1));
-  else
+  StackGuard guard(L_);
+  if (!pushPath(name)) return nullptr;
+  if (!lua_isfunction(L_, -1)) {
     engine::Log::Warning(fmt::format("LuaState>> Lua function {} not exists", name));
-  lua_pop(L_, 1);
-  return fn;
+    return nullptr;
+  }
+  return std::make_shared<LuaFunction>(token(), LuaRef::Take(L_, -1));
 }
 
 std::shared_ptr<LuaTable> LuaState::GetTable(const std::string& name) {
   if (!L_) return nullptr;
-  pushPath(name);
-  std::shared_ptr<LuaTable> table;
-  if (lua_istable(L_, -1)) table = std::make_shared<LuaTable>(token(), LuaRef::Take(L_, -1));
-  lua_pop(L_, 1);
-  return table;
+  StackGuard guard(L_);
+  if (!pushPath(name) || !lua_istable(L_, -1)) return nullptr;
+  return std::make_shared<LuaTable>(token(), LuaRef::Take(L_, -1));
 }
 
 std::optional<std::vector<engine::Value>> LuaState::CallFunction(const std::string& name,
@@ -204,22 +288,17 @@ std::optional<std::vector<engine::Value>> LuaState::CallFunction(const std::stri
 
 engine::Value LuaState::GetGlobal(const std::string& name) {
   if (!L_) return {};
-  pushPath(name);
-  engine::Value v;
-  try {
-    v = ReadValue(L_, -1);
-  } catch (...) {
-    lua_pop(L_, 1);
-    throw;
-  }
-  lua_pop(L_, 1);
-  return v;
+  StackGuard guard(L_);
+  if (auto found = ProtectedGetPath(L_, name); !found) throw LuaError(found.error());
+  return ReadValue(L_, -1);
 }
 
 void LuaState::SetGlobal(const std::string& name, const engine::Value& value) {
   if (!L_) return;
+  StackGuard guard(L_);
   PushValue(L_, value);
-  lua_setglobal(L_, name.c_str());
+  if (auto written = ProtectedSetField(L_, LUA_GLOBALSINDEX, name, -1); !written)
+    throw LuaError(written.error());
 }
 
 void LuaState::Collect() {

@@ -15,6 +15,8 @@
 
 namespace luabind {
 
+class LuaFileLoader;
+
 class LuaState {
  public:
   LuaState();
@@ -27,19 +29,25 @@ class LuaState {
   const std::shared_ptr<StateToken>& token() const { return context_->token; }
 
   // Binds every class and enum of the registry, the value types and Engine.IsNull/Engine.Log.
-  void BindAll(const engine::Registry& registry = engine::Registry::Global());
+  void BindAll(const engine::Registry& registry);
   // Runs the binder's start-up scripts (events, coroutines). Once.
   void Start();
   bool started() const { return started_; }
 
-  // Through the current LuaFileLoader; a missing file is a LuaError too.
+  // Where DoFile and `require` read scripts from; not owned, must outlive the state's use of it.
+  void SetLoader(LuaFileLoader* loader);
+  LuaFileLoader* loader() const { return loader_; }
+  // Chunks are source text only unless precompiled ones are allowed (refused at load otherwise).
+  void SetBytecodeAllowed(bool allowed);
+
+  // Through the state's LuaFileLoader; a missing file is a LuaError too.
   std::vector<engine::Value> DoFile(const std::string& fileName);
   std::vector<engine::Value> DoString(const std::string& chunk, const std::string& chunkName = "chunk");
   // `require` of the module; the table it returns, or null when it returns something else.
   std::shared_ptr<LuaTable> Require(const std::string& moduleName);
 
   // A global function by name; a dotted name ("Module.Func") reaches into global tables.
-  // Missing: logged, null.
+  // Missing, or a lookup that raised (a locked `_G`): logged, null.
   std::shared_ptr<LuaFunction> GetFunction(const std::string& name);
   std::shared_ptr<LuaTable> GetTable(const std::string& name);
   // Calls the function `name` with `args`; none (and a log line) when it does not exist.
@@ -47,6 +55,7 @@ class LuaState {
   std::optional<std::vector<engine::Value>> CallFunction(const std::string& name,
                                                          const std::vector<engine::Value>& args = {});
 
+  // Lookups and writes that raise (metamethods) raise LuaError.
   engine::Value GetGlobal(const std::string& name);
   void SetGlobal(const std::string& name, const engine::Value& value);
 
@@ -55,12 +64,14 @@ class LuaState {
   void Dispose();
 
  private:
-  // Pushes the value at a dotted global path (nil when a level is missing).
-  void pushPath(const std::string& name);
+  // Pushes the value at a dotted global path (nil when a level is missing); false (logged,
+  // nothing pushed) when the lookup raised.
+  bool pushPath(const std::string& name);
   std::vector<engine::Value> runLoaded(int base, const std::string& chunkName);
 
   lua_State* L_ = nullptr;
   std::unique_ptr<BindingContext> context_;
+  LuaFileLoader* loader_ = nullptr;
   bool started_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/reflect/Convert.h"
 #include "luabind/LuaFunction.h"
+#include "luabind/StackGuard.h"
 
 namespace luabind {
 namespace {
@@ -71,25 +72,73 @@ Value ReadValueType(lua_State* L, int index, int meta) {
 
 Value ReadAt(lua_State* L, int index, int depth);
 
+// The read of a nested value pops it whether or not the read throws.
+Value ReadTop(lua_State* L, int depth) {
+  StackGuard guard(L, lua_gettop(L) - 1);
+  return ReadAt(L, lua_gettop(L), depth);
+}
+
+struct TableShape {
+  int stringKeys = 0;
+  int otherKeys = 0;  // booleans, tables, numbers that are not positions 1..n
+  int entries = 0;
+};
+
+TableShape ShapeOf(lua_State* L, int index, int length) {
+  TableShape shape;
+  StackGuard guard(L);
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    lua_pop(L, 1);
+    ++shape.entries;
+    if (lua_type(L, -1) == LUA_TSTRING) {
+      ++shape.stringKeys;
+    } else if (lua_type(L, -1) == LUA_TNUMBER) {
+      double key = lua_tonumber(L, -1);
+      if (key < 1 || key > length || std::floor(key) != key) ++shape.otherKeys;
+    } else {
+      ++shape.otherKeys;
+    }
+  }
+  return shape;
+}
+
+Value ReadList(lua_State* L, int index, int length, int depth) {
+  engine::ValueList list;
+  list.reserve(static_cast<std::size_t>(length));
+  for (int i = 1; i <= length; ++i) {
+    lua_rawgeti(L, index, i);
+    list.push_back(ReadTop(L, depth + 1));
+  }
+  return list;
+}
+
+Value ReadMap(lua_State* L, int index, int depth) {
+  engine::ValueMap map;
+  StackGuard guard(L);
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    std::size_t n = 0;
+    const char* key = lua_tolstring(L, -2, &n);
+    map.emplace(std::string(key, n), ReadTop(L, depth + 1));
+  }
+  return map;
+}
+
+// Lists are the tables keyed 1..n, maps the tables keyed by strings; a table mixing the two (or
+// keyed by anything else) has no native shape and is refused rather than half copied.
 Value ReadTable(lua_State* L, int index, int depth) {
   const BindingContext* context = BindingContext::From(L);
   int meta = ValueMetaOf(L, index, context);
   if (meta >= 0) return ReadValueType(L, index, meta);
   if (depth >= kMaxDepth) throw engine::ArgumentError("table nested too deeply to pass to native code");
-  engine::ValueList list;
-  int n = static_cast<int>(lua_objlen(L, index));
-  list.reserve(static_cast<std::size_t>(n));
-  for (int i = 1; i <= n; ++i) {
-    lua_rawgeti(L, index, i);
-    try {
-      list.push_back(ReadAt(L, lua_gettop(L), depth + 1));
-    } catch (...) {
-      lua_pop(L, 1);
-      throw;
-    }
-    lua_pop(L, 1);
-  }
-  return list;
+  int length = static_cast<int>(lua_objlen(L, index));
+  TableShape shape = ShapeOf(L, index, length);
+  if (shape.otherKeys == 0 && shape.stringKeys == 0) return ReadList(L, index, length, depth);  // holes read as nil
+  if (shape.otherKeys == 0 && shape.stringKeys == shape.entries) return ReadMap(L, index, depth);
+  throw engine::ArgumentError(
+      "a table mixing list items (1..n) with other keys cannot be passed to native code; use either "
+      "string keys (a map) or positions 1..n (a list)");
 }
 
 Value ReadUserdata(lua_State* L, int index) {
@@ -173,6 +222,10 @@ const BoundClass* BindingContext::Find(const engine::ClassInfo* info) const {
   if (!info) return nullptr;
   auto it = classes.find(info->type);
   return it == classes.end() ? nullptr : it->second.get();
+}
+
+const BoundClass* BindingContext::ClassOf(const engine::Object* object) const {
+  return registry ? Find(registry->ClassOf(object)) : nullptr;
 }
 
 BindingContext* BindingContext::From(lua_State* L) {
@@ -270,15 +323,24 @@ Value ReadValue(lua_State* L, int index) {
 void PushObject(lua_State* L, engine::ObjectId id) {
   engine::Object* object = engine::Object::Resolve(id);
   BindingContext* context = BindingContext::From(L);
-  const BoundClass* cls = context ? context->Find(engine::Registry::Global().ClassOf(object)) : nullptr;
-  if (!object || !cls) {
+  if (!object || !context) {
     lua_pushnil(L);
     return;
   }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, context->objectCacheRef);
+  PushBoundObject(L, *context, id, context->ClassOf(object));
+}
+
+void PushBoundObject(lua_State* L, const BindingContext& context, engine::ObjectId id,
+                     const BoundClass* cls) {
+  if (!cls) {
+    lua_pushnil(L);
+    return;
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, context.objectCacheRef);
   lua_pushnumber(L, ObjectKey(id));
   lua_rawget(L, -2);
-  if (auto* cached = ToObjectHandle(L, -1); cached && cached->id == id) {
+  // The cache holds only our handles, so nil or a handle: no type checks needed.
+  if (auto* cached = static_cast<ObjectHandle*>(lua_touserdata(L, -1)); cached && cached->id == id) {
     lua_remove(L, -2);
     return;
   }
@@ -295,7 +357,12 @@ void PushObject(lua_State* L, engine::ObjectId id) {
 
 void PushInstance(lua_State* L, const engine::AssetRef& ref) {
   BindingContext* context = BindingContext::From(L);
-  const BoundClass* cls = context ? context->Find(engine::Registry::Global().Find(ref.type)) : nullptr;
+  // A table of this state held natively (a required module) goes back as the table itself.
+  if (auto table = ref.as<LuaTable>(); table && context && table->token() == context->token) {
+    if (!table->Push()) lua_pushnil(L);
+    return;
+  }
+  const BoundClass* cls = context && context->registry ? context->Find(context->registry->Find(ref.type)) : nullptr;
   if (!ref.pointer || !cls) {
     lua_pushnil(L);
     return;
@@ -403,6 +470,16 @@ void PushValue(lua_State* L, const Value& v) {
     case ValueKind::Function:
       PushCallable(L, v.asFunction());
       break;
+    case ValueKind::Map: {
+      const auto& map = v.asMap();
+      lua_createtable(L, 0, static_cast<int>(map.size()));
+      for (const auto& [key, value] : map) {
+        lua_pushlstring(L, key.data(), key.size());
+        PushValue(L, value);
+        lua_rawset(L, -3);
+      }
+      break;
+    }
   }
 }
 

@@ -27,10 +27,7 @@ void EraseAll(std::string& s, const std::string& part) {
 
 }  // namespace
 
-LuaLoader::LuaLoader() {
-  beZip = kLuaBundleMode;
-  SetCurrent(this);
-}
+LuaLoader::LuaLoader() { beZip = kLuaBundleMode; }
 
 LuaLoader::~LuaLoader() = default;
 

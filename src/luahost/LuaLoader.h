@@ -12,7 +12,7 @@ namespace sprout {
 
 class LuaLoader : public luabind::LuaFileLoader {
  public:
-  // Registers itself as the current loader, bundle mode on.
+  // Bundle mode on.
   LuaLoader();
   ~LuaLoader() override;
 

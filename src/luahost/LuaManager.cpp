@@ -1,9 +1,14 @@
 #include "luahost/LuaManager.h"
 
+#include <fmt/format.h>
+
 #include "engine/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "shell/AppConst.h"
+#include "luabind/LuaError.h"
 #include "update/ContentStore.h"
 
 extern "C" {
@@ -45,6 +50,8 @@ void LuaManager::onCreate() {
   }
   _loader = std::make_unique<LuaLoader>();
   _lua = std::make_shared<luabind::LuaState>();
+  _lua->SetLoader(_loader.get());
+  _lua->SetBytecodeAllowed(AppConst::LuaByteMode);
   OpenCJson();
   lua_settop(_lua->L(), 0);
   _lua->BindAll(engine::Registry::Global());
@@ -90,8 +97,27 @@ void LuaManager::InitLuaBundle() {
 }
 
 void LuaManager::StartMain() {
-  _lua->DoFile("Comm/Main.lua");
-  if (auto main = _lua->GetFunction("Main")) main->Invoke({});
+  try {
+    _lua->DoFile("Comm/Main.lua");
+    if (auto main = _lua->GetFunction("Main")) main->Invoke({});
+  } catch (const luabind::LuaError& e) {
+    mainError_ = e.what();
+    engine::Log::Exception(fmt::format("LuaManager>> Main failed: {}", mainError_));
+  }
+}
+
+bool LuaManager::HasFrameWork() {
+  if (!_lua || !_lua->isOpen()) return false;
+  try {
+    auto out = _lua->DoString(
+        "return UpdateBeat:Count() + LateUpdateBeat:Count() + FixedUpdateBeat:Count() + "
+        "EndOfFrameBeat:Count() + coroutine.waitingcount()",
+        "=LuaManager.HasFrameWork");
+    return !out.empty() && out[0].asInt() > 0;
+  } catch (const luabind::LuaError& e) {
+    engine::Log::Exception(fmt::format("LuaManager>> cannot tell whether the game has frame work: {}", e.what()));
+    return false;
+  }
 }
 
 void LuaManager::StartLooper() {

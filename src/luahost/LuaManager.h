@@ -38,6 +38,11 @@ class LuaManager : public engine::Component {
                                          const std::string& chunkName = "LuaManager");
   std::optional<std::vector<engine::Value>> CallFunction(const std::string& funcName,
                                                          const std::vector<engine::Value>& args = {});
+  // Empty unless Comm/Main.lua or its Main raised; the error (with traceback) was logged.
+  const std::string& mainError() const { return mainError_; }
+  // Whether the game registered anything that runs per frame (event handlers, waiting
+  // coroutines): after a failed Main the host keeps running only for that.
+  bool HasFrameWork();
   void LuaGC();
   void Close();
   // For scripts: the state cannot close under the Lua code that asks, so this waits for the frame.
@@ -65,6 +70,7 @@ class LuaManager : public engine::Component {
   std::unique_ptr<LuaLoader> _loader;
   engine::Handle<luabind::LuaLooper> _loop;
   int levelLoadedToken_ = 0;
+  std::string mainError_;
 };
 
 }  // namespace sprout

@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Convert.h"
 #include "engine/scene/SceneObject.h"
 #include "platform/AdsManagerScript.h"
 #include "platform/AnalyticsSDKScript.h"
@@ -40,11 +42,21 @@ bool isChinese(const std::string& lang) {
 template <class T>
 void readField(const nlohmann::json& j, const char* key, T& out) {
   auto it = j.find(key);
-  if (it != j.end() && !it->is_null()) out = it->get<T>();
+  if (it == j.end() || it->is_null()) return;
+  if constexpr (std::is_integral_v<T>) {
+    auto value = engine::IntegerFromJson<T>(*it);
+    if (!value)
+      throw std::runtime_error(fmt::format("\"{}\" is not an integer in range: {}", key, it->dump()));
+    out = *value;
+  } else {
+    out = it->get<T>();
+  }
 }
 
 nlohmann::json parseRecord(const std::string& text) {
-  nlohmann::json j = nlohmann::json::parse(text);
+  auto parsed = engine::ParseJsonInput(text);
+  if (!parsed) throw std::runtime_error(parsed.error());
+  nlohmann::json j = std::move(*parsed);
   if (!j.is_object()) throw std::runtime_error("expected a JSON object, got " + std::string(j.type_name()));
   return j;
 }

@@ -14,8 +14,8 @@ struct Config {
   std::string iosLocalPro;
   std::string androidLocalPro;
 
-  // Reads `text` over the defaults. False (with `error`) for text that is not a JSON object or
-  // whose members have the wrong types; `out` is then untouched.
+  // Reads `text` over the defaults. False (with `error`) for text that is not a JSON object; `out`
+  // is then untouched. A member of the wrong type keeps its default, with a warning naming it.
   static bool FromJson(const std::string& text, Config* out, std::string* error);
 
   // The one-line summary the launch log shows.

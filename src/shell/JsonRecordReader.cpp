@@ -1,27 +1,21 @@
 #include "shell/JsonRecordReader.h"
 
-#include <limits>
+#include "engine/core/JsonInput.h"
+#include "engine/reflect/Convert.h"
 
 namespace sprout {
 
 bool JsonRecordReader::ParseObject(const std::string& text, nlohmann::json* object, std::string* error) {
-  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) {
-    if (error) *error = "invalid JSON";
-    // The parser's own message says where; it costs a second pass only on bad input.
-    try {
-      nlohmann::json again = nlohmann::json::parse(text);
-      (void)again;
-    } catch (const nlohmann::json::parse_error& e) {
-      if (error) *error = e.what();
-    }
+  auto parsed = engine::ParseJsonInput(text);
+  if (!parsed) {
+    if (error) *error = parsed.error();
     return false;
   }
-  if (!parsed.is_object()) {
+  if (!parsed->is_object()) {
     if (error) *error = "JSON text is not an object";
     return false;
   }
-  *object = std::move(parsed);
+  *object = std::move(*parsed);
   return true;
 }
 
@@ -39,18 +33,12 @@ bool JsonRecordReader::typeError(const char* name, const char* expected, std::st
 bool JsonRecordReader::Read(const nlohmann::json& object, const char* name, int* field, std::string* error) {
   const nlohmann::json* member = find(object, name);
   if (!member) return true;
-  if (member->is_number_integer()) {
-    const bool fits = member->is_number_unsigned()
-                          ? member->get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<int>::max()}
-                          : member->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                member->get<std::int64_t>() <= std::numeric_limits<int>::max();
-    if (fits) {
-      *field = static_cast<int>(member->get<std::int64_t>());
-      return true;
-    }
-    return typeError(name, "a 32-bit integer", error);
-  }
-  return typeError(name, "an integer", error);
+  if (!member->is_number()) return typeError(name, "an integer", error);
+  // Writers that keep every number as a double send 2.0 for 2.
+  auto value = engine::IntegerFromJson<int>(*member, /*integralOnly=*/true);
+  if (!value) return typeError(name, "a 32-bit integer", error);
+  *field = *value;
+  return true;
 }
 
 bool JsonRecordReader::Read(const nlohmann::json& object, const char* name, bool* field, std::string* error) {

@@ -1,7 +1,8 @@
 // Reads the plain records that arrive as JSON text (the packaged configuration, server lists from
 // the native SDK). Members are matched by name; a missing member keeps the record's default and an
-// unknown one is ignored. A member of the wrong JSON type fails the whole read, so that a record is
-// either taken as written or not at all.
+// unknown one is ignored. A member of the wrong JSON type fails the read (the caller decides
+// whether that rejects the record or keeps the member's default). Integer members take any
+// integral number that fits, 2.0 included.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -12,7 +13,8 @@ namespace sprout {
 
 class JsonRecordReader {
  public:
-  // Parses `text` as one JSON object. On failure `error` says why and false is returned.
+  // Parses `text` as one JSON object (nesting limited). On failure `error` says why, whatever the
+  // cause (syntax, a number beyond double range, depth), and false is returned.
   static bool ParseObject(const std::string& text, nlohmann::json* object, std::string* error);
 
   // Each reader leaves `field` untouched when the member is absent (or null) and returns false,

@@ -1,6 +1,7 @@
 #include "shell/ShellTypes.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "engine/reflect/Registry.h"
 #include "shell/AppConst.h"
@@ -13,7 +14,12 @@ namespace sprout {
 namespace {
 // Scripts get a copy: the current configuration changes only through SetConfig.
 std::shared_ptr<Config> currentConfig() { return std::make_shared<Config>(AppConst::config()); }
-bool setConfig(std::string text) { return AppConst::SetConfig(text); }
+// The reader's reason reaches the script as an error rather than a false it may not check.
+bool setConfig(std::string text) {
+  std::string error;
+  if (!AppConst::SetConfig(text, &error)) throw std::runtime_error("AppConst.SetConfig: " + error);
+  return true;
+}
 }  // namespace
 
 void RegisterShellTypes(engine::Registry& r) {

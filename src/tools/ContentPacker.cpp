@@ -8,7 +8,11 @@
 #include <set>
 
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Files.h"
 #include "resources/Util.h"
+#include "update/ContentStore.h"
+#include "update/FileListing.h"
+#include "update/ListingSignature.h"
 #include "update/SafeStorePath.h"
 #include "update/UrlBuilder.h"
 #include "update/ZipMeta.h"
@@ -120,6 +124,27 @@ bool CopyTree(const fs::path& tree, const std::vector<std::string>& files, const
   return true;
 }
 
+bool IsVersionFolderName(const std::string& name) {
+  std::string_view digits(name);
+  if (digits.starts_with("huawei-")) digits.remove_prefix(7);
+  return !digits.empty() &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "ios/test/4/mainapp.txt" for a listing at <root>/ios/test/4/mainapp.txt; empty for any other file.
+std::string ListingResourcePath(const std::string& relative) {
+  std::vector<std::string> parts;
+  for (const fs::path& part : fs::path(relative)) parts.push_back(part.string());
+  if (parts.size() < 4 || !parts.back().ends_with(".txt")) return "";
+  const std::size_t n = parts.size();
+  const std::string& platform = parts[n - 4];
+  const std::string& mode = parts[n - 3];
+  if ((platform != "android" && platform != "ios") || (mode != "test" && mode != "production") ||
+      !IsVersionFolderName(parts[n - 2]))
+    return "";
+  return platform + "/" + mode + "/" + parts[n - 2] + "/" + parts.back();
+}
+
 }  // namespace
 
 bool ListContentFiles(const fs::path& root, std::vector<std::string>* files, std::string* error) {
@@ -162,13 +187,17 @@ bool PackPackage(const fs::path& root, const std::vector<std::string>& selection
 bool WriteListing(const fs::path& root, const fs::path& outTxt, std::string* error) {
   std::vector<std::string> files;
   if (!ListContentFiles(root, &files, error)) return false;
-  std::string text;
+  sprout::FileListing listing;
   for (const std::string& file : files) {
     std::string md5 = FileMd5(root / file, error);
     if (md5.empty()) return false;
-    text += file + "|" + md5 + "\n";
+    listing.Add(file, md5);
   }
-  return WriteText(outTxt, text, error);
+  if (auto written = listing.WriteFile(outTxt.string()); !written) {
+    if (error) *error = written.error();
+    return false;
+  }
+  return true;
 }
 
 bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLayout& layout,
@@ -190,14 +219,14 @@ bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLa
 
   // Built once, then copied into every version folder.
   const fs::path scratch = out / ".build";
-  if (!WriteListing(tree, scratch / (layout.app + ".txt"), error)) return false;
+  if (!WriteListing(tree, scratch / sprout::ContentStore::ListingName(layout.app), error)) return false;
   for (const std::string& folder : folders) {
-    const fs::path zip = scratch / (folder + ".zip");
+    const fs::path zip = scratch / sprout::ContentStore::PackageName(folder);
     if (!PackPackage(tree, {folder}, zip, error)) return false;
     std::string md5 = FileMd5(zip, error);
     if (md5.empty()) return false;
     sprout::ZipMeta meta{md5, static_cast<std::uint64_t>(fs::file_size(zip))};
-    if (!WriteText(zip.string() + ".txt", meta.ToText(), error)) return false;
+    if (!WriteText(sprout::ContentStore::ZipMetaName(zip.string()), meta.ToText(), error)) return false;
   }
   std::vector<std::string> built;
   if (!ListContentFiles(scratch, &built, error)) return false;
@@ -214,6 +243,29 @@ bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLa
       }
   std::error_code ec;
   fs::remove_all(scratch, ec);
+  return true;
+}
+
+bool SignServerFolder(const fs::path& folder, const fs::path& privateKeyFile, int* signedCount,
+                      std::string* error) {
+  auto key = engine::ReadFileBytes(privateKeyFile, 64 * 1024);
+  if (!key) return Fail(error, key.error());
+  std::vector<std::string> files;
+  if (!ListContentFiles(folder, &files, error)) return false;
+  int count = 0;
+  for (const std::string& file : files) {
+    const std::string resourcePath = ListingResourcePath(file);
+    if (resourcePath.empty()) continue;
+    auto listing = engine::ReadFileBytes(folder / file);
+    if (!listing) return Fail(error, listing.error());
+    auto signature = sprout::ListingSignature::Sign(*key, resourcePath, *listing);
+    if (!signature) return Fail(error, signature.error());
+    const fs::path out = folder / (file + std::string(sprout::ListingSignature::kSuffix));
+    if (!WriteText(out, *signature, error)) return false;
+    ++count;
+  }
+  if (signedCount) *signedCount = count;
+  if (count == 0) return Fail(error, folder.string() + " holds no listing in a version folder to sign");
   return true;
 }
 

@@ -37,4 +37,11 @@ struct ServerLayout {
 bool BuildServerFolder(const std::filesystem::path& tree, const std::filesystem::path& out,
                        const ServerLayout& layout, std::string* error);
 
+// Signs every listing of a content-server folder with a PEM Ed25519 private key: each file X.txt
+// directly in a version folder (<platform>/<mode>/<version>/, under any root) gets X.txt.sig.
+// That covers the application listings the host verifies and the zip meta files beside the
+// packages. `signedCount` receives how many were signed.
+bool SignServerFolder(const std::filesystem::path& folder, const std::filesystem::path& privateKeyFile,
+                      int* signedCount, std::string* error);
+
 }  // namespace tools

@@ -1,11 +1,21 @@
 // A static HTTP server for a content-server folder: what `sprout serve` runs for studios testing
-// their content, and what the tests download from. GET only; every response carries its length,
-// every request is logged, and no path may leave the folder.
+// their content on their network, and what the tests download from. GET only; every response
+// carries its length, every request is logged, and no path may leave the folder.
+//
+// It is its own small HTTP/1.1 server rather than a general library's, because what a studio
+// network needs is bounds on every resource a client can hold: a deadline for a request's headers
+// (a client dripping a byte at a time holds nothing for long), a read and write timeout on every
+// transfer, a cap on connections well above what one studio uses, and at most one byte range per
+// request, so a response is never larger than the file.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -20,6 +30,14 @@ struct ServeFault {
   std::function<void()> beforeCut;  // runs on the serving thread just before the cut
 };
 
+struct ServeLimits {
+  int maxConnections = 64;    // beyond it a new connection is answered 503 and closed
+  double headerSeconds = 10;  // from a connection's start (or its previous response) to a whole request head
+  double ioSeconds = 5;       // longest wait for the peer to send or take bytes
+  double keepAliveSeconds = 2;  // idle time before a kept-alive connection is closed
+  std::size_t maxHeaderBytes = 16 * 1024;
+};
+
 class ContentServer {
  public:
   using FaultHook = std::function<ServeFault(const std::string& path)>;
@@ -32,6 +50,7 @@ class ContentServer {
   void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
   // Off: one request per connection, so Stop never waits for idle kept-alive connections.
   void SetKeepAlive(bool keepAlive) { keepAlive_ = keepAlive; }
+  void SetLimits(const ServeLimits& limits) { limits_ = limits; }
 
   // Binds and starts serving on a thread; port 0 picks a free one. False with a reason on failure.
   bool Start(const std::string& host, int port, std::string* error);
@@ -42,14 +61,26 @@ class ContentServer {
   std::string baseUrl() const;
 
  private:
-  struct Impl;
+  struct Connection;
+  void acceptLoop();
+  void serve(Connection& connection);
+  void reapFinished();
+
   std::string folder_;
+  std::string root_;
   std::string host_;
   int port_ = 0;
   FaultHook faultHook_;
   bool keepAlive_ = true;
-  std::unique_ptr<Impl> impl_;
+  ServeLimits limits_;
+  int listenFd_ = -1;
+  int wakeFds_[2] = {-1, -1};
+  std::atomic<bool> stopping_{false};
   std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable waitDone_;
+  bool stopped_ = true;  // until Start
+  std::list<std::unique_ptr<Connection>> connections_;
 };
 
 }  // namespace tools

@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "resources/Util.h"
+#include "support/FaultServer.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "update/FileListing.h"
 #include "update/Obfuscator.h"
@@ -88,7 +90,8 @@ TEST_F(PlayerTest, FirstStartInstallsAndUpdatesSecondStartFindsNothingNew) {
   EXPECT_EQ(first.report().update, LaunchReport::Update::Updated);
   EXPECT_EQ(first.report().filesUpdated, static_cast<int>(kChangedOnServer.size()));
   EXPECT_TRUE(first.report().luaStarted);
-  EXPECT_EQ(first.report().Summary(), "installed packaged content, updated 3 files, Lua main started");
+  EXPECT_EQ(first.report().Summary(),
+            "installed packaged content, updated 3 files, follow-up check: no update, Lua main started");
   EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(kSample + "/server/file/zq904/ios/test/2/mainapp.txt"));
   EXPECT_EQ(ReadText(store("mainappraw/news.txt")),
             ReadText(kSample + "/server/ios/test/2/mainappraw/news.txt"));
@@ -108,15 +111,14 @@ TEST_F(PlayerTest, FirstStartInstallsAndUpdatesSecondStartFindsNothingNew) {
 
 TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
   // One endpoint (the mainland list) on a port nothing listens on: three refused probes.
-  sprout::ServerList::OverrideEndpoints(
-      sprout::ServerList::Endpoints{"http://127.0.0.1:1/", "http://127.0.0.1:1/", "http://127.0.0.1:1/"});
   WriteText(dir.path("profile.json"), R"({"isCN": true})");
   RunOptions o = options("android");
   o.noServer = true;
+  o.endpoints =
+      sprout::ServerList::Endpoints{"http://127.0.0.1:1/", "http://127.0.0.1:1/", "http://127.0.0.1:1/"};
   o.sdkProfile = dir.path("profile.json");
   Player player(o);
   int code = player.Run();
-  sprout::ServerList::OverrideEndpoints(std::nullopt);
   EXPECT_EQ(code, kExitOk);
   EXPECT_TRUE(player.report().installed);
   EXPECT_EQ(player.report().update, LaunchReport::Update::Failed);
@@ -124,6 +126,88 @@ TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
   EXPECT_TRUE(player.report().luaStarted);
   EXPECT_EQ(player.report().Summary(), "installed packaged content, update failed, Lua main started");
   EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(kSample + "/package/mainapp.txt"));
+}
+
+// The sample's server behind a server whose faults a test sets.
+class PlayerOnFaultServerTest : public PlayerTest {
+ protected:
+  PlayerOnFaultServerTest() { fs::copy(kSample + "/server", server.folder(), fs::copy_options::recursive); }
+  RunOptions faultServerOptions() {
+    RunOptions o = options();
+    o.noServer = true;
+    const std::string base = server.url("");
+    o.endpoints = sprout::ServerList::Endpoints{base, base + "file/zq904/", base};
+    return o;
+  }
+  testing_support::FaultServer server;
+};
+
+TEST_F(PlayerOnFaultServerTest, FailedFollowUpCheckDoesNotUndoTheUpdate) {
+  // The update's listing request works; the follow-up check's fails.
+  server.SetFault("file/zq904/ios/test/2/mainapp.txt", {.status = 500, .fromRequest = 2});
+  Player player(faultServerOptions());
+  ASSERT_EQ(player.Run(), kExitOk);
+  EXPECT_EQ(player.report().update, LaunchReport::Update::Updated);
+  EXPECT_EQ(player.report().filesUpdated, 3);
+  EXPECT_EQ(player.report().followUp, LaunchReport::Update::Failed);
+  EXPECT_EQ(player.report().Summary(),
+            "installed packaged content, updated 3 files, follow-up check failed, Lua main started");
+  expectStoreMatchesItsListing();
+}
+
+TEST_F(PlayerOnFaultServerTest, FilesFromPendingCopiesCountAsUpdated) {
+  // Two of the three changed files arrived in an earlier run that did not get to install them.
+  const std::string served = server.folder() + "/file/zq904/ios/test/2/";
+  for (const char* file : {"mainappraw/news.txt", "mainappraw/events.json"}) {
+    fs::create_directories(store(file).parent_path());
+    fs::copy_file(served + file, store(std::string(file) + "_"));
+  }
+  Player player(faultServerOptions());
+  ASSERT_EQ(player.Run(), kExitOk);
+  EXPECT_EQ(player.report().filesUpdated, 3);
+  EXPECT_EQ(player.report().filesFromPending, 2);
+  EXPECT_EQ(server.requestCount("file/zq904/ios/test/2/mainappraw/news.txt"), 0);
+  EXPECT_EQ(
+      player.report().Summary(),
+      "installed packaged content, updated 3 files (2 from pending copies), follow-up check: no update, "
+      "Lua main started");
+  expectStoreMatchesItsListing();
+}
+
+TEST(LaunchReportTest, SummarySaysWhatEachStepDid) {
+  using U = LaunchReport::Update;
+  using I = LaunchReport::Install;
+  struct Case {
+    I install;
+    U update;
+    int files, fromPending;
+    U followUp;
+    bool lua;
+    const char* summary;
+  } cases[] = {
+      {I::Installed, U::Updated, 1, 0, U::NoUpdate, true,
+       "installed packaged content, updated 1 file, follow-up check: no update, Lua main started"},
+      {I::AlreadyInstalled, U::Updated, 3, 2, U::TimedOut, true,
+       "packaged content already installed, updated 3 files (2 from pending copies), follow-up check timed "
+       "out, Lua main started"},
+      {I::Failed, U::Failed, 0, 0, U::NotRun, false,
+       "packaged content not installed, update failed, Lua not started"},
+      {I::AlreadyInstalled, U::TimedOut, 0, 0, U::NotRun, true,
+       "packaged content already installed, update timed out, Lua main started"},
+      {I::Installed, U::Updated, 4, 0, U::Updated, true,
+       "installed packaged content, updated 4 files, follow-up check found more files, Lua main started"},
+  };
+  for (const Case& c : cases) {
+    LaunchReport r;
+    r.install = c.install;
+    r.installed = c.install == I::Installed;
+    r.update = c.update;
+    r.filesUpdated = c.files;
+    r.filesFromPending = c.fromPending;
+    r.followUp = c.followUp;
+    r.luaStarted = c.lua;
+    EXPECT_EQ(r.Summary(), c.summary);
+  }
 }
 
 TEST_F(PlayerTest, EncodedPackagesAreDecodedOnIos) {
@@ -157,8 +241,10 @@ TEST_F(PlayerTest, UnusablePackageOrServerFolderFailsBeforeRunning) {
        "has no readable config.json"},
       {"config.json not JSON", [](const fs::path& p) { WriteText(p / "config.json", "{wrapVersion: 2"); }, "",
        "is not a usable configuration"},
-      {"config.json of the wrong type",
-       [](const fs::path& p) { WriteText(p / "config.json", R"({"wrapVersion": "2"})"); }, "",
+      {"config.json not an object", [](const fs::path& p) { WriteText(p / "config.json", "[2]"); }, "",
+       "is not a usable configuration"},
+      {"config.json number beyond double range",
+       [](const fs::path& p) { WriteText(p / "config.json", R"({"wrapVersion": 1e400})"); }, "",
        "is not a usable configuration"},
       {"no mainapp.txt", [](const fs::path& p) { fs::remove(p / "mainapp.txt"); }, "", "has no mainapp.txt"},
       {"no server folder", [](const fs::path&) {}, "/nonexistent/server", "content-server folder"},
@@ -176,6 +262,44 @@ TEST_F(PlayerTest, UnusablePackageOrServerFolderFailsBeforeRunning) {
     EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, c.error));
     EXPECT_FALSE(logs.contains("Lua main started"));
   }
+}
+
+TEST(LaunchReportTest, SummaryTellsHowTheLuaMainEnded) {
+  struct Case {
+    bool started, failed, mainFailed;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {true, false, false, ", Lua main started"},
+      {true, true, true, ", Lua main failed"},
+      {true, false, true, ", Lua main failed (its frame work keeps running)"},
+      {false, true, false, ", Lua host failed to start"},
+      {false, false, false, ", Lua not started"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    LaunchReport report;
+    report.luaStarted = c.started;
+    report.luaFailed = c.failed;
+    report.luaMainFailed = c.mainFailed;
+    EXPECT_TRUE(report.Summary().ends_with(c.ending)) << report.Summary();
+  }
+}
+
+TEST_F(PlayerTest, LogFileFolderIsCreatedOrAClearUsageError) {
+  RunOptions o = options();
+  o.frames = 2;
+  o.noServer = true;
+  o.logFile = dir.path("logs/nested/run.log");
+  Player(o).Run();
+  engine::Log::SetFile("");
+  EXPECT_NE(ReadText(o.logFile).find("sprout: running"), std::string::npos);
+
+  WriteText(dir.path("plain"), "a file, not a folder");
+  o.logFile = dir.path("plain/run.log");
+  engine::LogCapture logs;
+  EXPECT_EQ(Player(o).Run(), kExitUsage);
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "--log-file"));
 }
 
 TEST(SampleContentTest, ServerVersionDiffersFromThePackageInTheIntendedFiles) {

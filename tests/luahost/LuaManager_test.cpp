@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "luabind/LuaError.h"
 #include "luahost/LuaBundleBuilder.h"
+#include "resources/Util.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -126,6 +127,40 @@ TEST_F(LuaManagerTest, OnlySingleLoadsReachOnLevelWasLoaded) {
   engine().scenes().LoadSceneNow("Game");  // no state, no call, no crash
 }
 
+// Scripts load scenes themselves; single loads come back to them through OnLevelWasLoaded.
+TEST_F(LuaManagerTest, ScriptsLoadScenesAndHearOfSingleLoads) {
+  LuaManager* m = LuaManager::Instance();
+  m->DoLuaString(R"(
+    local S = Engine.SceneManager
+    queued = {S.LoadScene('Overlay', Engine.LoadSceneMode.Additive), S.LoadScene(0), S.LoadScene('Nowhere')}
+  )");
+  step();
+  struct Case {
+    const char* expression;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"tostring(queued[1]) .. tostring(queued[2]) .. tostring(queued[3])", "truetruefalse"},
+      {"table.concat(levels, ',')", "Game"},  // the additive load is not announced
+      {"Engine.SceneManager.GetActiveScene().name", "Game"},
+      {"Engine.SceneManager.GetActiveScene().buildIndex", 0},
+      {"Engine.SceneManager.sceneCountInBuildSettings", 3},
+      {"Engine.SceneManager.GetSceneByName('Nowhere')", Value()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(eval(m, c.expression), c.expected);
+  }
+  m->DoLuaString("Engine.SceneManager.LoadScene('Overlay', Engine.LoadSceneMode.Additive)");
+  step();
+  EXPECT_EQ(eval(m, "Engine.SceneManager.GetSceneByName('Overlay').buildIndex"), 1);
+  EXPECT_EQ(eval(m, "Engine.SceneManager.SetActiveScene('Overlay')"), true);
+  EXPECT_EQ(eval(m, "Engine.SceneManager.GetActiveScene().name"), "Overlay");
+  m->DoLuaString("Engine.SceneManager.LoadScene('Broken')");
+  step();
+  EXPECT_EQ(eval(m, "table.concat(levels, ',')"), "Game,Broken");
+}
+
 TEST_F(LuaManagerTest, ScriptsOutsideTheStartBundlesRegisterTheirBundleOnDemand) {
   LuaManager* m = LuaManager::Instance();
   EXPECT_FALSE(m->loader()->HasBundle("lua_ui_panels"));
@@ -177,6 +212,67 @@ TEST_F(LuaManagerTest, FacadeCallsAndMisses) {
   EXPECT_TRUE(m->Lua());
   step();
   EXPECT_FALSE(m->Lua());
+}
+
+// A failing Main is reported with its traceback; the looper still runs whatever the game
+// registered before the failure, and the host can tell whether anything was.
+TEST_F(LuaManagerTest, FailedMainIsReportedAndLeavesItsFrameWorkRunning) {
+  struct Case {
+    const char* name;
+    const char* main;
+    const char* message;
+    bool frameWork;
+  };
+  const Case cases[] = {
+      {"raises", "function Main() error('main broke') end", "main broke", false},
+      {"raises a table", "function Main() error({code = 3}) end", "table: ", false},
+      {"does not compile", "function Main( end", "Comm/Main.lua", false},
+      {"registered work first",
+       "function Main() UpdateBeat:Add(function() ticks = (ticks or 0) + 1 end) error('late failure') end",
+       "late failure", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("Comm/Main.lua", c.main);
+    build("S/lua");
+    engine::LogCapture captured;
+    LuaManager* m = LuaManager::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(m->mainError().find(c.message), std::string::npos) << m->mainError();
+    EXPECT_TRUE(captured.containsAt(LogLevel::Exception, "LuaManager>> Main failed"));
+    EXPECT_TRUE(captured.contains("stack traceback") || std::string(c.name) == "does not compile");
+    EXPECT_EQ(m->HasFrameWork(), c.frameWork);
+    step(3);
+    if (c.frameWork) EXPECT_EQ(eval(m, "ticks"), 3);
+    engine::DestroyImmediate(m->sceneObject());
+  }
+}
+
+TEST_F(LuaManagerTest, ScriptsReachCallFunctionRequireFileAndUtilCallMethod) {
+  LuaManager* m = LuaManager::Instance();
+  EXPECT_TRUE(m->mainError().empty());
+  m->DoLuaString(R"(
+    Game = {Add = function(a, b) return a + b, 'sum' end, count = 0}
+    function Game.Bump() Game.count = Game.count + 1 end
+  )");
+  struct Case {
+    const char* expression;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"LuaManager.Instance:CallFunction('Game.Add', {2, 3})[1]", 5},
+      {"LuaManager.Instance:CallFunction('Game.Add', {2, 3})[2]", "sum"},
+      {"LuaManager.Instance:CallFunction('Game.Missing') == nil", true},
+      {"LuaManager.Instance:RequireFile('ui/panels/shop').price", 5},
+      {"LuaManager.Instance:RequireFile('ui/panels/shop') == require('ui/panels/shop')", true},
+      {"Scriptory.Pimo.Util.CallMethod('Game', 'Add', {4, 5})[1]", 9},
+      {"(function() Scriptory.Pimo.Util.CallMethod('Game', 'Bump') return Game.count end)()", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(eval(m, c.expression), c.expected);
+  }
+  EXPECT_EQ(sprout::Util::CallMethod("Game", "Add", {1, 1}), Value(engine::ValueList{2, "sum"}));
 }
 
 TEST_F(LuaManagerTest, StartBundleOrderAndKeys) {

@@ -81,7 +81,7 @@ TEST_F(PluginManagerTest, UpgradeAnswerIsTrueOnlyForExactlyTrue) {
 TEST_F(PluginManagerTest, BlowDetectionStates) {
   struct Case {
     const char* name;
-    const char* record;
+    std::string record;
     std::string expected;  // what the callbacks saw
     bool stopsMicrophone;
   };
@@ -92,6 +92,14 @@ TEST_F(PluginManagerTest, BlowDetectionStates) {
       {"other state", R"({"state":"ERR","error":"no mic"})", "stopped,failed:no mic", true},
       {"no state", R"({"volume":3})", "", false},
       {"not JSON", "volume", "", false},
+      {"fractional volume", R"({"state":"OK","volume":41.7})", "blowing:41", false},
+      // Numbers an int cannot hold drop the record instead of being cast.
+      {"volume beyond int", R"({"state":"OK","volume":1e300})", "", false},
+      {"volume below int", R"({"state":"OK","volume":-3000000000})", "", false},
+      {"number beyond double", R"({"state":"OK","volume":1e400})", "", false},
+      {"nested too deep",
+       std::string(R"({"state":"OK","volume":)") + std::string(400, '[') + std::string(400, ']') + "}", "",
+       false},
   };
   std::string seen;
   manager()->OnBlowing = [&](int v) { seen += "blowing:" + std::to_string(v); };

@@ -40,6 +40,20 @@ TEST_F(SubstituteSdkTest, ProfileErrorsNameTheKey) {
   EXPECT_FALSE(SdkProfile::FromJson("{\"showAd\": {\"banner\": true}}", &error));
   EXPECT_NE(error.find("banner"), std::string::npos);
   EXPECT_FALSE(SdkProfile::FromJson("{\"messages\": [{\"frame\": 3}]}", &error));
+  // Numbers the member cannot hold are errors naming it, not casts.
+  for (const char* text :
+       {R"({"bannerWidth": 1e300})", R"({"bannerWidth": -1e10})", R"({"bannerWidth": 4294967296})",
+        R"({"messages": [{"frame": 1e19, "message": "m"}]})", R"({"grantedPermissions": 1e400})"}) {
+    SCOPED_TRACE(text);
+    error.clear();
+    EXPECT_FALSE(SdkProfile::FromJson(text, &error));
+    EXPECT_TRUE(error.find("bannerWidth") != std::string::npos || error.find("frame") != std::string::npos ||
+                error.find("1e400") != std::string::npos)
+        << error;
+  }
+  auto integral = SdkProfile::FromJson(R"({"bannerWidth": 320.0, "freeSpace": 12})", &error);
+  ASSERT_TRUE(integral) << error;
+  EXPECT_EQ(integral->bannerWidth, 320);
   auto profile =
       SdkProfile::FromJson(R"({"isCN": true, "showAd": {"2724": false}, "sdCardPath": null})", &error);
   ASSERT_TRUE(profile);

@@ -7,8 +7,11 @@
 #include <regex>
 
 #include "engine/reflect/Registry.h"
+#include "luabind/LuaError.h"
+#include "luabind/LuaState.h"
 #include "platform/AndroidHelper.h"
 #include "platform/DeviceFixture.h"
+#include "platform/PluginManager.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -133,16 +136,41 @@ TEST_F(UtilEngineTest, SceneLookups) {
 }
 
 TEST_F(UtilEngineTest, SendEventMapCopiesOnlyStringPairs) {
-  Util::SendEventMap("lesson", Value(engine::ValueList{"k", "v", "n", 3, 4, "x"}));
+  Util::SendEventMap("lesson", Value(engine::ValueMap{{"k", "v"}, {"n", 3}}));
   EXPECT_EQ(lastCall().method, "sendEventByMap");
   EXPECT_EQ(lastCall().args[1].asHashMap(), (engine::JavaStringMap{{"k", "v"}}));
-  Util::SendEventMap("again", Value(engine::ValueList{"z", "1"}));
+  Util::SendEventMap("again", Value(engine::ValueMap{{"z", "1"}}));
   EXPECT_EQ(lastCall().args[1].asHashMap(),
             (engine::JavaStringMap{{"z", "1"}}));  // the shared map was cleared
   Util::SendEventMap("plain", Value());
   EXPECT_EQ(lastCall().method, "sendEvent");
   EXPECT_EQ(lastCall().args, (std::vector<engine::JavaValue>{engine::JavaValue::String("plain"),
                                                              engine::JavaValue::String("")}));
+  EXPECT_THROW(Util::SendEventMap("list", Value(engine::ValueList{"k", "v"})), engine::ArgumentError);
+}
+
+// String-keyed tables written by scripts arrive whole, through both ways scripts send events.
+TEST_F(UtilEngineTest, ScriptTablesReachTheSdkAsMaps) {
+  luabind::LuaState lua;
+  lua.BindAll(engine::Registry::Global());
+  struct Case {
+    const char* chunk;
+    engine::JavaStringMap sent;
+  };
+  const Case cases[] = {
+      {"Scriptory.Pimo.Util.SendEventMap('ev', {level = '4'})", {{"level", "4"}}},
+      {"Scriptory.Pimo.Util.SendEventMap('ev', {a = '1', b = '2', n = 3})", {{"a", "1"}, {"b", "2"}}},
+      {"Scriptory.Pimo.Util.SendEventMap('ev', {})", {}},
+      {"PluginManager.Instance.analyticsPlugin:SendEvent('ev', {level = '3'})", {{"level", "3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    lua.DoString(c.chunk);
+    EXPECT_EQ(lastCall().method, "sendEventByMap");
+    EXPECT_EQ(lastCall().args[1].asHashMap(), c.sent);
+  }
+  EXPECT_THROW(lua.DoString("Scriptory.Pimo.Util.SendEventMap('ev', {'level', '3'})"), luabind::LuaError);
+  lua.Dispose();
 }
 
 TEST_F(UtilEngineTest, CanShowInterstitialGoesToTheActivityOnAndroidOnly) {
@@ -203,5 +231,45 @@ TEST_F(UtilEngineTest, TexturesSaveAndLoadPreferringThePersistentCopy) {
   EXPECT_EQ(part->height(), 3);
   EXPECT_EQ(part->GetPixel(3, 2), (engine::Color{0, 1, 0, 1}));
   EXPECT_EQ(Util::RenderTextureToTexture2D(nullptr, engine::Rect{0, 0, 1, 1}), nullptr);
+}
+}  // namespace
+
+namespace {
+// Textures made natively reach scripts as textures, by both ways scripts receive them.
+TEST_F(UtilEngineTest, TexturesReachScripts) {
+  testing_support::TempDir dir;
+  engine().application().paths().Set({dir.path("pkg"), dir.path("data"), dir.path("cache"), dir.path("app")});
+  auto picture = engine::Texture2D::Create(6, 5);
+  picture->Fill(engine::Color{0, 1, 0, 1});
+  Util::SaveTexture2D(dir.path("data/img/p.png"), picture);
+  luabind::LuaState lua;
+  lua.BindAll(engine::Registry::Global());
+  struct Case {
+    const char* expression;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"Scriptory.Pimo.Util.LoadTexture2D('img/p.png').width", 6},
+      {"Scriptory.Pimo.Util.LoadTexture2D('img/p.png', false):GetPixel(0, 0)", engine::Color{0, 1, 0, 1}},
+      {"Scriptory.Pimo.Util.LoadTexture2D('img/p.png').isReadable", false},
+      {"Scriptory.Pimo.Util.LoadTexture2D('img/missing.png')", Value()},
+      {"tostring(getmetatable(Scriptory.Pimo.Util.LoadTexture2D('img/p.png')))", "Engine.Texture2D"},
+      {"Engine.Texture2D.New(3, 2).height", 2},
+      {"Engine.RenderTexture.New(4, 4):ToTexture2D().width", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expression);
+    auto out = lua.DoString(std::string("return ") + c.expression);
+    EXPECT_EQ(out.empty() ? Value() : out[0], c.expected);
+  }
+  lua.DoString(R"(
+    picked = {}
+    PluginManager.Instance.OnPickTextureFromAlbum = function(t) picked[#picked + 1] = t and t.width or -1 end
+  )");
+  sprout::PluginManager::Instance()->OnPickImageFinished("{\"path\":\"" + dir.path("data/img/p.png") + "\"}");
+  sprout::PluginManager::Instance()->OnPickImageFinished("");
+  EXPECT_EQ(lua.DoString("return table.concat(picked, ',')").at(0), "6,-1");
+  sprout::PluginManager::Instance()->OnPickTextureFromAlbum = nullptr;
+  lua.Dispose();
 }
 }  // namespace

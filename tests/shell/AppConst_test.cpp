@@ -50,16 +50,14 @@ TEST_F(AppConstTest, UnreadableTextLeavesThePreviousConfiguration) {
   ASSERT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 5, "androidLocalPro": "x"})"));
   struct Case {
     const char* name;
-    const char* text;
+    std::string text;
     const char* error;
   } cases[] = {
       {"not JSON", "{wrapVersion: 1", "parse error"},
       {"empty", "", "parse error"},
       {"array", "[1]", "not an object"},
-      {"string version", R"({"wrapVersion": "9"})", "wrapVersion"},
-      {"fractional version", R"({"wrapVersion": 9.5})", "wrapVersion"},
-      {"version beyond int", R"({"resVersion": 4294967296})", "resVersion"},
-      {"flag as number", R"({"prelaunch": 1})", "prelaunch"},
+      {"number beyond double range", R"({"wrapVersion": 1e400})", "1e400"},
+      {"nested too deep", "{\"a\":" + std::string(3000, '[') + std::string(3000, ']') + "}", "nested deeper"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,6 +66,38 @@ TEST_F(AppConstTest, UnreadableTextLeavesThePreviousConfiguration) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
     EXPECT_EQ(AppConst::wrapVersion(), 5);
     EXPECT_EQ(AppConst::getAndroidLocalPro(), "x");
+  }
+}
+
+TEST_F(AppConstTest, AMemberOfTheWrongTypeKeepsItsDefaultWithAWarning) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* member;  // null: no warning
+    int wrapVersion;
+    int resVersion;
+  } cases[] = {
+      {"integral double", R"({"wrapVersion": 2.0, "resVersion": 4})", nullptr, 2, 4},
+      {"string version", R"({"wrapVersion": "9", "resVersion": 4})", "wrapVersion", 0, 4},
+      {"fractional version", R"({"wrapVersion": 9.5, "resVersion": 4})", "wrapVersion", 0, 4},
+      {"version beyond int", R"({"wrapVersion": 3, "resVersion": 4294967296})", "resVersion", 3, 0},
+      {"huge double", R"({"wrapVersion": 3, "resVersion": 1e300})", "resVersion", 3, 0},
+      {"flag as number", R"({"wrapVersion": 3, "resVersion": 4, "prelaunch": 1})", "prelaunch", 3, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture logs;
+    ASSERT_TRUE(AppConst::SetConfig(c.text));
+    EXPECT_EQ(AppConst::wrapVersion(), c.wrapVersion);
+    EXPECT_EQ(AppConst::resVersion(), c.resVersion);
+    EXPECT_FALSE(AppConst::isPrelaunch());
+    bool warned = false;
+    for (auto& line : logs.lines())
+      if (line.level == engine::LogLevel::Warning) {
+        warned = true;
+        EXPECT_NE(line.message.find(c.member ? c.member : "?"), std::string::npos) << line.message;
+      }
+    EXPECT_EQ(warned, c.member != nullptr);
   }
 }
 
@@ -124,6 +154,14 @@ TEST_F(AppConstTest, ScriptsReadConstantsAndSetOnlyTheSwitches) {
   engine::Value ok = cls->FindMethod("SetConfig")->Invoke(nullptr, {engine::Value(R"({"wrapVersion": 8})")});
   EXPECT_TRUE(ok.asBool());
   EXPECT_EQ(cls->FindField("wrapVersion")->get(nullptr).asInt(), 8);
+  // A script that passes unreadable text gets the reader's reason as an error, not a false.
+  try {
+    cls->FindMethod("SetConfig")->Invoke(nullptr, {engine::Value("{broken")});
+    ADD_FAILURE() << "SetConfig accepted invalid JSON";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("parse error"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(AppConst::wrapVersion(), 8);
   EXPECT_EQ(cls->FindMethod("Is64bit")->Invoke(nullptr, {}).asBool(), sizeof(void*) == 8);
 }
 

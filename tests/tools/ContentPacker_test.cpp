@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "BuildSettings.h"
+#include "engine/core/Files.h"
 #include "support/TempDir.h"
+#include "update/ListingSignature.h"
 
 namespace fs = std::filesystem;
 
@@ -110,6 +114,82 @@ TEST_F(ContentPackerTest, ServerFolderHasAVersionFolderPerRootPlatformAndMode) {
   std::string error;
   EXPECT_FALSE(tools::BuildServerFolder(tree, dir.path("server2"), layout, &error));
   EXPECT_NE(error.find("other.zip.txt"), std::string::npos);
+}
+
+TEST_F(ContentPackerTest, SigningAServerFolderSignsEveryListingInEveryVersionFolder) {
+  tools::ServerLayout layout;
+  layout.version = 7;
+  layout.platforms = {"android", "ios"};
+  layout.modes = {"production"};
+  const fs::path out = dir.path("server");
+  ASSERT_TRUE(tools::BuildServerFolder(tree, out, layout, nullptr));
+  Write(out / "ios/production/huawei-7/mainapp.txt", "a|b\n");
+  const std::string privateKey = dir.path("key.pem"), publicKey = dir.path("pub.pem");
+  ASSERT_TRUE(sprout::ListingSignature::GenerateKeyPair(privateKey, publicKey).ok());
+  int count = 0;
+  std::string error;
+  ASSERT_TRUE(tools::SignServerFolder(out, privateKey, &count, &error)) << error;
+  // 2 roots x 2 platforms x (mainapp.txt + 2 zip metas), and the huawei version folder.
+  EXPECT_EQ(count, 13);
+  const std::string pem = engine::ReadFileBytes(publicKey).value();
+  for (const char* listing : {"file/zq904/android/production/7/mainapp.txt",
+                              "ios/production/7/mainappraw.zip.txt", "ios/production/huawei-7/mainapp.txt"}) {
+    SCOPED_TRACE(listing);
+    // Signed for where the host asks for it: below the server's base, whatever the root.
+    std::string served = listing;
+    if (served.starts_with("file/zq904/")) served = served.substr(11);
+    EXPECT_TRUE(sprout::ListingSignature::Verify(pem, served, Read(out / listing),
+                                                 Read(out / (std::string(listing) + ".sig")))
+                    .ok());
+  }
+  // Content files that happen to end in .txt are not listings.
+  EXPECT_FALSE(fs::exists(out / "ios/production/7/mainappraw/a.txt.sig"));
+
+  EXPECT_FALSE(tools::SignServerFolder(tree, privateKey, nullptr, &error));
+  EXPECT_NE(error.find("no listing"), std::string::npos);
+  EXPECT_FALSE(tools::SignServerFolder(out, publicKey, nullptr, &error));
+  EXPECT_NE(error.find("cannot sign"), std::string::npos);
+}
+
+TEST_F(ContentPackerTest, PackCommandsMakeAKeyPairAndSignTheServerTheyLayOut) {
+  const std::string sprout = std::string(SPROUT_BINARY_DIR) + "/sprout";
+  const fs::path out = dir.path("server");
+  auto run = [&](const std::string& args) {
+    return std::system((sprout + " " + args + " >/dev/null 2>&1").c_str());
+  };
+  ASSERT_EQ(run("pack keygen " + dir.path("k.pem") + " " + dir.path("p.pem")), 0);
+  ASSERT_EQ(run("pack server " + tree.string() + " " + out.string() +
+                " --version 3 --platform ios --mode test --key " + dir.path("k.pem")),
+            0);
+  const std::string pem = Read(dir.path("p.pem"));
+  for (const char* listing : {"ios/test/3/mainapp.txt", "file/zq904/ios/test/3/mainapp.txt"}) {
+    SCOPED_TRACE(listing);
+    EXPECT_TRUE(sprout::ListingSignature::Verify(pem, "ios/test/3/mainapp.txt", Read(out / listing),
+                                                 Read(out / (std::string(listing) + ".sig")))
+                    .ok());
+  }
+  // Signing needs a key and a folder with listings in it.
+  EXPECT_NE(run("pack sign " + out.string()), 0);
+  EXPECT_NE(run("pack sign " + tree.string() + " --key " + dir.path("k.pem")), 0);
+}
+
+// The default build signs its sample server with the development key it trusts.
+TEST(SampleServerTest, EveryListingVerifiesWithTheBuildsKey) {
+  if (std::string(build_settings::kListingPublicKey).empty()) GTEST_SKIP() << "built without a listing key";
+  const fs::path server = fs::path(SPROUT_BINARY_DIR) / "sample/server";
+  int checked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(server)) {
+    const std::string relative = fs::relative(entry.path(), server).generic_string();
+    if (!relative.ends_with(".txt.sig")) continue;
+    const std::string listing = relative.substr(0, relative.size() - 4);
+    const std::string served = listing.starts_with("file/zq904/") ? listing.substr(11) : listing;
+    SCOPED_TRACE(listing);
+    EXPECT_TRUE(sprout::ListingSignature::Verify(build_settings::kListingPublicKey, served,
+                                                 Read(server / listing), Read(entry.path()))
+                    .ok());
+    ++checked;
+  }
+  EXPECT_GE(checked, 2 * 2 * 2 * 4);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "engine/scene/SceneObject.h"
-#include "support/Files.h"
 #include "support/EngineFixture.h"
 #include "support/FaultServer.h"
+#include "support/Files.h"
 #include "support/StepUntil.h"
 
 using sprout::SingleStreamingWebRequest;
@@ -19,7 +19,7 @@ namespace {
 
 // Waits on a request the way the updater does and records what the wait saw.
 struct Waiter : engine::Component {
-  engine::FrameTask Wait(SingleStreamingWebRequest& request) {
+  engine::FrameTask<> Wait(SingleStreamingWebRequest& request) {
     request.OnProgress = [this](float p) { progress.push_back(p); };
     co_await request;
     endedAtFrame = engine::Engine::Require().time().frameCount;

@@ -15,12 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "engine/core/Log.h"
 #include "shell/AppConst.h"
 #include "support/EngineFixture.h"
 #include "support/FaultServer.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "update/AppUpdateAndDownloader.h"
+#include "update/ListingSignature.h"
 #include "update/TestZip.h"
 #include "update/UpdaterServices.h"
 
@@ -36,12 +39,7 @@ inline std::string Md5(const std::string& data) {
   return out;
 }
 
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string ReadText(const std::string& path) { return ReadFile(path); }
 
 inline void WriteText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -69,8 +67,9 @@ class UpdaterTest : public EngineTest {
     sprout::AppConst::SetConfig("{}");
     sprout::AppConst::UpdateMode = true;
     sprout::AppConst::DebugMode = true;
-    sprout::UpdaterServices& s = sprout::UpdaterServices::Current();
-    s = sprout::UpdaterServices::Defaults();
+    // Runs as a build without a listing key; the tests of signed listings set one.
+    sprout::ListingSignature::SetTrustedKey("");
+    sprout::UpdaterServices& s = services;
     s.isInCN = [] { return false; };
     s.getMainAppUrls = [this] { return remoteConfig; };
     s.makeToast = [this](const std::string& m) { toasts.push_back(m); };
@@ -85,7 +84,7 @@ class UpdaterTest : public EngineTest {
             sprout::AppUpdateAndDownloader::IsInited() ? sprout::AppUpdateAndDownloader::Instance() : nullptr)
       u->CancelDownload();
     engine_.reset();
-    sprout::UpdaterServices::Current() = sprout::UpdaterServices::Defaults();
+    sprout::ListingSignature::SetTrustedKey(build_settings::kListingPublicKey);
     sprout::AppConst::SetTestModeQuery(nullptr);
     sprout::AppConst::SetConfig("{}");
     sprout::AppConst::UpdateMode = false;
@@ -96,9 +95,10 @@ class UpdaterTest : public EngineTest {
   std::string storeDir() const { return dir.path("store"); }
   std::string store(const std::string& relative) const { return storeDir() + "/" + relative; }
 
-  // The updater with every callback recorded into `calls`.
+  // The updater, on this fixture's services, with every callback recorded into `calls`.
   sprout::AppUpdateAndDownloader& updater() {
-    auto* u = sprout::AppUpdateAndDownloader::Instance();
+    auto* u = wired_ ? sprout::AppUpdateAndDownloader::Instance()
+                     : sprout::AppUpdateAndDownloader::Instance(services);
     if (!wired_) {
       wired_ = true;
       u->OnProgress = [this](float p) { progress.push_back(p); };
@@ -134,6 +134,8 @@ class UpdaterTest : public EngineTest {
   TempDir dir;
   FaultServer server;
   std::string remoteConfig;
+  // What the updater asks of the device; changes after updater() apply through updater().services().
+  sprout::UpdaterServices services = sprout::UpdaterServices::Defaults();
   std::vector<std::string> calls;
   std::vector<float> progress;
   std::vector<std::string> toasts;

@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -102,15 +104,34 @@ std::optional<std::vector<uint8_t>> AssetBundle::ReadEntry(const std::string& en
     *error = fmt::format("entry '{}' cannot be read ({})", entry, zip_strerror(archive_));
     return std::nullopt;
   }
-  std::vector<uint8_t> data(static_cast<size_t>(stat.size));
-  zip_int64_t read = data.empty() ? 0 : zip_fread(file, data.data(), data.size());
-  // One byte more would mean the declared size lied; the CRC check happens at the end of the data.
-  uint8_t extra;
-  zip_int64_t more = read == static_cast<zip_int64_t>(data.size()) ? zip_fread(file, &extra, 1) : 0;
-  bool ok = read == static_cast<zip_int64_t>(data.size()) && more == 0;
-  if (!ok) *error = fmt::format("entry '{}' is damaged ({})", entry, zip_file_strerror(file));
+  // The declared size is only a claim: memory grows with the bytes that really arrive, one bounded
+  // chunk at a time, and a short or long entry is reported as such.
+  constexpr size_t kChunk = 64 * 1024;
+  std::vector<uint8_t> data;
+  data.reserve(static_cast<size_t>(std::min<uint64_t>(stat.size, kChunk)));
+  std::string failure;
+  for (;;) {
+    size_t at = data.size();
+    data.resize(at + kChunk);
+    zip_int64_t n = zip_fread(file, data.data() + at, kChunk);
+    data.resize(at + static_cast<size_t>(std::max<zip_int64_t>(n, 0)));
+    if (n < 0) {
+      failure = zip_file_strerror(file);
+      break;
+    }
+    if (n == 0) break;
+    if (data.size() > stat.size) {
+      failure = fmt::format("it holds more than the {} bytes it declares", stat.size);
+      break;
+    }
+  }
+  if (failure.empty() && data.size() < stat.size)
+    failure = fmt::format("it declares {} bytes but holds {}", stat.size, data.size());
   zip_fclose(file);
-  if (!ok) return std::nullopt;
+  if (!failure.empty()) {
+    *error = fmt::format("entry '{}' is damaged: {}", entry, failure);
+    return std::nullopt;
+  }
   return data;
 }
 
@@ -137,8 +158,9 @@ bool AssetBundle::ReadIndex(const std::string& origin) {
     OpenError(origin, "bad index: " + cause);
     return false;
   };
-  nlohmann::json index = nlohmann::json::parse(raw->begin(), raw->end(), nullptr, false);
-  if (index.is_discarded()) return bad("bundle.json is not valid JSON");
+  auto parsed = ParseJsonInput(*raw);
+  if (!parsed) return bad("bundle.json is not valid JSON: " + parsed.error());
+  nlohmann::json index = std::move(*parsed);
   if (!index.is_object()) return bad("bundle.json is not an object");
   auto name = index.find("name");
   if (name == index.end() || !name->is_string()) return bad("\"name\" is missing or not a string");
@@ -267,12 +289,13 @@ std::shared_ptr<JsonAsset> AssetBundle::LoadJsonAsset(const Entry& entry) {
   }
   auto bytes = LoadBytes(entry.name);
   if (!bytes) return nullptr;
-  nlohmann::json value = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  if (value.is_discarded()) {
-    Log::Error(fmt::format("AssetBundle '{}': asset '{}' is not valid JSON", name_, entry.name));
+  auto value = ParseJsonInput(*bytes);
+  if (!value) {
+    Log::Error(
+        fmt::format("AssetBundle '{}': asset '{}' is not valid JSON: {}", name_, entry.name, value.error()));
     return nullptr;
   }
-  auto asset = std::make_shared<JsonAsset>(entry.name, std::move(value));
+  auto asset = std::make_shared<JsonAsset>(entry.name, std::move(*value));
   Remember(entry, ObjectType::Json, asset);
   return asset;
 }

@@ -1,12 +1,14 @@
 #include "engine/core/Preferences.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Files.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Convert.h"
 
 namespace engine {
 
@@ -15,9 +17,10 @@ void Preferences::Open(const std::string& file) {
   values_.clear();
   dirty_ = false;
   if (file.empty() || !std::filesystem::exists(file)) return;
-  std::ifstream in(file, std::ios::binary);
-  auto doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  auto text = ReadFileBytes(file);
+  auto parsed = text ? ParseJsonInput(*text) : Result<nlohmann::json>(Fail(text.error()));
+  nlohmann::json doc = parsed ? std::move(*parsed) : nlohmann::json();
+  if (!doc.is_object()) {
     Log::Error(fmt::format("Preferences>> cannot read {}; starting with empty preferences", file));
     return;
   }
@@ -25,8 +28,10 @@ void Preferences::Open(const std::string& file) {
     if (!entry.is_object() || !entry.contains("t") || !entry.contains("v")) continue;
     const std::string type = entry["t"].is_string() ? entry["t"].get<std::string>() : "";
     const auto& v = entry["v"];
-    if (type == "int" && v.is_number_integer()) values_[key] = v.get<int>();
-    else if (type == "float" && v.is_number()) values_[key] = v.get<float>();
+    if (type == "int" && v.is_number_integer()) {
+      if (auto i = IntegerFromJson<int>(v)) values_[key] = *i;
+    } else if (type == "float" && v.is_number())
+      values_[key] = v.get<float>();
     else if (type == "string" && v.is_string()) values_[key] = v.get<std::string>();
   }
 }

@@ -41,6 +41,12 @@ const ValueList& Value::asList() const {
   return empty;
 }
 
+const ValueMap& Value::asMap() const {
+  static const ValueMap empty;
+  if (auto m = get<std::shared_ptr<ValueMap>>()) return **m;
+  return empty;
+}
+
 Object* Value::asObject() const {
   if (auto r = get<ObjectRef>()) return Object::Resolve(r->id);
   return nullptr;
@@ -53,12 +59,14 @@ std::shared_ptr<Callable> Value::asFunction() const {
 
 bool Value::operator==(const Value& other) const {
   if (kind() == ValueKind::List && other.kind() == ValueKind::List) return asList() == other.asList();
+  if (kind() == ValueKind::Map && other.kind() == ValueKind::Map) return asMap() == other.asMap();
   return v_ == other.v_;
 }
 
 const char* ValueKindName(ValueKind kind) {
   static const char* names[] = {"nil",     "bool",       "int",   "number", "string", "Vector2", "Vector3",
-                                "Vector4", "Quaternion", "Color", "Rect",   "object", "asset",   "list", "function"};
+                                "Vector4", "Quaternion", "Color", "Rect",   "object", "asset",   "list", "function",
+                                "map"};
   return names[static_cast<int>(kind)];
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -21,6 +22,8 @@ namespace engine {
 
 class Value;
 using ValueList = std::vector<Value>;
+// A table with string keys (a script's `{level = "3"}`); lists are the 1..n tables.
+using ValueMap = std::map<std::string, Value>;
 
 // A runtime-owned object by id (reads as null once destroyed).
 struct ObjectRef {
@@ -52,14 +55,15 @@ class Callable {
 };
 
 enum class ValueKind {
-  Nil, Bool, Int, Number, String, Vector2, Vector3, Vector4, Quaternion, Color, Rect, Object, Asset, List, Function
+  Nil, Bool, Int, Number, String, Vector2, Vector3, Vector4, Quaternion, Color, Rect, Object, Asset, List, Function,
+  Map
 };
 
 class Value {
  public:
   using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3,
                                Vector4, Quaternion, Color, Rect, ObjectRef, AssetRef,
-                               std::shared_ptr<ValueList>, std::shared_ptr<Callable>>;
+                               std::shared_ptr<ValueList>, std::shared_ptr<Callable>, std::shared_ptr<ValueMap>>;
 
   Value() = default;
   Value(std::nullptr_t) {}
@@ -80,6 +84,7 @@ class Value {
   Value(AssetRef x) : v_(std::move(x)) {}
   Value(ValueList list) : v_(std::make_shared<ValueList>(std::move(list))) {}
   Value(std::shared_ptr<Callable> f) : v_(std::move(f)) {}
+  Value(ValueMap map) : v_(std::make_shared<ValueMap>(std::move(map))) {}
 
   ValueKind kind() const { return static_cast<ValueKind>(v_.index()); }
   bool isNil() const { return kind() == ValueKind::Nil; }
@@ -93,6 +98,7 @@ class Value {
   double asNumber() const;
   std::string asString() const;  // numbers and booleans are formatted, locale-independently
   const ValueList& asList() const;
+  const ValueMap& asMap() const;  // empty for anything but a map
   Object* asObject() const;
   std::shared_ptr<Callable> asFunction() const;
 

@@ -1,5 +1,8 @@
 #include "engine/reflect/Convert.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <map>
 
 #include "engine/reflect/Registry.h"
@@ -44,6 +47,13 @@ void RegisterEnumTable(std::type_index type, EnumTable table) { enumTables()[typ
 std::string RegisteredName(std::type_index type) {
   if (const ClassInfo* c = Registry::Global().Find(type)) return c->name;
   return type.name();
+}
+
+std::string IntegerRangeMessage(double d, int bits, bool isSigned) {
+  std::string number = std::isnan(d)   ? "nan"
+                       : std::isinf(d) ? (d < 0 ? "-inf" : "inf")
+                                       : fmt::format("{}", d);
+  return fmt::format("{} is out of range for {}int{}", number, isSigned ? "" : "u", bits);
 }
 
 void ThrowConversion(const TypeDesc& expected, const Value& got) {

@@ -3,9 +3,14 @@
 // this is the one place where arguments are checked.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -59,6 +64,55 @@ Bare<T> FromValue(const Value& v) {
 
 [[noreturn]] void ThrowConversion(const TypeDesc& expected, const Value& got);
 
+// Every number that becomes a narrower integer goes through these: casting a NaN, an infinity or
+// a value outside the target's range is undefined, and a wrapped index picks the wrong object.
+// Doubles truncate toward zero, as a cast does.
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) std::optional<T> IntegerFrom(double d) {
+  if (!std::isfinite(d)) return std::nullopt;
+  double t = std::trunc(d);
+  // Both bounds are powers of two (or zero), so they are exact doubles.
+  const double low = static_cast<double>(std::numeric_limits<T>::min());
+  const double high = std::ldexp(1.0, std::numeric_limits<T>::digits);
+  if (t < low || t >= high) return std::nullopt;
+  return static_cast<T>(t);
+}
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) std::optional<T> IntegerFrom(std::int64_t i) {
+  if (!std::in_range<T>(i)) return std::nullopt;
+  return static_cast<T>(i);
+}
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) std::optional<T> IntegerFrom(std::uint64_t i) {
+  if (!std::in_range<T>(i)) return std::nullopt;
+  return static_cast<T>(i);
+}
+// A JSON number as T; nullopt for other JSON types and numbers that do not fit. With
+// `integralOnly`, 2.0 is accepted and 2.5 is not.
+template <class T>
+std::optional<T> IntegerFromJson(const nlohmann::json& j, bool integralOnly = false) {
+  if (j.is_number_unsigned()) return IntegerFrom<T>(j.get<std::uint64_t>());
+  if (j.is_number_integer()) return IntegerFrom<T>(j.get<std::int64_t>());
+  if (!j.is_number_float()) return std::nullopt;
+  double d = j.get<double>();
+  if (integralOnly && std::trunc(d) != d) return std::nullopt;
+  return IntegerFrom<T>(d);
+}
+// The message of a number that does not fit an integer type, e.g. "4294967297 is out of range for
+// int32".
+std::string IntegerRangeMessage(double d, int bits, bool isSigned);
+template <class T>
+[[noreturn]] void ThrowIntegerRange(double d) {
+  throw ArgumentError(
+      IntegerRangeMessage(d, std::numeric_limits<T>::digits + std::is_signed_v<T>, std::is_signed_v<T>));
+}
+// IntegerFrom for arguments: raises ArgumentError instead of returning nullopt.
+template <class T>
+T RequireInteger(double d) {
+  if (auto v = IntegerFrom<T>(d)) return *v;
+  ThrowIntegerRange<T>(d);
+}
+
 template <>
 struct Converter<Value> {
   static TypeDesc type() { return {TypeKind::Any}; }
@@ -83,8 +137,11 @@ struct Converter<T> {
   static TypeDesc type() { return {TypeKind::Int}; }
   static Value to(T v) { return static_cast<std::int64_t>(v); }
   static T from(const Value& v) {
-    if (auto i = v.get<std::int64_t>()) return static_cast<T>(*i);
-    if (auto d = v.get<double>()) return static_cast<T>(*d);
+    if (auto i = v.get<std::int64_t>()) {
+      if (auto x = IntegerFrom<T>(*i)) return *x;
+      ThrowIntegerRange<T>(static_cast<double>(*i));
+    }
+    if (auto d = v.get<double>()) return RequireInteger<T>(*d);
     ThrowConversion(type(), v);
   }
 };
@@ -141,8 +198,9 @@ struct Converter<E> {
     const EnumTable* t = FindEnumTable(typeid(E));
     int value = 0;
     if (v.isNumber()) {
-      value = static_cast<int>(v.asInt());
-      if (!t || t->has(value)) return static_cast<E>(value);
+      auto number = v.get<double>() ? IntegerFrom<int>(*v.get<double>()) : IntegerFrom<int>(v.asInt());
+      value = number.value_or(0);
+      if (number && (!t || t->has(value))) return static_cast<E>(value);
     } else if (auto s = v.get<std::string>(); s && t && t->find(*s, &value)) {
       return static_cast<E>(value);
     }
@@ -224,22 +282,23 @@ struct Converter<std::vector<X>> {
   }
 };
 
-template <>
-struct Converter<std::map<std::string, std::string>> {
-  // A string map crosses as a list of alternating keys and values.
-  static TypeDesc type() { return Converter<std::vector<std::string>>::type(); }
-  static Value to(const std::map<std::string, std::string>& m) {
-    ValueList out;
-    for (auto& [k, val] : m) {
-      out.emplace_back(k);
-      out.emplace_back(val);
-    }
+template <class X>
+struct Converter<std::map<std::string, X>> {
+  static TypeDesc type() {
+    TypeDesc d{TypeKind::Map};
+    d.element = std::make_shared<TypeDesc>(TypeOf<X>());
+    return d;
+  }
+  static Value to(const std::map<std::string, X>& m) {
+    ValueMap out;
+    for (auto& [key, x] : m) out.emplace(key, ToValue(x));
     return out;
   }
-  static std::map<std::string, std::string> from(const Value& v) {
-    auto flat = Converter<std::vector<std::string>>::from(v);
-    std::map<std::string, std::string> out;
-    for (std::size_t i = 0; i + 1 < flat.size(); i += 2) out[flat[i]] = flat[i + 1];
+  static std::map<std::string, X> from(const Value& v) {
+    if (v.isNil() || (v.kind() == ValueKind::List && v.asList().empty())) return {};
+    if (v.kind() != ValueKind::Map) ThrowConversion(type(), v);
+    std::map<std::string, X> out;
+    for (auto& [key, x] : v.asMap()) out.emplace(key, FromValue<X>(x));
     return out;
   }
 };

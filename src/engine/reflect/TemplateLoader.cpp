@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/Engine.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/SceneObject.h"
@@ -23,6 +24,7 @@ struct Build {
   const AssetResolver& assets;
   std::map<std::string, SceneObject*> ids;
   std::vector<SceneObject*> created;
+  std::vector<ObjectId> createdIds;  // the same objects, safe to look at after any was destroyed
   std::vector<PendingField> fields;
   std::string error;
 };
@@ -56,28 +58,72 @@ void applyTransform(const json& node, Transform* t) {
   }
 }
 
-SceneObject* buildNode(const json& node, Transform* parent, const std::string& parentPath, Build& b) {
+const char* jsonTypeName(const json& j) { return j.is_number() ? "number" : j.type_name(); }
+
+// A node member of the wrong JSON type fails the node: the message names node and member.
+bool checkMember(const json& node, const char* key, bool (json::*isType)() const noexcept,
+                 const char* expected, const std::string& where, Build& b) {
+  auto it = node.find(key);
+  if (it == node.end() || ((*it).*isType)()) return true;
+  b.error = fmt::format("node '{}': \"{}\" must be {}, got {}", where, key, expected, jsonTypeName(*it));
+  return false;
+}
+
+bool checkNode(const json& node, const std::string& where, Build& b) {
+  return checkMember(node, "name", &json::is_string, "a string", where, b) &&
+         checkMember(node, "id", &json::is_string, "a string", where, b) &&
+         checkMember(node, "active", &json::is_boolean, "true or false", where, b) &&
+         checkMember(node, "rect", &json::is_boolean, "true or false", where, b) &&
+         checkMember(node, "transform", &json::is_object, "an object", where, b) &&
+         checkMember(node, "components", &json::is_array, "an array", where, b) &&
+         checkMember(node, "children", &json::is_array, "an array", where, b);
+}
+
+bool checkComponent(const json& cj, const std::string& where, Build& b) {
+  if (!cj.is_object()) {
+    b.error = fmt::format("node '{}': a component must be a JSON object, got {}", where, jsonTypeName(cj));
+    return false;
+  }
+  return checkMember(cj, "type", &json::is_string, "a string", where, b) &&
+         checkMember(cj, "enabled", &json::is_boolean, "true or false", where, b) &&
+         checkMember(cj, "fields", &json::is_object, "an object", where, b);
+}
+
+SceneObject* buildNode(const json& node, Transform* parent, const std::string& parentPath, std::size_t depth,
+                       Build& b) {
+  const std::string unnamed = parentPath.empty() ? "(root)" : parentPath + "/(child)";
   if (!node.is_object()) {
-    b.error = "a template node must be a JSON object";
+    b.error =
+        fmt::format("node '{}': a template node must be a JSON object, got {}", unnamed, jsonTypeName(node));
     return nullptr;
   }
-  std::string name = node.value("name", std::string("SceneObject"));
+  // Trees that did not come through the parser's limit must not exhaust the stack either.
+  if (depth >= kJsonDepthLimit) {
+    b.error = fmt::format("node '{}': children nested deeper than {} levels", unnamed, kJsonDepthLimit);
+    return nullptr;
+  }
+  std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
+                                                                       : std::string("SceneObject");
+  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  if (!checkNode(node, node.contains("name") && !node["name"].is_string() ? unnamed : path, b))
+    return nullptr;
   bool rect = node.value("rect", false);
   SceneObject* object = SceneObject::Create(name, rect ? TransformKind::Rect : TransformKind::Plain);
+  b.created.push_back(object);
+  b.createdIds.push_back(object->id());
   if (parent) object->transform()->SetParent(parent, false);
   object->SetActive(node.value("active", true));
   if (auto layer = node.find("layer"); layer != node.end() && layer->is_number_integer() && layer->get<int>() >= 0 &&
                                        layer->get<int>() < 32)
     object->layer = layer->get<int>();
   applyTransform(node, object->transform());
-  b.created.push_back(object);
-  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   b.ids.emplace(path, object);
-  if (node.contains("id") && node["id"].is_string()) b.ids[node["id"].get<std::string>()] = object;
+  if (node.contains("id")) b.ids[node["id"].get<std::string>()] = object;
 
-  if (node.contains("components") && node["components"].is_array()) {
+  if (node.contains("components")) {
     for (const json& cj : node["components"]) {
-      std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+      if (!checkComponent(cj, path, b)) return nullptr;
+      std::string type = cj.value("type", std::string());
       const ClassInfo* info = Registry::Global().Find(type);
       if (!info || !info->createComponent) {
         Log::Error(fmt::format("Template '{}': unknown component type '{}'", path, type));
@@ -85,7 +131,7 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
       }
       Component* c = object->AddComponent(info->createComponent());
       c->setEnabled(cj.value("enabled", true));
-      if (cj.contains("fields") && cj["fields"].is_object()) {
+      if (cj.contains("fields")) {
         for (auto& [fieldName, value] : cj["fields"].items()) {
           const FieldInfo* f = info->FindField(fieldName);
           if (!f || !f->set) {
@@ -97,9 +143,9 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
       }
     }
   }
-  if (node.contains("children") && node["children"].is_array())
+  if (node.contains("children"))
     for (const json& child : node["children"])
-      if (!buildNode(child, object->transform(), path, b)) return nullptr;
+      if (!buildNode(child, object->transform(), path, depth + 1, b)) return nullptr;
   return object;
 }
 
@@ -150,6 +196,7 @@ Value TemplateLoader::JsonToValue(const json& j, const TypeDesc& type) {
     default: break;
   }
   if (j.is_boolean()) return j.get<bool>();
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > std::uint64_t{INT64_MAX}) return j.get<double>();
   if (j.is_number_integer()) return j.get<std::int64_t>();
   if (j.is_number()) return j.get<double>();
   if (j.is_string()) return j.get<std::string>();
@@ -179,51 +226,78 @@ json TemplateLoader::ValueToJson(const Value& v) {
       for (auto& e : v.asList()) out.push_back(ValueToJson(e));
       return out;
     }
+    case ValueKind::Map: {
+      json out = json::object();
+      for (auto& [key, e] : v.asMap()) out[key] = ValueToJson(e);
+      return out;
+    }
     default: return nullptr;
   }
 }
 
-SceneObject* TemplateLoader::Instantiate(const json& node, Transform* parent, const AssetResolver& assets,
-                                         std::string* error) {
-  auto all = InstantiateAll(json::array({node}), parent, assets);
-  if (all.empty()) {
-    if (error) *error = "the template could not be instantiated";
-    return nullptr;
+namespace {
+
+void setFields(Build& b) {
+  for (auto& p : b.fields) {
+    try {
+      p.field->set(p.component, resolveValue(*p.value, p.field->type, b));
+    } catch (const std::exception& e) {
+      Log::Error(
+          fmt::format("Template: field '{}' of {}: {}", p.field->name, p.component->typeName(), e.what()));
+    }
   }
-  return all.front();
 }
 
-std::vector<SceneObject*> TemplateLoader::InstantiateAll(const json& nodes, Transform* parent,
-                                                         const AssetResolver& assets) {
+// Creation order is depth first, so the first live object met is the top of what is left of a
+// created subtree; destroying it takes its descendants, which then no longer resolve.
+void destroyCreated(Engine& engine, const Build& b) {
+  for (ObjectId id : b.createdIds)
+    if (auto* o = dynamic_cast<SceneObject*>(Object::Resolve(id))) engine.DestroyNow(o);
+}
+
+std::vector<SceneObject*> instantiate(const json& nodes, Transform* parent, const AssetResolver& assets,
+                                      std::string* error) {
   Engine& engine = Engine::Require();
-  Build b{assets, {}, {}, {}, {}};
+  Build b{assets, {}, {}, {}, {}, {}};
   std::vector<SceneObject*> roots;
   engine.SuspendAwake();
   bool ok = nodes.is_array();
   if (!ok) b.error = "template nodes must be a JSON array";
-  for (std::size_t i = 0; ok && i < nodes.size(); ++i) {
-    SceneObject* root = buildNode(nodes[i], parent, "", b);
-    if (!root) ok = false;
-    else roots.push_back(root);
-  }
-  if (ok) {
-    for (auto& p : b.fields) {
-      try {
-        p.field->set(p.component, resolveValue(*p.value, p.field->type, b));
-      } catch (const std::exception& e) {
-        Log::Error(fmt::format("Template: field '{}' of {}: {}", p.field->name, p.component->typeName(), e.what()));
-      }
+  try {
+    for (std::size_t i = 0; ok && i < nodes.size(); ++i) {
+      SceneObject* root = buildNode(nodes[i], parent, "", 0, b);
+      if (!root)
+        ok = false;
+      else
+        roots.push_back(root);
     }
+    if (ok) setFields(b);
+  } catch (const std::exception& e) {
+    // Whatever a check missed must still leave the engine consistent.
+    ok = false;
+    b.error = e.what();
   }
   engine.ResumeAwake(ok ? b.created : std::vector<SceneObject*>{});
   if (!ok) {
     Log::Error(fmt::format("Template: {}", b.error));
-    for (SceneObject* r : roots) engine.DestroyNow(r);
-    for (SceneObject* o : b.created)
-      if (Object::Resolve(o->id()) && !o->transform()->parent()) engine.DestroyNow(o);
+    if (error) *error = b.error;
+    destroyCreated(engine, b);
     return {};
   }
   return roots;
+}
+
+}  // namespace
+
+SceneObject* TemplateLoader::Instantiate(const json& node, Transform* parent, const AssetResolver& assets,
+                                         std::string* error) {
+  auto all = instantiate(json::array({node}), parent, assets, error);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<SceneObject*> TemplateLoader::InstantiateAll(const json& nodes, Transform* parent,
+                                                         const AssetResolver& assets, std::string* error) {
+  return instantiate(nodes, parent, assets, error);
 }
 
 namespace {

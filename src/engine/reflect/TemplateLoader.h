@@ -32,11 +32,13 @@ using AssetResolver = std::function<Value(const std::string& assetName, const Ty
 class TemplateLoader {
  public:
   // Builds one tree under `parent` (null: a root of the active scene). Unknown component types and
-  // fields are logged and skipped; a malformed node gives null and an error.
+  // fields are logged and skipped; a malformed node (a member of the wrong JSON type, nesting past
+  // the JSON depth limit) gives null and an error naming the node, and destroys everything the
+  // call created.
   static SceneObject* Instantiate(const nlohmann::json& node, Transform* parent = nullptr,
                                   const AssetResolver& assets = {}, std::string* error = nullptr);
   static std::vector<SceneObject*> InstantiateAll(const nlohmann::json& nodes, Transform* parent,
-                                                  const AssetResolver& assets);
+                                                  const AssetResolver& assets, std::string* error = nullptr);
   // The inverse: a node that Instantiate turns back into an equal tree. References inside the
   // tree are written by path; references outside it are dropped.
   static nlohmann::json Serialize(const SceneObject* root);

@@ -73,9 +73,25 @@ Camera* mainCamera() { return Camera::main(); }
 std::string shaderName(Shader& s) { return s.name(); }
 
 
+std::shared_ptr<Sprite> newSprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit) {
+  return Sprite::Create(std::move(texture), rect, pivot, pixelsPerUnit);
+}
+std::shared_ptr<Texture2D> spriteTexture(Sprite& s) { return s.texture(); }
+Rect spriteRect(Sprite& s) { return s.rect(); }
+Vector2 spritePivot(Sprite& s) { return s.pivot(); }
+float spritePixelsPerUnit(Sprite& s) { return s.pixelsPerUnit(); }
+
 }  // namespace
 
 void RegisterRenderTypes(Registry& r) {
+  r.cls<Sprite>("Engine.Sprite")
+      .doc("A rectangle of a texture placed in the world around its pivot.")
+      .staticMethod("Create", &newSprite, Defaults{Value(Vector2{0.5f, 0.5f}), Value(100.0)})
+      .doc("A sprite of `rect` (texels, origin bottom left) with a normalised pivot.")
+      .method("GetTexture", &spriteTexture)
+      .method("GetRect", &spriteRect)
+      .method("GetPivot", &spritePivot)
+      .method("GetPixelsPerUnit", &spritePixelsPerUnit);
   r.enumeration<CameraClearFlags>("Engine.CameraClearFlags",
                                   {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
   r.enumeration<RenderTextureFormat>("Engine.RenderTextureFormat", {{"ARGB32", 0},
@@ -84,8 +100,6 @@ void RegisterRenderTypes(Registry& r) {
                                                                     {"RGB565", 3},
                                                                     {"RHalf", 4},
                                                                     {"RGHalf", 5}});
-  r.enumeration<FilterMode>("Engine.FilterMode", {{"Point", 0}, {"Bilinear", 1}, {"Trilinear", 2}});
-  r.enumeration<TextureWrapMode>("Engine.TextureWrapMode", {{"Repeat", 0}, {"Clamp", 1}, {"Mirror", 2}});
 
   r.cls<Shader>("Engine.Shader")
       .property("isSupported", &Shader::isSupported)
@@ -118,17 +132,11 @@ void RegisterRenderTypes(Registry& r) {
   r.cls<RenderTexture>("Engine.RenderTexture")
       .staticMethod("Create", &newRenderTexture, Defaults{Value(std::int64_t{0}), Value(std::int64_t{0})})
       .staticProperty("active", &getActive, &setActive)
-      .property("width", &RenderTexture::width)
-      .property("height", &RenderTexture::height)
-      .property("depth", &RenderTexture::depthBits)
       .property("format", &RenderTexture::format)
       .field("filterMode", &RenderTexture::filterMode)
       .field("wrapMode", &RenderTexture::wrapMode)
       .field("useMipMap", &RenderTexture::useMipMap)
-      .method("IsCreated", &RenderTexture::IsCreated)
-      .method("Release", &RenderTexture::Release)
-      .method("Resize", &resizeRenderTexture)
-      .method("GetPixel", &RenderTexture::GetPixel);
+      .method("Resize", &resizeRenderTexture);
   r.cls<Graphics>("Engine.Graphics")
       .staticMethod("Blit", &blit, Defaults{Value()})
       .staticMethod("DrawTexture", &drawTexture, Defaults{Value()});

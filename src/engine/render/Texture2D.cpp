@@ -9,6 +9,7 @@
 #include "engine/render/GlApi.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/ImageCheck.h"
 
 // The one translation unit that compiles the image codecs. Only the formats bundles carry are
 // built in, which keeps the decoder that sees outside bytes small.
@@ -25,6 +26,8 @@
 namespace engine {
 
 static_assert(Texture2D::kMaxSize == STBI_MAX_DIMENSIONS);
+static_assert(Texture2D::kMaxSize == ImageCheck::kMaxSide);
+static_assert(Texture2D::kDefaultMaxImagePixels == ImageCheck::kDefaultMaxPixels);
 
 int BytesPerPixel(TextureFormat format) {
   switch (format) {
@@ -316,9 +319,14 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
   if (GraphicsDevice::Current()) BindableName();
 }
 
-bool Texture2D::LoadImage(std::span<const uint8_t> bytes, bool markNonReadable) {
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes, bool markNonReadable, std::size_t maxPixels) {
   if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
     Log::Error(fmt::format("Texture2D '{}': LoadImage got {} bytes", name(), bytes.size()));
+    return false;
+  }
+  auto checked = ImageCheck::Inspect(bytes, maxPixels);
+  if (!checked) {
+    Log::Error(fmt::format("Texture2D '{}': LoadImage refuses the image: {}", name(), checked.error()));
     return false;
   }
   int length = static_cast<int>(bytes.size());
@@ -328,7 +336,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, bool markNonReadable) 
         fmt::format("Texture2D '{}': LoadImage could not read the image: {}", name(), stbi_failure_reason()));
     return false;
   }
-  if (!ValidSize(w, h)) {
+  if (!ValidSize(w, h) || w != checked->width || h != checked->height) {
     Log::Error(fmt::format("Texture2D '{}': LoadImage refuses a {}x{} image (largest side {})", name(), w, h,
                            kMaxSize));
     return false;

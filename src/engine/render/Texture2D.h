@@ -36,6 +36,7 @@ class Texture2D : public Texture {
  public:
   // Largest width or height accepted; larger requests (or decoded images) are refused.
   static constexpr int kMaxSize = 16384;
+  static constexpr std::size_t kDefaultMaxImagePixels = std::size_t{64} << 20;
 
   // New pixels are transparent black.
   Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA8);
@@ -77,9 +78,11 @@ class Texture2D : public Texture {
   bool ReadPixels(const Rect& source, int destX, int destY, bool recalculateMipMaps = true);
   unsigned BindableName() const override;
 
-  // Decodes PNG or JPEG bytes into RGBA8, replacing size and contents. On failure the texture
-  // is left as it was and the cause is logged.
-  bool LoadImage(std::span<const uint8_t> bytes, bool markNonReadable = false);
+  // Decodes PNG or JPEG bytes into RGBA8, replacing size and contents. The image's structure and
+  // size are checked first; more than `maxPixels` is refused before any pixel memory is taken. On
+  // failure the texture is left as it was and the cause is logged.
+  bool LoadImage(std::span<const uint8_t> bytes, bool markNonReadable = false,
+                 std::size_t maxPixels = kDefaultMaxImagePixels);
   std::vector<uint8_t> EncodeToPNG() const;
   std::vector<uint8_t> EncodeToJPG(int quality = 75) const;
 

@@ -57,7 +57,7 @@ void Component::runDestroy() {
   if (Engine* engine = Engine::Current()) engine->UnregisterComponent(this);
 }
 
-TaskHandle Component::StartTask(FrameTask task) {
+TaskHandle Component::StartTask(FrameTaskBase task) {
   if (!owner_ || !owner_->activeInHierarchy()) {
     Log::Error(fmt::format("cannot start a frame task on {}: its object is inactive", typeName()));
     return {};

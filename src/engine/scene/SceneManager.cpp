@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "engine/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
@@ -29,10 +31,12 @@ bool SceneManager::LoadBuildScenesFromPackage(const std::string& packageFolder, 
     return false;
   };
   fs::path listFile = fs::path(packageFolder) / "scenes.json";
-  std::ifstream in(listFile);
-  if (!in) return fail("no scene list " + listFile.string());
-  auto doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("scenes") || !doc["scenes"].is_array())
+  auto listText = ReadFileBytes(listFile);
+  if (!listText) return fail("no scene list " + listFile.string());
+  auto parsed = ParseJsonInput(*listText);
+  if (!parsed) return fail("scene list " + listFile.string() + ": " + parsed.error());
+  nlohmann::json& doc = *parsed;
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
     return fail("scene list " + listFile.string() + " is not valid JSON with a \"scenes\" array");
   std::vector<SceneEntry> entries;
   for (auto& s : doc["scenes"]) {
@@ -40,10 +44,11 @@ bool SceneManager::LoadBuildScenesFromPackage(const std::string& packageFolder, 
         !s["file"].is_string())
       return fail("scene list entries need a \"name\" and a \"file\"");
     fs::path file = fs::path(packageFolder) / s["file"].get<std::string>();
-    std::ifstream sceneIn(file);
-    auto data = nlohmann::json::parse(sceneIn, nullptr, false);
-    if (!sceneIn || data.is_discarded()) return fail("scene file " + file.string() + " cannot be read as JSON");
-    entries.push_back({s["name"].get<std::string>(), std::move(data)});
+    auto sceneText = ReadFileBytes(file);
+    if (!sceneText) return fail(sceneText.error());
+    auto data = ParseJsonInput(*sceneText);
+    if (!data) return fail("scene file " + file.string() + " cannot be read as JSON: " + data.error());
+    entries.push_back({s["name"].get<std::string>(), std::move(*data)});
   }
   build_ = std::move(entries);
   return true;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-void FrameTask::promise_type::unhandled_exception() {
+void TaskPromiseBase::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
@@ -17,58 +17,54 @@ void FrameTask::promise_type::unhandled_exception() {
   }
 }
 
-FrameTask& FrameTask::operator=(FrameTask&& other) noexcept {
+FrameTaskBase& FrameTaskBase::operator=(FrameTaskBase&& other) noexcept {
   if (this != &other) {
-    if (handle_) handle_.destroy();
-    handle_ = std::exchange(other.handle_, nullptr);
+    if (state_) state_->handle.destroy();
+    state_ = std::exchange(other.state_, nullptr);
   }
   return *this;
 }
 
-FrameTask::~FrameTask() {
-  if (handle_) handle_.destroy();
+FrameTaskBase::~FrameTaskBase() {
+  if (state_) state_->handle.destroy();
 }
 
-TaskState* FrameTask::release() {
-  if (!handle_) return nullptr;
-  auto typed = std::coroutine_handle<promise_type>::from_address(std::exchange(handle_, nullptr).address());
-  return &typed.promise().state;
-}
-
-bool FrameTask::await_suspend(std::coroutine_handle<promise_type> awaiting) {
-  if (!handle_) return false;
-  TaskState& parent = awaiting.promise().state;
-  TaskScheduler* scheduler = parent.scheduler;
+bool FrameTaskBase::adoptInto(TaskState& awaiting) {
+  TaskScheduler* scheduler = awaiting.scheduler;
   if (!scheduler) throw std::logic_error("a frame task awaited a task outside the scheduler");
-  TaskState* child = scheduler->Adopt(std::move(*this), parent);
-  return child != nullptr;
+  return scheduler->Adopt(std::move(*this), awaiting) != nullptr;
 }
 
 TaskState* TaskHandle::state() const {
-  if (!slots_ || slot_ == 0 || slot_ >= slots_->slots.size()) return nullptr;
-  const auto& s = slots_->slots[slot_];
-  if (s.generation != generation_ || !s.state || s.state->done) return nullptr;
-  return s.state;
+  if (!slots_) return nullptr;
+  TaskState* s = slots_->table.Resolve(id_);
+  return s && !s->done ? s : nullptr;
 }
 
 void TaskHandle::Stop() {
   if (TaskState* s = state(); s && slots_->scheduler) slots_->scheduler->Stop(*s);
 }
 
-void SimpleWaitAwaiter::suspendTimed(TaskState& s) const {
+void SimpleWaitAwaiter::suspendIn(TaskState& s) const {
   s.wait.kind = kind;
   if (!s.scheduler) return;
   const Time& t = s.scheduler->time();
   switch (kind) {
-    case WaitKind::Seconds: s.wait.until = t.time + seconds; break;
-    case WaitKind::RealSeconds: s.wait.until = s.scheduler->realNow() + seconds; break;
-    case WaitKind::NextFrame: s.wait.afterFrame = t.frameCount; break;
-    default: break;
+    case WaitKind::Seconds:
+      s.wait.until = t.time + seconds;
+      break;
+    case WaitKind::RealSeconds:
+      s.wait.until = s.scheduler->realNow() + seconds;
+      break;
+    case WaitKind::NextFrame:
+      s.wait.afterFrame = t.frameCount;
+      break;
+    default:
+      break;
   }
 }
 
-void ConditionAwaiter::await_suspend(std::coroutine_handle<FrameTask::promise_type> h) {
-  TaskState& s = h.promise().state;
+void ConditionAwaiter::suspendIn(TaskState& s) {
   s.wait.kind = WaitKind::Condition;
   s.wait.condition = std::make_unique<std::function<bool()>>(std::move(condition));
 }

@@ -5,6 +5,7 @@
 //     co_await NextFrame();
 //     co_await WaitUntil([&] { return ready; });
 //     co_await OtherTask();   // runs the inner task; stopping this one stops it too
+//     int score = co_await Count();  // a FrameTask<int> hands its co_return value back
 //   }
 //   component->StartTask(Blink(*component));
 //
@@ -18,15 +19,28 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include "engine/core/SlotTable.h"
 
 namespace engine {
 
 class Component;
 class TaskScheduler;
 
-enum class WaitKind { None, NextFrame, EndOfFrame, FixedStep, Seconds, RealSeconds, Condition, Task };
+enum class WaitKind : std::uint8_t {
+  None,
+  NextFrame,
+  EndOfFrame,
+  FixedStep,
+  Seconds,
+  RealSeconds,
+  Condition,
+  Task
+};
 
 struct TaskState;
 
@@ -34,9 +48,11 @@ struct TaskState;
 // waiting tasks is bound by how many cache lines each one touches.
 struct TaskWait {
   WaitKind kind = WaitKind::None;
-  std::int64_t afterFrame = 0;  // NextFrame: resume in a frame later than this one
-  double until = 0;             // Seconds / RealSeconds: absolute time to resume at
-  TaskState* child = nullptr;   // Task
+  union {
+    std::int64_t afterFrame = 0;  // NextFrame: resume in a frame later than this one
+    double until;                 // Seconds / RealSeconds: absolute time to resume at
+  };
+  TaskState* child = nullptr;                        // Task
   std::unique_ptr<std::function<bool()>> condition;  // Condition
 };
 
@@ -45,62 +61,143 @@ struct TaskWait {
 struct TaskState {
   // The fields a frame reads for every waiting task come first, next to the frame's own header.
   bool done = false;
-  bool stopped = false;
-  std::uint32_t slot = 0;
+  SlotId id;  // in the scheduler's slot table, through which handles see the task
   std::coroutine_handle<> handle;
   const std::int64_t* frameCount = nullptr;  // the scheduler's frame counter, for next-frame waits
   TaskWait wait;
-  std::uint32_t generation = 0;
   TaskState* parent = nullptr;  // the task waiting on this one
   Component* owner = nullptr;   // null for tasks started on the scheduler itself
   TaskScheduler* scheduler = nullptr;
 };
 
-class FrameTask {
+// What every task's promise starts with: the scheduler only ever sees the TaskState.
+struct TaskPromiseBase {
+  TaskState state;
+  std::suspend_always initial_suspend() noexcept { return {}; }
+  std::suspend_always final_suspend() noexcept { return {}; }
+  void unhandled_exception();
+};
+
+// An awaited task that was stopped, or failed, before it returned its value.
+class TaskEndedWithoutValue : public std::runtime_error {
  public:
-  struct promise_type {
-    TaskState state;
-    FrameTask get_return_object() {
-      state.handle = std::coroutine_handle<promise_type>::from_promise(*this);
-      return FrameTask(state.handle);
-    }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
-    void return_void() {}
-    void unhandled_exception();
-  };
+  TaskEndedWithoutValue() : std::runtime_error("the awaited frame task ended without returning a value") {}
+};
 
-  FrameTask() = default;
-  FrameTask(FrameTask&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  FrameTask& operator=(FrameTask&& other) noexcept;
-  FrameTask(const FrameTask&) = delete;
-  FrameTask& operator=(const FrameTask&) = delete;
+// Owns a task until it is started; what the scheduler and Component::StartTask take, whatever the
+// task returns (a started task's value goes only to a task awaiting it).
+class FrameTaskBase {
+ public:
+  FrameTaskBase() = default;
+  FrameTaskBase(FrameTaskBase&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+  FrameTaskBase& operator=(FrameTaskBase&& other) noexcept;
+  FrameTaskBase(const FrameTaskBase&) = delete;
+  FrameTaskBase& operator=(const FrameTaskBase&) = delete;
   // A task that was never started is destroyed with this object.
-  ~FrameTask();
+  ~FrameTaskBase();
 
-  bool valid() const { return static_cast<bool>(handle_); }
+  bool valid() const { return state_ != nullptr; }
 
-  // Awaiting a task inside another runs it as the awaiting task's child.
-  bool await_ready() const noexcept { return false; }
-  bool await_suspend(std::coroutine_handle<promise_type> awaiting);
-  void await_resume() const noexcept {}
+ protected:
+  explicit FrameTaskBase(TaskState* state) : state_(state) {}
+  // Runs this task as the child of `awaiting`; false when it finished without waiting.
+  bool adoptInto(TaskState& awaiting);
+  TaskState* state_ = nullptr;
 
  private:
   friend class TaskScheduler;
-  explicit FrameTask(std::coroutine_handle<> handle) : handle_(handle) {}
-  TaskState* release();
-  std::coroutine_handle<> handle_;
+  TaskState* release() { return std::exchange(state_, nullptr); }
 };
 
-// The slots through which handles see whether a task is still running; shared with every handle
-// so that a handle outliving its scheduler still reads "done".
-struct TaskSlots {
-  struct Slot {
-    TaskState* state = nullptr;
-    std::uint32_t generation = 1;
+template <class T>
+struct TaskPromise;
+
+// A frame task that returns T to the task awaiting it (`T v = co_await child;`). FrameTask<> returns
+// nothing. Awaiting a task inside another runs it as the awaiting task's child.
+template <class T = void>
+class FrameTask : public FrameTaskBase {
+ public:
+  using promise_type = TaskPromise<T>;
+  FrameTask() = default;
+
+  struct Awaiter {
+    FrameTask task;
+    std::optional<T> result;
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    bool await_suspend(std::coroutine_handle<P> awaiting) {
+      if (!task.valid()) return false;
+      task.promise().result = &result;
+      return task.adoptInto(awaiting.promise().state);
+    }
+    T await_resume() {
+      if (!result) throw TaskEndedWithoutValue();
+      return std::move(*result);
+    }
   };
-  std::vector<Slot> slots{1};
-  std::vector<std::uint32_t> free;
+  Awaiter operator co_await() && { return {std::move(*this), std::nullopt}; }
+  Awaiter operator co_await() & { return {std::move(*this), std::nullopt}; }
+
+ private:
+  friend struct TaskPromise<T>;
+  explicit FrameTask(TaskState* state) : FrameTaskBase(state) {}
+  promise_type& promise() {
+    return std::coroutine_handle<promise_type>::from_address(state_->handle.address()).promise();
+  }
+};
+
+template <>
+class FrameTask<void> : public FrameTaskBase {
+ public:
+  using promise_type = TaskPromise<void>;
+  FrameTask() = default;
+
+  struct Awaiter;
+  Awaiter operator co_await() &&;
+  Awaiter operator co_await() &;
+
+ private:
+  friend struct TaskPromise<void>;
+  explicit FrameTask(TaskState* state) : FrameTaskBase(state) {}
+};
+
+struct FrameTask<void>::Awaiter {
+  FrameTask task;
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  bool await_suspend(std::coroutine_handle<P> awaiting) {
+    return task.valid() && task.adoptInto(awaiting.promise().state);
+  }
+  void await_resume() const noexcept {}
+};
+inline FrameTask<void>::Awaiter FrameTask<void>::operator co_await() && { return {std::move(*this)}; }
+inline FrameTask<void>::Awaiter FrameTask<void>::operator co_await() & { return {std::move(*this)}; }
+
+template <class T>
+struct TaskPromise : TaskPromiseBase {
+  std::optional<T>* result = nullptr;  // in the awaiting task's frame; null when nobody awaits
+  FrameTask<T> get_return_object() {
+    state.handle = std::coroutine_handle<TaskPromise>::from_promise(*this);
+    return FrameTask<T>(&state);
+  }
+  template <class U = T>
+  void return_value(U&& value) {
+    if (result) result->emplace(std::forward<U>(value));
+  }
+};
+
+template <>
+struct TaskPromise<void> : TaskPromiseBase {
+  FrameTask<void> get_return_object() {
+    state.handle = std::coroutine_handle<TaskPromise>::from_promise(*this);
+    return FrameTask<void>(&state);
+  }
+  void return_void() {}
+};
+
+// Shared with every handle so that a handle outliving its scheduler still reads "done".
+struct TaskSlots {
+  SlotTable<TaskState> table;
   TaskScheduler* scheduler = nullptr;
 };
 
@@ -108,49 +205,60 @@ struct TaskSlots {
 class TaskHandle {
  public:
   TaskHandle() = default;
-  TaskHandle(std::shared_ptr<TaskSlots> slots, std::uint32_t slot, std::uint32_t generation)
-      : slots_(std::move(slots)), slot_(slot), generation_(generation) {}
+  TaskHandle(std::shared_ptr<TaskSlots> slots, SlotId id) : slots_(std::move(slots)), id_(id) {}
   bool done() const { return state() == nullptr; }
   bool running() const { return !done(); }
   void Stop();
-  bool operator==(const TaskHandle& o) const { return slots_ == o.slots_ && slot_ == o.slot_ && generation_ == o.generation_; }
+  bool operator==(const TaskHandle& o) const { return slots_ == o.slots_ && id_ == o.id_; }
 
  private:
   TaskState* state() const;
   std::shared_ptr<TaskSlots> slots_;
-  std::uint32_t slot_ = 0;
-  std::uint32_t generation_ = 0;
+  SlotId id_;
 };
 
 // Awaitables. Each records its wait in the awaiting task's state.
 // Frame, fixed-step and time waits carry no callable, so waiting on them allocates nothing.
+// The most common wait carries nothing, so it adds nothing to the task's frame.
+struct NextFrameAwaiter {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) const noexcept {
+    TaskState& s = h.promise().state;
+    s.wait.kind = WaitKind::NextFrame;
+    s.wait.afterFrame = *s.frameCount;  // set when the task was started, before it first ran
+  }
+  void await_resume() const noexcept {}
+};
+
 struct SimpleWaitAwaiter {
   WaitKind kind;
   double seconds = 0;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<FrameTask::promise_type> h) const {
-    TaskState& s = h.promise().state;
-    if (kind == WaitKind::NextFrame && s.frameCount) {
-      s.wait.kind = kind;
-      s.wait.afterFrame = *s.frameCount;
-      return;
-    }
-    suspendTimed(s);
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) const {
+    suspendIn(h.promise().state);
   }
   void await_resume() const noexcept {}
 
  private:
-  void suspendTimed(TaskState& s) const;
+  void suspendIn(TaskState& s) const;
 };
 
 struct ConditionAwaiter {
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
-  void await_suspend(std::coroutine_handle<FrameTask::promise_type> h);
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    suspendIn(h.promise().state);
+  }
   void await_resume() const noexcept {}
+
+ private:
+  void suspendIn(TaskState& s);
 };
 
-inline SimpleWaitAwaiter NextFrame() { return {WaitKind::NextFrame}; }
+inline NextFrameAwaiter NextFrame() { return {}; }
 inline SimpleWaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame}; }
 inline SimpleWaitAwaiter NextFixedStep() { return {WaitKind::FixedStep}; }
 inline SimpleWaitAwaiter WaitSeconds(double seconds) { return {WaitKind::Seconds, seconds}; }  // scaled time

@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/JsonInput.h"
+#include "engine/reflect/Convert.h"
+
 namespace sprout {
 namespace {
 using nlohmann::json;
@@ -14,6 +17,15 @@ template <class T>
 void read(const json& j, const char* key, T& out) {
   auto it = j.find(key);
   if (it == j.end()) return;
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    // A JSON double is cast only after the range check; 1e300 must not become an int.
+    if (it->is_number()) {
+      auto value = engine::IntegerFromJson<T>(*it);
+      if (!value) throw std::runtime_error(fmt::format("\"{}\" is out of range ({})", key, it->dump()));
+      out = *value;
+      return;
+    }
+  }
   try {
     out = it->get<T>();
   } catch (const json::exception&) {
@@ -115,11 +127,13 @@ void readAll(const json& j, SdkProfile& p) {
 }  // namespace
 
 std::optional<SdkProfile> SdkProfile::FromJson(const std::string& text, std::string* error) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    if (error) *error = "the SDK profile is not a JSON object";
+  auto parsed = engine::ParseJsonInput(text);
+  if (!parsed || !parsed->is_object()) {
+    if (error)
+      *error = parsed ? "the SDK profile is not a JSON object" : "the SDK profile: " + parsed.error();
     return std::nullopt;
   }
+  const json& j = *parsed;
   SdkProfile profile;
   try {
     readAll(j, profile);

@@ -1,0 +1,30 @@
+// Plain records that arrive as JSON text: the packaged configuration, the remote server list,
+// the native SDK's messages and the substitute device's profile.
+#include "FuzzSupport.h"
+#include "engine/core/JsonInput.h"
+#include "platform/PluginManager.h"
+#include "platform/substitute/SdkProfile.h"
+#include "shell/Config.h"
+#include "update/RemoteConfig.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::QuietLog();
+  std::string text = fuzz::Text(data, size);
+  std::string error;
+  (void)engine::ParseJsonInput(text);
+  sprout::Config config;
+  sprout::Config::FromJson(text, &config, &error);
+  sprout::RemoteConfig remote;
+  sprout::RemoteConfig::FromJson(text, &remote, &error);
+  sprout::SdkProfile::FromJson(text, &error);
+  // The SDK message parsers report bad records by throwing; anything else escaping is a fault.
+  try {
+    sprout::PluginManager::ParseMicrophoneStatus(text);
+  } catch (const std::runtime_error&) {
+  }
+  try {
+    sprout::PluginManager::ParsePickImageFinished(text);
+  } catch (const std::runtime_error&) {
+  }
+  return 0;
+}

@@ -1,0 +1,48 @@
+// AppConst.SetConfig as scripts call it, through the real binder.
+#include <gtest/gtest.h>
+
+#include "luabind/LuaState.h"
+#include "shell/AppConst.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class AppConstLuaTest : public testing_support::EngineTest {
+ protected:
+  AppConstLuaTest() {
+    lua = std::make_shared<luabind::LuaState>();
+    lua->BindAll(engine::Registry::Global());
+    lua->Start();
+  }
+  ~AppConstLuaTest() override { (void)sprout::AppConst::SetConfig("{}"); }
+  std::shared_ptr<luabind::LuaState> lua;
+};
+
+TEST_F(AppConstLuaTest, InvalidJsonRaisesTheReadersMessage) {
+  ASSERT_TRUE(sprout::AppConst::SetConfig(R"({"wrapVersion": 6})"));
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"{broken", "parse error"},
+      {R"({"wrapVersion": 1e400})", "number overflow"},
+      {"[1]", "not an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    lua->SetGlobal("text", engine::Value(std::string(c.text)));
+    auto out = lua->DoString("local ok, err = pcall(AppConst.SetConfig, text) return ok, tostring(err)");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_FALSE(out[0].asBool());
+    EXPECT_NE(out[1].asString().find("AppConst.SetConfig"), std::string::npos) << out[1].asString();
+    EXPECT_NE(out[1].asString().find(c.message), std::string::npos) << out[1].asString();
+    EXPECT_EQ(sprout::AppConst::wrapVersion(), 6) << "the previous configuration stays";
+  }
+  auto out = lua->DoString(
+      R"(return AppConst.SetConfig('{"wrapVersion": 2.0, "resVersion": "x"}'), AppConst.wrapVersion)");
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_TRUE(out[0].asBool());
+  EXPECT_EQ(out[1].asInt(), 2);
+}
+
+}  // namespace
