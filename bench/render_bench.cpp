@@ -16,8 +16,8 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/BuiltinShaders.h"
-#include "engine/render/GL.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GL.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/GraphicsDevice.h"
@@ -68,7 +68,8 @@ void BM_Sprites_Engine(benchmark::State& state) {
     auto* object = SceneObject::Create("sprite");
     auto* renderer = object->AddComponent<SpriteRenderer>();
     // An 8x8 cell of the atlas, 8 pixels per unit: small on screen, so submission dominates.
-    renderer->setSprite(Sprite::Create(atlas, Rect{static_cast<float>(i % 8) * 8, 0, 8, 8}, {0.5f, 0.5f}, 80));
+    renderer->setSprite(
+        Sprite::Create(atlas, Rect{static_cast<float>(i % 8) * 8, 0, 8, 8}, {0.5f, 0.5f}, 80));
     sprites.push_back(object->transform());
   }
   int frame = 0;
@@ -100,14 +101,19 @@ void BM_Sprites_HandWrittenPeer(benchmark::State& state) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
   const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
   glEnableVertexAttribArray(kAttribPosition);
-  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, position)));
+  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, position)));
   glEnableVertexAttribArray(kAttribUv);
-  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
+  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
   glEnableVertexAttribArray(kAttribColor);
-  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, color)));
   std::vector<uint32_t> indices;
-  for (uint32_t q = 0; q < kSprites; ++q) indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  for (uint32_t q = 0; q < kSprites; ++q)
+    indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+               GL_STATIC_DRAW);
   std::vector<DrawVertex> vertices(kSprites * 4);
   float aspect = static_cast<float>(kWidth) / kHeight;
   Matrix4x4 viewProjection = Matrix4x4::Ortho(-6.4f * aspect, 6.4f * aspect, -6.4f, 6.4f, 0.3f, 1000) *
@@ -133,8 +139,8 @@ void BM_Sprites_HandWrittenPeer(benchmark::State& state) {
     glUniformMatrix4fv(mvp, 1, GL_FALSE, viewProjection.data.data());
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     state.PauseTiming();
     glFinish();
@@ -184,11 +190,14 @@ void BM_Layer_RawDrawArrays(benchmark::State& state) {
   glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
   glEnableVertexAttribArray(kAttribPosition);
-  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, position)));
+  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, position)));
   glEnableVertexAttribArray(kAttribUv);
-  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
+  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
   glEnableVertexAttribArray(kAttribColor);
-  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, color)));
   for (auto _ : state) {
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glFinish();

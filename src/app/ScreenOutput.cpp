@@ -38,7 +38,8 @@ ScreenOutput::~ScreenOutput() {
   if (hook_) engine_.RemoveFrameHook(hook_);
 }
 
-engine::Result<std::unique_ptr<ScreenOutput>> ScreenOutput::Start(engine::Engine& engine, const RunOptions& options) {
+engine::Result<std::unique_ptr<ScreenOutput>> ScreenOutput::Start(engine::Engine& engine,
+                                                                  const RunOptions& options) {
   std::unique_ptr<ScreenOutput> self(new ScreenOutput(engine, options));
   engine.application().screenWidth = options.screenWidth;
   engine.application().screenHeight = options.screenHeight;
@@ -46,7 +47,8 @@ engine::Result<std::unique_ptr<ScreenOutput>> ScreenOutput::Start(engine::Engine
     auto context = engine::SdlWindowContext::Create("Sprout", options.screenWidth, options.screenHeight);
     if (!context) return Fail(context.error());
     self->window_ = static_cast<engine::SdlWindowContext*>(context->get());
-    auto device = engine::GraphicsDevice::Create(std::move(context).value(), options.screenWidth, options.screenHeight);
+    auto device =
+        engine::GraphicsDevice::Create(std::move(context).value(), options.screenWidth, options.screenHeight);
     if (!device) return Fail(device.error());
     self->device_ = std::move(device).value();
   } else {
@@ -84,7 +86,8 @@ engine::Status ScreenOutput::Finish() {
   if (!shotError_.empty()) return Fail(shotError_);
   if (options_.screenshotFrame > 0) {
     if (shotTaken_) return engine::Ok();
-    return Fail(fmt::format("the run ended before frame {}; no screenshot was written", options_.screenshotFrame));
+    return Fail(
+        fmt::format("the run ended before frame {}; no screenshot was written", options_.screenshotFrame));
   }
   if (!device_) return Fail("no graphics device; no screenshot was written");
   return WriteScreenshot(*device_, options_.screenshot);
@@ -93,13 +96,14 @@ engine::Status ScreenOutput::Finish() {
 engine::Status ScreenOutput::WriteScreenshot(engine::GraphicsDevice& device, const std::string& path) {
   // A screen shows no alpha: the picture is written as RGB.
   auto rgba = device.screen()->ToTexture2D();
-  auto frame = engine::Texture2D::Create(rgba->width(), rgba->height(), engine::TextureFormat::RGB24, "screenshot");
+  auto frame =
+      engine::Texture2D::Create(rgba->width(), rgba->height(), engine::TextureFormat::RGB24, "screenshot");
   if (!frame->SetPixels32(rgba->GetPixels32())) return Fail("the frame could not be read back");
   std::vector<uint8_t> png = frame->EncodeToPNG();
   if (png.empty()) return Fail("the frame could not be encoded as PNG");
   std::string error;
-  if (!engine::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
-                                   &error))
+  if (!engine::WriteFileAtomically(
+          path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), &error))
     return Fail(fmt::format("cannot write the screenshot {}: {}", path, error));
   Log::Info(fmt::format("sprout: wrote a {}x{} screenshot to {}", frame->width(), frame->height(), path));
   return engine::Ok();

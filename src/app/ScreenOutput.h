@@ -22,7 +22,8 @@ class ScreenOutput {
 
   // A window that cannot open is an error; a headless device that cannot start is one only when a
   // screenshot is asked for (otherwise the run goes on without pictures, with a warning).
-  static engine::Result<std::unique_ptr<ScreenOutput>> Start(engine::Engine& engine, const RunOptions& options);
+  static engine::Result<std::unique_ptr<ScreenOutput>> Start(engine::Engine& engine,
+                                                             const RunOptions& options);
 
   // After the run: the last frame's screenshot when no frame number was given.
   [[nodiscard]] engine::Status Finish();

@@ -10,7 +10,6 @@
 
 namespace engine {
 
-
 std::shared_ptr<AssetBundle> BundleAssetResolver::Bundle(const std::string& name) {
   auto it = bundles_.find(name);
   if (it != bundles_.end()) return it->second;
@@ -37,7 +36,8 @@ Value BundleAssetResolver::Resolve(const std::string& reference, const TypeDesc&
   } else if (type.cppType == typeid(Sprite)) {
     if (auto t = bundle->LoadTexture(asset)) {
       t->wrapMode = TextureWrapMode::Clamp;  // a whole-texture sprite must not bleed its far edge in
-      auto sprite = Sprite::Create(t, Rect{0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())});
+      auto sprite =
+          Sprite::Create(t, Rect{0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())});
       if (sprite) sprite->setName(asset);
       return sprite ? Value(AssetRef::Of(sprite)) : Value();
     }
@@ -48,7 +48,8 @@ Value BundleAssetResolver::Resolve(const std::string& reference, const TypeDesc&
       Log::Error(mesh.error());
     }
   } else {
-    Log::Error(fmt::format("asset reference '{}': a {} field cannot take a bundle asset", reference, type.className));
+    Log::Error(fmt::format("asset reference '{}': a {} field cannot take a bundle asset", reference,
+                           type.className));
   }
   return {};
 }

@@ -66,19 +66,21 @@ std::string Header(const char* lines) { return lines; }
 std::map<std::string, std::string> Sources() {
   const std::string tinted = std::string(kTexturedVertex) + kTintedFragment;
   return {
-      {BuiltinShaders::kSprite, Header("queue 3000\nproperty _MainTex texture\nproperty _Color color 1 1 1 1\n"
-                                       "blend 5 10\nzwrite off\ncull off\n") +
-                                    tinted},
+      {BuiltinShaders::kSprite,
+       Header("queue 3000\nproperty _MainTex texture\nproperty _Color color 1 1 1 1\n"
+              "blend 5 10\nzwrite off\ncull off\n") +
+           tinted},
       {BuiltinShaders::kUI, Header("queue 3000\nproperty _MainTex texture\nproperty _Color color 1 1 1 1\n"
                                    "blend 5 10\nztest always\nzwrite off\ncull off\n") +
                                 tinted},
-      {BuiltinShaders::kUnlitTexture, Header("property _MainTex texture\ncull back\n") + kTexturedVertex +
-                                          kTextureFragment},
-      {BuiltinShaders::kUnlitColor, Header("property _Color color 1 1 1 1\ncull back\n") + kTexturedVertex +
-                                        kColorFragment},
-      {BuiltinShaders::kUnlitTransparent, Header("queue 3000\nproperty _MainTex texture\nblend 5 10\nzwrite off\n"
-                                                 "cull back\n") +
-                                              kTexturedVertex + kTextureFragment},
+      {BuiltinShaders::kUnlitTexture,
+       Header("property _MainTex texture\ncull back\n") + kTexturedVertex + kTextureFragment},
+      {BuiltinShaders::kUnlitColor,
+       Header("property _Color color 1 1 1 1\ncull back\n") + kTexturedVertex + kColorFragment},
+      {BuiltinShaders::kUnlitTransparent,
+       Header("queue 3000\nproperty _MainTex texture\nblend 5 10\nzwrite off\n"
+              "cull back\n") +
+           kTexturedVertex + kTextureFragment},
       {BuiltinShaders::kError, Header("cull off\n") + kTexturedVertex + kErrorFragment},
       {BuiltinShaders::kCopy, Header("property _MainTex texture\nztest off\nzwrite off\ncull off\n") +
                                   kTexturedVertex + kTextureFragment},
@@ -92,8 +94,10 @@ std::shared_ptr<Shader> BuiltinShaders::Find(const std::string& name) {
     std::map<std::string, std::shared_ptr<Shader>> parsed;
     for (auto& [shaderName, source] : Sources()) {
       auto shader = Shader::Parse(shaderName, source);
-      if (shader) parsed[shaderName] = std::move(shader).value();
-      else Log::Error(shader.error());
+      if (shader)
+        parsed[shaderName] = std::move(shader).value();
+      else
+        Log::Error(shader.error());
     }
     return parsed;
   }();

@@ -67,8 +67,10 @@ struct OuterState {
     RenderTexture::SetActive(active);
     if (bound) device.BindTarget(bound);
     device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
-    else glDisable(GL_SCISSOR_TEST);
+    if (scissor)
+      glEnable(GL_SCISSOR_TEST);
+    else
+      glDisable(GL_SCISSOR_TEST);
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     GL::setModelview(modelview);
     GL::LoadProjectionMatrix(projection);
@@ -172,7 +174,9 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
   return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, ViewDepth(world)};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
   Rect r = pixelRect();
@@ -181,7 +185,8 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
   Rect r = pixelRect();
-  return {r.width > 0 ? (screen.x - r.x) / r.width : 0, r.height > 0 ? (screen.y - r.y) / r.height : 0, screen.z};
+  return {r.width > 0 ? (screen.x - r.x) / r.width : 0, r.height > 0 ? (screen.y - r.y) / r.height : 0,
+          screen.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
@@ -194,7 +199,9 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
   return worldToCameraMatrix().inverse().MultiplyPoint(view);
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(Vector3 viewport) const {
   Matrix4x4 inverse = projectionMatrix().inverse();
@@ -205,7 +212,9 @@ Ray Camera::ViewportPointToRay(Vector3 viewport) const {
   return Ray::Make(nearPoint, farPoint - nearPoint);
 }
 
-Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+  return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 namespace {
 
@@ -263,12 +272,13 @@ void Camera::Render() {
       auto image = RenderTexture::Create(std::max(1, static_cast<int>(viewport.width)),
                                          std::max(1, static_cast<int>(viewport.height)), 24,
                                          RenderTextureFormat::ARGB32, "camera image");
-      RenderInto(image.get(), Rect{0, 0, static_cast<float>(image->width()), static_cast<float>(image->height())});
+      RenderInto(image.get(),
+                 Rect{0, 0, static_cast<float>(image->width()), static_cast<float>(image->height())});
       ForCallbacks(self, [&](RenderCallbacks& c) { c.onPostRender(*this); });
       std::shared_ptr<RenderTexture> source = image;
       ForCallbacks(self, [&](RenderCallbacks& c) {
-        auto destination = RenderTexture::Create(image->width(), image->height(), 0, RenderTextureFormat::ARGB32,
-                                                 "camera image pass");
+        auto destination = RenderTexture::Create(image->width(), image->height(), 0,
+                                                 RenderTextureFormat::ARGB32, "camera image pass");
         if (c.onRenderImage(*this, source, destination)) source = destination;
       });
       if (device->BindTarget(finalTarget)) {
@@ -350,8 +360,8 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   std::vector<const DrawItem*>& order = scratchOrder_;
   order.clear();
   for (const DrawItem& item : items) order.push_back(&item);
-  auto transparentStart = std::stable_partition(order.begin(), order.end(),
-                                                [](const DrawItem* d) { return d->queue <= kTransparentQueue; });
+  auto transparentStart = std::stable_partition(
+      order.begin(), order.end(), [](const DrawItem* d) { return d->queue <= kTransparentQueue; });
   std::stable_sort(order.begin(), transparentStart, [](const DrawItem* a, const DrawItem* b) {
     if (a->queue != b->queue) return a->queue < b->queue;
     return a->distance < b->distance;
@@ -370,13 +380,13 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
       // Neighbours with the same material and texture go in one draw.
       batch.clear();
       size_t j = i;
-      for (; j < order.size() && order[j]->sprite && !order[j]->overrides && order[j]->material == item.material &&
-             order[j]->texture == item.texture;
+      for (; j < order.size() && order[j]->sprite && !order[j]->overrides &&
+             order[j]->material == item.material && order[j]->texture == item.texture;
            ++j)
         batch.insert(batch.end(), std::begin(order[j]->quad), std::end(order[j]->quad));
       MaterialPropertyBlock block;
-      block.SetTexture(Material::kMainTexture,
-                       std::shared_ptr<Texture>(std::shared_ptr<Texture>(), const_cast<Texture*>(item.texture)));
+      block.SetTexture(Material::kMainTexture, std::shared_ptr<Texture>(std::shared_ptr<Texture>(),
+                                                                        const_cast<Texture*>(item.texture)));
       if (item.material->SetPass(0, &block)) {
         device.SetMatrices(Matrix4x4::identity, view, projection);
         device.DrawDynamic(PrimitiveMode::Quads, batch);
@@ -386,8 +396,10 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
     }
     if (item.material->SetPass(0, item.overrides.get())) {
       device.SetMatrices(item.model, view, projection);
-      if (item.sprite) device.DrawDynamic(PrimitiveMode::Quads, item.quad);
-      else device.DrawMesh(*item.mesh, item.submesh);
+      if (item.sprite)
+        device.DrawDynamic(PrimitiveMode::Quads, item.quad);
+      else
+        device.DrawMesh(*item.mesh, item.submesh);
     }
     ++i;
   }

@@ -84,8 +84,8 @@ Matrix4x4 GL::projection() { return State().projection; }
 
 void GL::Viewport(const Rect& pixels) {
   if (GraphicsDevice* device = BindActive("GL.Viewport"))
-    device->SetViewport(static_cast<int>(pixels.x), static_cast<int>(pixels.y), static_cast<int>(pixels.width),
-                        static_cast<int>(pixels.height));
+    device->SetViewport(static_cast<int>(pixels.x), static_cast<int>(pixels.y),
+                        static_cast<int>(pixels.width), static_cast<int>(pixels.height));
 }
 
 void GL::Begin(PrimitiveMode mode) {

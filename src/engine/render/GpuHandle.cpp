@@ -14,7 +14,8 @@ uint64_t CurrentSerial() {
 
 }  // namespace
 
-GpuHandle::GpuHandle(GpuObjectKind kind, unsigned name) : kind_(kind), name_(name), device_(CurrentSerial()) {}
+GpuHandle::GpuHandle(GpuObjectKind kind, unsigned name)
+    : kind_(kind), name_(name), device_(CurrentSerial()) {}
 
 GpuHandle& GpuHandle::operator=(GpuHandle&& other) noexcept {
   if (this != &other) {

@@ -21,7 +21,8 @@ class ActiveTargetScope {
 }  // namespace
 
 std::shared_ptr<Material> Graphics::CopyMaterial() {
-  static std::shared_ptr<Material> copy = Material::Create(BuiltinShaders::Find(BuiltinShaders::kCopy), "Blit copy");
+  static std::shared_ptr<Material> copy =
+      Material::Create(BuiltinShaders::Find(BuiltinShaders::kCopy), "Blit copy");
   return copy;
 }
 
@@ -32,7 +33,8 @@ bool Graphics::Blit(const std::shared_ptr<Texture>& source, const std::shared_pt
   std::shared_ptr<Texture> input = source;
   if (input && input == target) {
     // Reading and writing one texture in a draw is undefined; copy the source first.
-    auto copy = RenderTexture::Create(target->width(), target->height(), 0, target->format(), target->name() + " copy");
+    auto copy = RenderTexture::Create(target->width(), target->height(), 0, target->format(),
+                                      target->name() + " copy");
     if (!Blit(input, copy)) return false;
     input = copy;
   }

@@ -110,7 +110,8 @@ Status GraphicsDevice::Init(int screenWidth, int screenHeight) {
   glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(DrawVertex, position)));
   glEnableVertexAttribArray(kAttribUv);
-  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
+  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
   glEnableVertexAttribArray(kAttribColor);
   glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(DrawVertex, color)));
@@ -127,7 +128,8 @@ GraphicsDevice* GraphicsDevice::Current() { return g_device; }
 GraphicsDevice* GraphicsDevice::Usable(const std::string& what) {
   static std::set<std::string> reported;
   if (!g_device) {
-    if (reported.insert(what).second) Log::Error(fmt::format("{}: no graphics device; nothing is drawn", what));
+    if (reported.insert(what).second)
+      Log::Error(fmt::format("{}: no graphics device; nothing is drawn", what));
     return nullptr;
   }
   if (g_device->lost_) return nullptr;
@@ -222,7 +224,8 @@ void GraphicsDevice::UploadMatrices() {
   if (passUniforms_.worldToObject >= 0) put(passUniforms_.worldToObject, model_.inverse());
   put(passUniforms_.view, view_);
   put(passUniforms_.projection, projection_);
-  if (passUniforms_.modelViewProjection >= 0) put(passUniforms_.modelViewProjection, projection_ * view_ * model_);
+  if (passUniforms_.modelViewProjection >= 0)
+    put(passUniforms_.modelViewProjection, projection_ * view_ * model_);
 }
 
 void GraphicsDevice::DrawDynamic(PrimitiveMode mode, std::span<const DrawVertex> vertices,
@@ -233,7 +236,8 @@ void GraphicsDevice::DrawDynamic(PrimitiveMode mode, std::span<const DrawVertex>
   UploadMatrices();
   glBindVertexArray(vertexArray_.get());
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+               GL_STREAM_DRAW);
   if (mode == PrimitiveMode::Quads && indices.empty()) {
     // Quads share one index list, grown as needed and kept in its own buffer.
     size_t quads = vertices.size() / 4;
@@ -245,7 +249,8 @@ void GraphicsDevice::DrawDynamic(PrimitiveMode mode, std::span<const DrawVertex>
         list.insert(list.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
       }
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_.get());
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * 4), list.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * 4), list.data(),
+                   GL_STATIC_DRAW);
       quadIndexCount_ = list.size();
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_.get());

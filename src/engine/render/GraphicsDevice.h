@@ -44,8 +44,8 @@ class GraphicsDevice {
   GraphicsDevice(const GraphicsDevice&) = delete;
   GraphicsDevice& operator=(const GraphicsDevice&) = delete;
 
-  static Result<std::unique_ptr<GraphicsDevice>> Create(std::unique_ptr<GraphicsContext> context, int screenWidth,
-                                                        int screenHeight);
+  static Result<std::unique_ptr<GraphicsDevice>> Create(std::unique_ptr<GraphicsContext> context,
+                                                        int screenWidth, int screenHeight);
   // EGL surfaceless (software rendering): no display needed.
   static Result<std::unique_ptr<GraphicsDevice>> CreateHeadless(int screenWidth, int screenHeight);
 

@@ -19,8 +19,8 @@ std::array<std::string, 32>& Names() {
 }
 
 bool BuiltIn(int layer) {
-  return layer == LayerMask::kDefault || layer == LayerMask::kIgnoreRaycast || layer == LayerMask::kUnreflected ||
-         layer == LayerMask::kUI;
+  return layer == LayerMask::kDefault || layer == LayerMask::kIgnoreRaycast ||
+         layer == LayerMask::kUnreflected || layer == LayerMask::kUI;
 }
 
 }  // namespace

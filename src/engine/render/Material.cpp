@@ -122,7 +122,8 @@ std::shared_ptr<Texture> MaterialPropertyBlock::GetTexture(const std::string& na
 bool MaterialPropertyBlock::operator==(const MaterialPropertyBlock& other) const {
   if (values_.size() != other.values_.size()) return false;
   for (auto a = values_.begin(), b = other.values_.begin(); a != values_.end(); ++a, ++b) {
-    if (a->first != b->first || a->second.type != b->second.type || a->second.texture != b->second.texture) return false;
+    if (a->first != b->first || a->second.type != b->second.type || a->second.texture != b->second.texture)
+      return false;
     if (!(a->second.vector == b->second.vector) || !(a->second.matrix == b->second.matrix)) return false;
   }
   return true;
@@ -145,8 +146,9 @@ Result<std::shared_ptr<Material>> Material::FromJson(const std::string& name, co
   auto material = Create(shaderName.empty() ? nullptr : Shader::Find(shaderName), name);
   if (!material->shader_) {
     material->missingShader_ = shaderName;
-    Log::Error(shaderName.empty() ? fmt::format("Material '{}': names no shader", name)
-                                  : fmt::format("Material '{}': names a missing shader '{}'", name, shaderName));
+    Log::Error(shaderName.empty()
+                   ? fmt::format("Material '{}': names no shader", name)
+                   : fmt::format("Material '{}': names a missing shader '{}'", name, shaderName));
   }
   if (auto q = json.find("renderQueue"); q != json.end() && q->is_number_integer())
     material->renderQueue_ = q->get<int>();
@@ -162,7 +164,9 @@ Result<std::shared_ptr<Material>> Material::FromJson(const std::string& name, co
     return true;
   };
   for (auto& [key, value] : props->items()) {
-    auto bad = [&] { return Fail(fmt::format("Material '{}': property '{}' has a value of no known kind", name, key)); };
+    auto bad = [&] {
+      return Fail(fmt::format("Material '{}': property '{}' has a value of no known kind", name, key));
+    };
     if (value.is_number_integer() && material->shader_ && material->shader_->FindProperty(key) &&
         material->shader_->FindProperty(key)->type == ShaderPropertyType::Int) {
       material->SetInt(key, value.get<int>());
@@ -184,10 +188,12 @@ Result<std::shared_ptr<Material>> Material::FromJson(const std::string& name, co
       std::string textureName = value["texture"].is_string() ? value["texture"].get<std::string>() : "";
       std::shared_ptr<Texture> texture = textures && !textureName.empty() ? textures(textureName) : nullptr;
       if (!texture && !textureName.empty())
-        Log::Error(fmt::format("Material '{}': property '{}' names a missing texture '{}'", name, key, textureName));
+        Log::Error(
+            fmt::format("Material '{}': property '{}' names a missing texture '{}'", name, key, textureName));
       material->SetTexture(key, texture);
       float pair[2];
-      if (value.contains("scale") && floats(value["scale"], 2, pair)) material->SetTextureScale(key, {pair[0], pair[1]});
+      if (value.contains("scale") && floats(value["scale"], 2, pair))
+        material->SetTextureScale(key, {pair[0], pair[1]});
       if (value.contains("offset") && floats(value["offset"], 2, pair))
         material->SetTextureOffset(key, {pair[0], pair[1]});
     } else {
@@ -209,19 +215,25 @@ bool Material::HasProperty(const std::string& name) const {
   return Find(name) || (shader_ && shader_->FindProperty(name));
 }
 
-void Material::SetFloat(const std::string& name, float value) { Slot(name, ShaderPropertyType::Float).vector = {value, 0, 0, 0}; }
+void Material::SetFloat(const std::string& name, float value) {
+  Slot(name, ShaderPropertyType::Float).vector = {value, 0, 0, 0};
+}
 void Material::SetInt(const std::string& name, int value) {
   Slot(name, ShaderPropertyType::Int).vector = {static_cast<float>(value), 0, 0, 0};
 }
-void Material::SetColor(const std::string& name, Color c) { Slot(name, ShaderPropertyType::Color).vector = {c.r, c.g, c.b, c.a}; }
-void Material::SetVector(const std::string& name, Vector4 value) { Slot(name, ShaderPropertyType::Vector).vector = value; }
+void Material::SetColor(const std::string& name, Color c) {
+  Slot(name, ShaderPropertyType::Color).vector = {c.r, c.g, c.b, c.a};
+}
+void Material::SetVector(const std::string& name, Vector4 value) {
+  Slot(name, ShaderPropertyType::Vector).vector = value;
+}
 void Material::SetMatrix(const std::string& name, const Matrix4x4& value) {
   Slot(name, ShaderPropertyType::Matrix).matrix = value;
 }
 void Material::SetTexture(const std::string& name, std::shared_ptr<Texture> texture) {
   if (texture && texture->isUnloaded())
-    Log::Error(fmt::format("Material '{}': property '{}' set to the destroyed texture '{}'; it draws white", this->name(),
-                           name, texture->name()));
+    Log::Error(fmt::format("Material '{}': property '{}' set to the destroyed texture '{}'; it draws white",
+                           this->name(), name, texture->name()));
   Slot(name, ShaderPropertyType::Texture).texture = std::move(texture);
 }
 void Material::SetTextureOffset(const std::string& name, Vector2 offset) {
@@ -278,10 +290,12 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
   const Shader* shader = shader_.get();
   GLuint program = shader ? shader->Program() : 0;
   if (!shader)
-    device->ReportOnce("no shader:" + name(), missingShader_.empty()
-                                                  ? fmt::format("Material '{}' has no shader; it draws in the error colour", name())
-                                                  : fmt::format("Material '{}' names a missing shader '{}'; it draws in the error colour",
-                                                                name(), missingShader_));
+    device->ReportOnce(
+        "no shader:" + name(),
+        missingShader_.empty()
+            ? fmt::format("Material '{}' has no shader; it draws in the error colour", name())
+            : fmt::format("Material '{}' names a missing shader '{}'; it draws in the error colour", name(),
+                          missingShader_));
   bool errorColour = program == 0;
   if (errorColour) {
     shader = Shader::ErrorShader().get();
@@ -295,11 +309,14 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
   const ShaderRenderState state = errorColour ? ShaderRenderState{} : shader->renderState;
   if (state.blend) {
     float src = StateValue(state.blendSrc, overrides), dst = StateValue(state.blendDst, overrides);
-    auto valid = [](float f) { return f >= 0 && f <= kMaxBlendFactor && f == static_cast<float>(static_cast<int>(f)); };
+    auto valid = [](float f) {
+      return f >= 0 && f <= kMaxBlendFactor && f == static_cast<float>(static_cast<int>(f));
+    };
     if (!valid(src) || !valid(dst)) {
-      device->ReportOnce(fmt::format("blend:{}:{}:{}", name(), src, dst),
-                         fmt::format("Material '{}': blend factors {} {} are not numbers 0..10; drawing opaque", name(),
-                                     src, dst));
+      device->ReportOnce(
+          fmt::format("blend:{}:{}:{}", name(), src, dst),
+          fmt::format("Material '{}': blend factors {} {} are not numbers 0..10; drawing opaque", name(), src,
+                      dst));
       src = 1;
       dst = 0;
     }
@@ -347,9 +364,11 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
       std::optional<MaterialValue> v = lookup(uniform);
       std::shared_ptr<Texture> texture = v ? v->texture : nullptr;
       if (texture && texture->isUnloaded()) {
-        device->ReportOnce("destroyed:" + name() + uniform,
-                           fmt::format("Material '{}': texture property '{}' names the destroyed texture '{}'; it draws white",
-                                       name(), uniform, texture->name()));
+        device->ReportOnce(
+            "destroyed:" + name() + uniform,
+            fmt::format(
+                "Material '{}': texture property '{}' names the destroyed texture '{}'; it draws white",
+                name(), uniform, texture->name()));
         texture = nullptr;
       }
       glActiveTexture(GL_TEXTURE0 + unit);
@@ -366,9 +385,12 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
       vec = {sw, sh, 1 + 1 / sw, 1 + 1 / sh};
     } else if (EndsWith(uniform, "_ST")) {
       std::optional<MaterialValue> v = lookup(uniform.substr(0, uniform.size() - 3));
-      if (v && v->type == ShaderPropertyType::Texture) vec = {v->scale.x, v->scale.y, v->offset.x, v->offset.y};
-      else if (auto direct = lookup(uniform)) vec = direct->vector;
-      else vec = {1, 1, 0, 0};
+      if (v && v->type == ShaderPropertyType::Texture)
+        vec = {v->scale.x, v->scale.y, v->offset.x, v->offset.y};
+      else if (auto direct = lookup(uniform))
+        vec = direct->vector;
+      else
+        vec = {1, 1, 0, 0};
     } else if (EndsWith(uniform, "_TexelSize")) {
       std::optional<MaterialValue> v = lookup(uniform.substr(0, uniform.size() - 10));
       if (v && v->texture && v->texture->width() > 0 && v->texture->height() > 0) {

@@ -9,11 +9,10 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
 
 #include "engine/core/Result.h"
 #include "engine/math/Color.h"

@@ -3,10 +3,9 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "engine/core/Log.h"
-
-#include <tuple>
 #include "engine/render/DrawVertex.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/GraphicsDevice.h"
@@ -62,13 +61,16 @@ Result<std::shared_ptr<Mesh>> Mesh::FromJson(const std::string& name, std::strin
   mesh->setSubMeshCount(static_cast<int>(std::max<size_t>(lists.size(), 1)));
   for (size_t s = 0; s < lists.size(); ++s) {
     std::vector<int> triangles;
-    if (!indices(lists[s], triangles)) return Fail(fmt::format("Mesh '{}': triangles are not a list of indices", name));
+    if (!indices(lists[s], triangles))
+      return Fail(fmt::format("Mesh '{}': triangles are not a list of indices", name));
     mesh->SetTriangles(std::move(triangles), static_cast<int>(s), false);
   }
   if (Status valid = mesh->Validate(); !valid) return Fail(valid.error());
   mesh->RecalculateBounds();
-  if (normals.empty()) mesh->RecalculateNormals();
-  else mesh->SetNormals(std::move(normals));
+  if (normals.empty())
+    mesh->RecalculateNormals();
+  else
+    mesh->SetNormals(std::move(normals));
   return mesh;
 }
 
@@ -174,14 +176,16 @@ Status Mesh::Validate() const {
   for (size_t s = 0; s < submeshes_.size(); ++s) {
     const auto& list = submeshes_[s];
     if (list.size() % 3 != 0)
-      return Fail(fmt::format("Mesh '{}': submesh {} has {} indices, not a multiple of 3", name(), s, list.size()));
+      return Fail(
+          fmt::format("Mesh '{}': submesh {} has {} indices, not a multiple of 3", name(), s, list.size()));
     for (int index : list)
       if (index < 0 || index >= count)
         return Fail(fmt::format("Mesh '{}': submesh {} indexes vertex {} of {}", name(), s, index, count));
   }
   auto matches = [&](size_t n) { return n == 0 || n == vertices_.size(); };
   if (!matches(uv_.size()) || !matches(colors_.size()) || !matches(normals_.size()))
-    return Fail(fmt::format("Mesh '{}': uv, colour or normal count differs from the {} vertices", name(), count));
+    return Fail(
+        fmt::format("Mesh '{}': uv, colour or normal count differs from the {} vertices", name(), count));
   return Ok();
 }
 
@@ -234,10 +238,11 @@ bool Mesh::Bind() const {
     submeshOffsets_.push_back(indices.size());
     GLenum usage = dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(DrawVertex)), packed.data(), usage);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(DrawVertex)), packed.data(),
                  usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                 indices.data(), usage);
     gpuStale_ = false;
   }
   return true;

@@ -66,7 +66,10 @@ class Mesh : public Asset {
   void DrawSubmesh(int submesh) const;
 
  private:
-  void Touch() { gpuStale_ = true; validated_ = false; }
+  void Touch() {
+    gpuStale_ = true;
+    validated_ = false;
+  }
 
   std::vector<Vector3> vertices_;
   std::vector<Vector2> uv_;

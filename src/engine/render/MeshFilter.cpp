@@ -14,7 +14,8 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
     copy->SetColors(sharedMesh->colors());
     copy->SetNormals(sharedMesh->normals());
     copy->setSubMeshCount(sharedMesh->subMeshCount());
-    for (int s = 0; s < sharedMesh->subMeshCount(); ++s) copy->SetTriangles(sharedMesh->GetTriangles(s), s, false);
+    for (int s = 0; s < sharedMesh->subMeshCount(); ++s)
+      copy->SetTriangles(sharedMesh->GetTriangles(s), s, false);
     copy->setBounds(sharedMesh->bounds());
     sharedMesh = std::move(copy);
     ownsMesh_ = true;

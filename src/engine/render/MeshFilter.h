@@ -13,7 +13,10 @@ class MeshFilter : public Component {
   std::shared_ptr<Mesh> sharedMesh;
   // This object's own copy, made on first use.
   std::shared_ptr<Mesh> mesh();
-  void setMesh(std::shared_ptr<Mesh> mesh) { sharedMesh = std::move(mesh); ownsMesh_ = true; }
+  void setMesh(std::shared_ptr<Mesh> mesh) {
+    sharedMesh = std::move(mesh);
+    ownsMesh_ = true;
+  }
   std::string typeName() const override { return "MeshFilter"; }
 
  protected:

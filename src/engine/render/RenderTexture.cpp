@@ -42,7 +42,8 @@ GlFormat FormatOf(RenderTextureFormat format) {
 }
 
 bool IsHalf(RenderTextureFormat f) {
-  return f == RenderTextureFormat::ARGBHalf || f == RenderTextureFormat::RGHalf || f == RenderTextureFormat::RHalf;
+  return f == RenderTextureFormat::ARGBHalf || f == RenderTextureFormat::RGHalf ||
+         f == RenderTextureFormat::RHalf;
 }
 
 }  // namespace
@@ -166,7 +167,8 @@ void RenderTexture::SyncToCpu() const {
   newer_ = Side::Same;
   GraphicsDevice* device = GraphicsDevice::Current();
   if (!device || !framebuffer_ || !device->CheckContext()) {
-    Log::Error(fmt::format("RenderTexture '{}': the graphics context is gone; pixels drawn on it are lost", name()));
+    Log::Error(
+        fmt::format("RenderTexture '{}': the graphics context is gone; pixels drawn on it are lost", name()));
     return;
   }
   GLint previous = 0;
@@ -202,7 +204,8 @@ void RenderTexture::UploadCpu() const {
   size_t count = static_cast<size_t>(width_) * height_;
   if (bytes()) {
     if (f.channels == 4) {
-      glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width_, height_, 0, f.format, GL_UNSIGNED_BYTE, bytes_.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width_, height_, 0, f.format, GL_UNSIGNED_BYTE,
+                   bytes_.data());
     } else {
       std::vector<uint8_t> rgb(count * 3);
       for (size_t i = 0; i < count; ++i) {
@@ -251,15 +254,15 @@ bool RenderTexture::EnsureFramebuffer() {
     glGenRenderbuffers(1, &rb);
     depthBuffer_ = GpuHandle(GpuObjectKind::Renderbuffer, rb);
     glBindRenderbuffer(GL_RENDERBUFFER, rb);
-    glRenderbufferStorage(GL_RENDERBUFFER, depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, width_,
-                          height_);
+    glRenderbufferStorage(GL_RENDERBUFFER, depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
+                          width_, height_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
   }
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
-    device->ReportOnce("fbo:" + name(), fmt::format("RenderTexture '{}': a {}x{} {} target is incomplete (0x{:x})",
-                                                    name(), width_, height_, RenderTextureFormatName(format_),
-                                                    status));
+    device->ReportOnce("fbo:" + name(),
+                       fmt::format("RenderTexture '{}': a {}x{} {} target is incomplete (0x{:x})", name(),
+                                   width_, height_, RenderTextureFormatName(format_), status));
     framebuffer_.Reset();
     depthBuffer_.Reset();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -84,13 +84,18 @@ class RenderTexture : public Texture {
   bool BindAsTarget();
   unsigned BindableName() const override;
   // Called after drawing into the bound target.
-  void MarkGpuWritten() { newer_ = Side::Gpu; mipmapsStale_ = true; }
+  void MarkGpuWritten() {
+    newer_ = Side::Gpu;
+    mipmapsStale_ = true;
+  }
 
  private:
   enum class Side { Same, Cpu, Gpu };
   bool InBounds(int x, int y) const { return created_ && x >= 0 && y >= 0 && x < width_ && y < height_; }
   size_t Index(int x, int y) const { return static_cast<size_t>(y) * width_ + x; }
-  bool bytes() const { return format_ == RenderTextureFormat::ARGB32 || format_ == RenderTextureFormat::RGB565; }
+  bool bytes() const {
+    return format_ == RenderTextureFormat::ARGB32 || format_ == RenderTextureFormat::RGB565;
+  }
   void AllocateCpu();
   // Makes the CPU copy current (downloading when the GPU is newer).
   void SyncToCpu() const;

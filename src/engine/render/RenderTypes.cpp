@@ -36,7 +36,9 @@ void setTexture(Material& m, std::string name, Value texture) { m.SetTexture(nam
 Value getTexture(Material& m, std::string name) { return TextureValue(m.GetTexture(name)); }
 Value mainTexture(Material& m) { return TextureValue(m.mainTexture()); }
 void setMainTexture(Material& m, Value texture) { m.setMainTexture(AnyTexture(texture)); }
-std::shared_ptr<Material> newMaterial(std::shared_ptr<Shader> shader) { return Material::Create(std::move(shader)); }
+std::shared_ptr<Material> newMaterial(std::shared_ptr<Shader> shader) {
+  return Material::Create(std::move(shader));
+}
 std::shared_ptr<Material> copyMaterial(std::shared_ptr<Material> m) {
   return m ? std::make_shared<Material>(*m) : nullptr;
 }
@@ -72,8 +74,8 @@ Camera* mainCamera() { return Camera::main(); }
 
 std::string shaderName(Shader& s) { return s.name(); }
 
-
-std::shared_ptr<Sprite> newSprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit) {
+std::shared_ptr<Sprite> newSprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
+                                  float pixelsPerUnit) {
   return Sprite::Create(std::move(texture), rect, pivot, pixelsPerUnit);
 }
 std::shared_ptr<Texture2D> spriteTexture(Sprite& s) { return s.texture(); }
@@ -94,12 +96,9 @@ void RegisterRenderTypes(Registry& r) {
       .method("GetPixelsPerUnit", &spritePixelsPerUnit);
   r.enumeration<CameraClearFlags>("Engine.CameraClearFlags",
                                   {{"Skybox", 1}, {"SolidColor", 2}, {"Depth", 3}, {"Nothing", 4}});
-  r.enumeration<RenderTextureFormat>("Engine.RenderTextureFormat", {{"ARGB32", 0},
-                                                                    {"ARGBHalf", 1},
-                                                                    {"ARGBFloat", 2},
-                                                                    {"RGB565", 3},
-                                                                    {"RHalf", 4},
-                                                                    {"RGHalf", 5}});
+  r.enumeration<RenderTextureFormat>(
+      "Engine.RenderTextureFormat",
+      {{"ARGB32", 0}, {"ARGBHalf", 1}, {"ARGBFloat", 2}, {"RGB565", 3}, {"RHalf", 4}, {"RGHalf", 5}});
 
   r.cls<Shader>("Engine.Shader")
       .property("isSupported", &Shader::isSupported)
@@ -198,8 +197,9 @@ void RegisterRenderTypes(Registry& r) {
       .field("color", &SpriteRenderer::color)
       .field("flipX", &SpriteRenderer::flipX)
       .field("flipY", &SpriteRenderer::flipY);
-  r.cls<Mesh>("Engine.Mesh").method("RecalculateNormals", &Mesh::RecalculateNormals).method(
-      "RecalculateBounds", &Mesh::RecalculateBounds);
+  r.cls<Mesh>("Engine.Mesh")
+      .method("RecalculateNormals", &Mesh::RecalculateNormals)
+      .method("RecalculateBounds", &Mesh::RecalculateBounds);
   r.cls<MeshFilter>("Engine.MeshFilter").base<Component>().field("sharedMesh", &MeshFilter::sharedMesh);
   r.cls<MeshRenderer>("Engine.MeshRenderer").base<Renderer>();
   r.cls<LayerMask>("Engine.LayerMask")

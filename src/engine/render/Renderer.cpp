@@ -107,7 +107,8 @@ void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const {
   MaterialPropertyBlock own;
   AddOwnProperties(own);
   for (const auto& [name, value] : own.values())
-    if (!out.values().count(name) && value.type == ShaderPropertyType::Texture) out.SetTexture(name, value.texture);
+    if (!out.values().count(name) && value.type == ShaderPropertyType::Texture)
+      out.SetTexture(name, value.texture);
 }
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
@@ -116,8 +117,8 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
   AddOwnProperties(own);
   for (const auto& [name, value] : block.values()) {
     auto mine = own.values().find(name);
-    if (mine != own.values().end() && mine->second.type == value.type && mine->second.texture == value.texture &&
-        value.type == ShaderPropertyType::Texture)
+    if (mine != own.values().end() && mine->second.type == value.type &&
+        mine->second.texture == value.texture && value.type == ShaderPropertyType::Texture)
       continue;
     switch (value.type) {
       case ShaderPropertyType::Texture:
@@ -149,8 +150,10 @@ void Renderer::SetVisible(bool visible) {
   if (!sceneObject()) return;
   for (auto& component : sceneObject()->components())
     if (auto* callbacks = dynamic_cast<RenderCallbacks*>(component.get())) {
-      if (visible) callbacks->onBecameVisible();
-      else callbacks->onBecameInvisible();
+      if (visible)
+        callbacks->onBecameVisible();
+      else
+        callbacks->onBecameInvisible();
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <charconv>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -45,9 +45,9 @@ std::optional<ShaderPropertyType> ParseType(const std::string& word) {
 
 std::optional<CompareFunction> ParseCompare(const std::string& word) {
   static const std::pair<const char*, CompareFunction> kFunctions[] = {
-      {"never", CompareFunction::Never},     {"less", CompareFunction::Less},
-      {"equal", CompareFunction::Equal},     {"lequal", CompareFunction::LessEqual},
-      {"greater", CompareFunction::Greater}, {"notequal", CompareFunction::NotEqual},
+      {"never", CompareFunction::Never},         {"less", CompareFunction::Less},
+      {"equal", CompareFunction::Equal},         {"lequal", CompareFunction::LessEqual},
+      {"greater", CompareFunction::Greater},     {"notequal", CompareFunction::NotEqual},
       {"gequal", CompareFunction::GreaterEqual}, {"always", CompareFunction::Always},
       {"off", CompareFunction::Disabled}};
   for (auto& [name, f] : kFunctions)
@@ -63,7 +63,8 @@ std::optional<StateSource> ParseSource(const std::string& word, int max) {
     if (fixed != value || fixed < 0 || fixed > max) return std::nullopt;
     return StateSource{fixed, {}};
   }
-  if (word.empty() || !(std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_')) return std::nullopt;
+  if (word.empty() || !(std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_'))
+    return std::nullopt;
   return StateSource{0, word};
 }
 
@@ -159,17 +160,23 @@ Result<std::shared_ptr<Shader>> Shader::Parse(const std::string& name, std::stri
     } else if (key == "zwrite" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
       state.zWrite = w[1] == "on";
     } else if (key == "cull" && w.size() == 2) {
-      if (w[1] == "off") state.cull = {0, {}};
-      else if (w[1] == "front") state.cull = {1, {}};
-      else if (w[1] == "back") state.cull = {2, {}};
-      else if (auto source = ParseSource(w[1], 2); source && !source->property.empty()) state.cull = *source;
-      else return fail(fmt::format("cull is off, front, back or a float property, not '{}'", w[1]));
+      if (w[1] == "off")
+        state.cull = {0, {}};
+      else if (w[1] == "front")
+        state.cull = {1, {}};
+      else if (w[1] == "back")
+        state.cull = {2, {}};
+      else if (auto source = ParseSource(w[1], 2); source && !source->property.empty())
+        state.cull = *source;
+      else
+        return fail(fmt::format("cull is off, front, back or a float property, not '{}'", w[1]));
     } else if (key == "colormask" && w.size() == 2) {
       unsigned mask = 0;
       if (w[1] != "0") {
         for (char c : w[1]) {
           auto at = std::string_view("rgba").find(c);
-          if (at == std::string_view::npos) return fail(fmt::format("colour mask '{}' is not made of r g b a", w[1]));
+          if (at == std::string_view::npos)
+            return fail(fmt::format("colour mask '{}' is not made of r g b a", w[1]));
           mask |= 1u << at;
         }
       }

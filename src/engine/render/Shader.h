@@ -34,7 +34,17 @@
 namespace engine {
 
 enum class ShaderPropertyType { Float, Int, Color, Vector, Matrix, Texture };
-enum class CompareFunction { Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always, Disabled };
+enum class CompareFunction {
+  Never,
+  Less,
+  Equal,
+  LessEqual,
+  Greater,
+  NotEqual,
+  GreaterEqual,
+  Always,
+  Disabled
+};
 
 // The blend numbering of shader declarations and blend properties.
 enum class BlendFactor {
@@ -70,7 +80,7 @@ struct ShaderRenderState {
   StateSource blendDst{0, {}};
   CompareFunction zTest = CompareFunction::LessEqual;
   bool zWrite = true;
-  StateSource cull{0, {}};  // 0 off, 1 front, 2 back
+  StateSource cull{0, {}};   // 0 off, 1 front, 2 back
   unsigned colorMask = 0xF;  // bit 0 red .. bit 3 alpha
 };
 

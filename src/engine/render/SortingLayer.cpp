@@ -23,7 +23,8 @@ void SortingLayer::Define(const std::vector<std::string>& names) {
   std::vector<Layer> next;
   for (const auto& name : names) {
     if (std::any_of(next.begin(), next.end(), [&](const Layer& l) { return l.name == name; })) continue;
-    auto known = std::find_if(t.layers.begin(), t.layers.end(), [&](const Layer& l) { return l.name == name; });
+    auto known =
+        std::find_if(t.layers.begin(), t.layers.end(), [&](const Layer& l) { return l.name == name; });
     next.push_back({name, known != t.layers.end() ? known->id : (name == "Default" ? 0 : t.nextId++)});
   }
   if (std::none_of(next.begin(), next.end(), [](const Layer& l) { return l.id == 0; }))

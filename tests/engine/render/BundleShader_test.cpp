@@ -48,8 +48,9 @@ std::shared_ptr<AssetBundle> PackedBundle(const testing_support::TempDir& dir) {
   Write(folder + "/Game/Tint.shader", kTintShader);
   Write(folder + "/Game/Broken.shader", "property _X float\n#vertex\nvoid main() {\n#fragment\nnope\n");
   Write(folder + "/Game/BadDecl.shader", "blend 5 42\n#vertex\nx\n#fragment\ny\n");
-  Write(folder + "/tint.mat.json",
-        R"({"shader": "Game/Tint", "properties": {"_Tint": [1, 0.5, 0, 1], "_MainTex": {"texture": "white.png"}}})");
+  Write(
+      folder + "/tint.mat.json",
+      R"({"shader": "Game/Tint", "properties": {"_Tint": [1, 0.5, 0, 1], "_MainTex": {"texture": "white.png"}}})");
   Write(folder + "/broken.mat.json", R"({"shader": "Game/Broken"})");
   Write(folder + "/orphan.mat.json", R"({"shader": "Game/Nowhere"})");
   auto white = Texture2D::Create(2, 2);
@@ -96,11 +97,13 @@ TEST_F(RenderTest, BrokenBundleShadersAreNamedAndDrawTheErrorColour) {
   EXPECT_TRUE(log.containsAt(LogLevel::Error, "Shader 'Game/Broken': the vertex program does not compile"));
 
   EXPECT_EQ(bundle->LoadShader("Game/BadDecl.shader"), nullptr);
-  EXPECT_TRUE(log.containsAt(LogLevel::Error, "Shader 'Game/BadDecl': line 1: blend factors are numbers 0..10"));
+  EXPECT_TRUE(
+      log.containsAt(LogLevel::Error, "Shader 'Game/BadDecl': line 1: blend factors are numbers 0..10"));
 
   auto orphan = bundle->LoadMaterial("orphan.mat.json");
   ASSERT_NE(orphan, nullptr);
   ASSERT_TRUE(Graphics::Blit(nullptr, rt, orphan));
   EXPECT_EQ(rt->GetPixel(0, 0), Color::magenta);
-  EXPECT_TRUE(log.containsAt(LogLevel::Error, "Material 'orphan.mat.json': names a missing shader 'Game/Nowhere'"));
+  EXPECT_TRUE(
+      log.containsAt(LogLevel::Error, "Material 'orphan.mat.json': names a missing shader 'Game/Nowhere'"));
 }

@@ -32,7 +32,8 @@ Camera* OrthoCamera(std::shared_ptr<RenderTexture> target, float size = 1) {
   return camera;
 }
 
-SpriteRenderer* SpriteAt(const std::shared_ptr<Texture2D>& texture, Vector3 position, const char* name = "sprite") {
+SpriteRenderer* SpriteAt(const std::shared_ptr<Texture2D>& texture, Vector3 position,
+                         const char* name = "sprite") {
   auto* object = SceneObject::Create(name);
   object->transform()->localPosition = position;
   auto* renderer = object->AddComponent<SpriteRenderer>();
@@ -78,9 +79,9 @@ TEST_F(SceneRenderTest, SpritesDrawBySortingLayerThenOrderThenDistance) {
   back->setSortingLayerName("Back");
   step();
   // Pixel centres at the overlaps: 8 pixels per unit, origin at (16, 16).
-  EXPECT_EQ(target->GetPixel(13, 13), Color::red);    // red over green
-  EXPECT_EQ(target->GetPixel(19, 19), Color::blue);   // nearer blue over green at equal order
-  EXPECT_EQ(target->GetPixel(17, 17), Color::blue);   // yellow is on the back layer, under all
+  EXPECT_EQ(target->GetPixel(13, 13), Color::red);     // red over green
+  EXPECT_EQ(target->GetPixel(19, 19), Color::blue);    // nearer blue over green at equal order
+  EXPECT_EQ(target->GetPixel(17, 17), Color::blue);    // yellow is on the back layer, under all
   EXPECT_EQ(target->GetPixel(21, 14), Color::yellow);  // only yellow there
   EXPECT_TRUE(MatchesReference(*target, "sprites_sorted"));
   SortingLayer::Define({"Default"});
@@ -186,8 +187,8 @@ TEST_F(SceneRenderTest, RenderEventsReachCameraAndRendererObjectsInOrder) {
   obj->tag = "sprite";
   step();
   // The camera has callbacks, so it draws through an image buffer; the chain is empty here.
-  EXPECT_EQ(log, (std::vector<std::string>{"camera:precull", "sprite:will", "camera:prerender", "camera:renderobject",
-                                           "camera:postrender", "sprite:visible"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"camera:precull", "sprite:will", "camera:prerender",
+                                           "camera:renderobject", "camera:postrender", "sprite:visible"}));
   log.clear();
   sprite->transform()->localPosition = {100, 0, 0};
   step();

@@ -83,7 +83,7 @@ TEST_F(RenderTest, ImmediateQuadsStripsAndLinesInThePixelMatrix) {
   GL::Vertex3(16, 8.5f, 0);
   GL::End();
   GL::PopMatrix();
-  EXPECT_EQ(rt->GetPixel(1, 14), Color::red);   // top rows of the texture are y = 0 of the pixel matrix
+  EXPECT_EQ(rt->GetPixel(1, 14), Color::red);  // top rows of the texture are y = 0 of the pixel matrix
   EXPECT_EQ(rt->GetPixel(8, 1), Color::green);
   EXPECT_EQ(rt->GetPixel(15, 14), Color::blue);
   EXPECT_EQ(rt->GetPixel(3, 7), Color::white);

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/BuiltinShaders.h"
 #include "engine/render/GL.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/render/BuiltinShaders.h"
 #include "engine/render/RenderTestSupport.h"
+#include "engine/render/RenderTexture.h"
 
 using namespace engine;
 using testing_support::RenderTest;

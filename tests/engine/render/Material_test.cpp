@@ -87,11 +87,12 @@ TEST(Material, PropertiesFallBackToTheShaderDefaults) {
 
 TEST(Material, JsonNamesItsShaderAndValues) {
   auto texture = Texture2D::Create(2, 2, TextureFormat::RGBA8, "pic");
-  auto material = Material::FromJson("fromJson", nlohmann::json::parse(R"({
+  auto material =
+      Material::FromJson("fromJson", nlohmann::json::parse(R"({
     "shader": "Sprout/Sprite", "renderQueue": 3500,
     "properties": {"_Color": [1, 0, 0, 0.5], "_Cutoff": 0.25,
                    "_MainTex": {"texture": "pic", "scale": [2, 2], "offset": [0.5, 0]}}})"),
-                                     [&](const std::string& name) { return name == "pic" ? texture : nullptr; });
+                         [&](const std::string& name) { return name == "pic" ? texture : nullptr; });
   ASSERT_TRUE(material) << material.error();
   EXPECT_EQ((*material)->shader()->name(), "Sprout/Sprite");
   EXPECT_EQ((*material)->renderQueue(), 3500);
@@ -190,7 +191,8 @@ TEST_F(RenderTest, DestroyedTextureIsAnErrorAndDrawsWhite) {
   auto material = Material::Create(Shader::Find(BuiltinShaders::kUnlitTexture), "uses gone");
   LogCapture log;
   material->setMainTexture(texture);
-  EXPECT_TRUE(log.containsAt(LogLevel::Error, "Material 'uses gone': property '_MainTex' set to the destroyed texture 'gone'"));
+  EXPECT_TRUE(log.containsAt(
+      LogLevel::Error, "Material 'uses gone': property '_MainTex' set to the destroyed texture 'gone'"));
   auto rt = RenderTexture::Create(2, 2);
   ASSERT_TRUE(Graphics::Blit(nullptr, rt, material));
   EXPECT_EQ(rt->GetPixel(0, 0), Color::white);
@@ -203,7 +205,8 @@ TEST_F(RenderTest, MissingShaderDrawsTheErrorColour) {
   auto rt = RenderTexture::Create(2, 2);
   ASSERT_TRUE(Graphics::Blit(nullptr, rt, *material));
   EXPECT_EQ(rt->GetPixel(0, 0), Color::magenta);
-  EXPECT_TRUE(log.contains("Material 'lost' names a missing shader 'Game/Gone'; it draws in the error colour"));
+  EXPECT_TRUE(
+      log.contains("Material 'lost' names a missing shader 'Game/Gone'; it draws in the error colour"));
 }
 
 TEST_F(RenderTest, PropertyBlockOverridesTheMaterialForOneDraw) {

@@ -40,8 +40,8 @@ inline std::string ReferencePath(const std::string& name) {
 }
 
 // Every pixel within `tolerance` (0..255) per channel of the reference.
-inline ::testing::AssertionResult MatchesReference(const engine::RenderTexture& target, const std::string& name,
-                                                   int tolerance = 3) {
+inline ::testing::AssertionResult MatchesReference(const engine::RenderTexture& target,
+                                                   const std::string& name, int tolerance = 3) {
   auto actual = target.ToTexture2D();
   std::string path = ReferencePath(name);
   const char* update = std::getenv("SPROUT_UPDATE_REFERENCES");
@@ -55,8 +55,8 @@ inline ::testing::AssertionResult MatchesReference(const engine::RenderTexture& 
   if (!expected.LoadImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}))
     return ::testing::AssertionFailure() << "cannot read " << path;
   if (expected.width() != actual->width() || expected.height() != actual->height())
-    return ::testing::AssertionFailure() << "size " << actual->width() << "x" << actual->height() << ", reference "
-                                         << expected.width() << "x" << expected.height();
+    return ::testing::AssertionFailure() << "size " << actual->width() << "x" << actual->height()
+                                         << ", reference " << expected.width() << "x" << expected.height();
   auto want = expected.GetPixels32(), got = actual->GetPixels32();
   for (size_t i = 0; i < want.size(); ++i) {
     const uint8_t* a = &want[i].r;
@@ -95,7 +95,8 @@ class SceneRenderTest : public EngineTest {
   std::unique_ptr<engine::GraphicsDevice> device_;
 };
 
-inline std::shared_ptr<engine::Texture2D> SolidTexture(engine::Color color, int size = 4, const std::string& name = "solid") {
+inline std::shared_ptr<engine::Texture2D> SolidTexture(engine::Color color, int size = 4,
+                                                       const std::string& name = "solid") {
   auto texture = engine::Texture2D::Create(size, size, engine::TextureFormat::RGBA8, name);
   texture->Fill(color);
   texture->Apply();

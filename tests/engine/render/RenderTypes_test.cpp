@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Registration.h"
-
 #include <nlohmann/json.hpp>
 
+#include "app/Registration.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TemplateLoader.h"
 #include "engine/render/Camera.h"
@@ -27,7 +26,8 @@ TEST_F(SceneRenderTest, TemplatesBuildACameraASpriteAndAMesh) {
   ASSERT_TRUE(mesh->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}));
   mesh->SetTriangles({0, 1, 2, 0, 2, 3});
   AssetResolver assets = [&](const std::string& name, const TypeDesc& type) -> Value {
-    if (type.cppType == typeid(Sprite)) return AssetRef::Of(Sprite::Create(texture, Rect{0, 0, 4, 4}, {0.5f, 0.5f}, 4));
+    if (type.cppType == typeid(Sprite))
+      return AssetRef::Of(Sprite::Create(texture, Rect{0, 0, 4, 4}, {0.5f, 0.5f}, 4));
     if (type.cppType == typeid(Material) && name == "green.mat.json") return AssetRef::Of(material);
     if (type.cppType == typeid(Mesh)) return AssetRef::Of(mesh);
     return {};

@@ -63,7 +63,8 @@ TEST(Shader, BadDeclarationsNameTheShaderAndTheLine) {
   const std::string body = "out vec4 o; void main() { o = vec4(1.0); }\n";
   const Case cases[] = {
       {"blend number past 10", WithFragment("blend 5 11\n", body), "line 1: blend factors are numbers 0..10"},
-      {"unknown kind", WithFragment("property _X texture\nproperty _Y colour\n", body), "line 2: unknown property kind"},
+      {"unknown kind", WithFragment("property _X texture\nproperty _Y colour\n", body),
+       "line 2: unknown property kind"},
       {"bad default", WithFragment("property _X float abc\n", body), "not a number: 'abc'"},
       {"unknown depth test", WithFragment("ztest sometimes\n", body), "unknown depth test 'sometimes'"},
       {"stray line", WithFragment("shiny yes\n", body), "cannot read 'shiny yes'"},
@@ -79,9 +80,9 @@ TEST(Shader, BadDeclarationsNameTheShaderAndTheLine) {
 }
 
 TEST_F(RenderTest, EveryBuiltinShaderCompiles) {
-  for (const char* name : {BuiltinShaders::kSprite, BuiltinShaders::kUnlitTexture, BuiltinShaders::kUnlitColor,
-                           BuiltinShaders::kUnlitTransparent, BuiltinShaders::kUI, BuiltinShaders::kError,
-                           BuiltinShaders::kCopy}) {
+  for (const char* name : {BuiltinShaders::kSprite, BuiltinShaders::kUnlitTexture,
+                           BuiltinShaders::kUnlitColor, BuiltinShaders::kUnlitTransparent,
+                           BuiltinShaders::kUI, BuiltinShaders::kError, BuiltinShaders::kCopy}) {
     SCOPED_TRACE(name);
     auto shader = Shader::Find(name);
     ASSERT_NE(shader, nullptr);

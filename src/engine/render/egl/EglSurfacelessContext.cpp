@@ -8,7 +8,9 @@ namespace engine {
 
 namespace {
 
-std::string EglFailure(const char* call) { return fmt::format("{} failed (EGL error 0x{:x})", call, eglGetError()); }
+std::string EglFailure(const char* call) {
+  return fmt::format("{} failed (EGL error 0x{:x})", call, eglGetError());
+}
 
 }  // namespace
 
@@ -22,7 +24,8 @@ EglSurfacelessContext::~EglSurfacelessContext() {
 
 Result<std::unique_ptr<GraphicsContext>> EglSurfacelessContext::Create() {
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (!clientExtensions || std::string_view(clientExtensions).find("EGL_MESA_platform_surfaceless") == std::string_view::npos)
+  if (!clientExtensions ||
+      std::string_view(clientExtensions).find("EGL_MESA_platform_surfaceless") == std::string_view::npos)
     return Fail("no graphics device: EGL has no surfaceless platform (install libegl-mesa0)");
   EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (display == EGL_NO_DISPLAY) return Fail("no graphics device: " + EglFailure("eglGetPlatformDisplay"));
@@ -45,7 +48,9 @@ Result<std::unique_ptr<GraphicsContext>> EglSurfacelessContext::Create() {
   return std::unique_ptr<GraphicsContext>(std::move(self));
 }
 
-bool EglSurfacelessContext::IsCurrent() const { return context_ && eglGetCurrentContext() == static_cast<EGLContext>(context_); }
+bool EglSurfacelessContext::IsCurrent() const {
+  return context_ && eglGetCurrentContext() == static_cast<EGLContext>(context_);
+}
 
 Status EglSurfacelessContext::MakeCurrent() {
   if (!display_ || !context_) return Fail("the graphics context is gone");

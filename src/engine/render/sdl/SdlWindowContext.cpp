@@ -14,7 +14,7 @@ SdlWindowContext::~SdlWindowContext() {
 }
 
 Result<std::unique_ptr<GraphicsContext>> SdlWindowContext::Create(const std::string& title, int screenWidth,
-                                                                   int screenHeight) {
+                                                                  int screenHeight) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
   std::unique_ptr<SdlWindowContext> self(new SdlWindowContext);
@@ -36,8 +36,9 @@ Result<std::unique_ptr<GraphicsContext>> SdlWindowContext::Create(const std::str
     width = std::max(1, static_cast<int>(width * scale));
     height = std::max(1, static_cast<int>(height * scale));
   }
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                        height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
   self->window_ = window;
   SDL_GLContext context = SDL_GL_CreateContext(window);
@@ -48,7 +49,9 @@ Result<std::unique_ptr<GraphicsContext>> SdlWindowContext::Create(const std::str
   return std::unique_ptr<GraphicsContext>(std::move(self));
 }
 
-bool SdlWindowContext::IsCurrent() const { return context_ && SDL_GL_GetCurrentContext() == static_cast<SDL_GLContext>(context_); }
+bool SdlWindowContext::IsCurrent() const {
+  return context_ && SDL_GL_GetCurrentContext() == static_cast<SDL_GLContext>(context_);
+}
 
 Status SdlWindowContext::MakeCurrent() {
   if (!window_ || !context_) return Fail("the window's graphics context is gone");
