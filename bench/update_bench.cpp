@@ -20,6 +20,7 @@
 #include "shell/AppConst.h"
 #include "tools/ContentServer.h"
 #include "update/AppUpdateAndDownloader.h"
+#include "update/FileListing.h"
 #include "update/UpdaterServices.h"
 #include "update/ZipUtility.h"
 
@@ -61,17 +62,17 @@ struct ListingFixture {
   fs::path served = root() / "served";
   ListingFixture() {
     std::mt19937 rng(7);
-    std::string listing;
+    sprout::FileListing listing;
     for (int i = 0; i < kListedFiles; ++i) {
       std::string rel = "mainapp/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".bin";
       fs::create_directories((store / rel).parent_path());
       std::string bytes = randomBytes(rng, kListedFileSize);
       std::ofstream(store / rel, std::ios::binary) << bytes;
-      listing += rel + "|" + sprout::Util::md5(bytes) + "\n";
+      listing.Add(rel, sprout::Util::md5(bytes));
     }
-    std::ofstream(store / "mainapp.txt", std::ios::binary) << listing;
-    fs::create_directories(served / "ios/production/0");
-    std::ofstream(served / "ios/production/0/mainapp.txt", std::ios::binary) << listing;
+    if (!listing.WriteFile((store / "mainapp.txt").string()) ||
+        !listing.WriteFile((served / "ios/production/0/mainapp.txt").string()))
+      std::abort();
     std::ofstream(served / "ios/production/0/mainapp.zip.txt", std::ios::binary) << "probe";
   }
 };
@@ -88,7 +89,7 @@ void BM_UpdateCheckNothingChanged(benchmark::State& state) {
   std::string error;
   if (!server.Start("127.0.0.1", 0, &error)) state.SkipWithError(error.c_str());
   engine::Log::SetConsole(false);
-  sprout::UpdaterServices& s = sprout::UpdaterServices::Current();
+  sprout::UpdaterServices s = sprout::UpdaterServices::Defaults();
   s.isInCN = [] { return false; };
   s.makeToast = [](const std::string&) {};
   s.sendEvent = [](const std::string&, const std::map<std::string, std::string>&) {};
@@ -102,6 +103,7 @@ void BM_UpdateCheckNothingChanged(benchmark::State& state) {
     engine.application().paths().Set({"", f.store.string(), "", ""});
     bool done = false;
     auto* updater = sprout::AppUpdateAndDownloader::Instance();
+    updater->SetServices(s);
     updater->OnNoUpdate = [&] { done = true; };
     updater->OnComplete = [&](std::string) { done = true; };
     updater->OnFail = [&](std::string) { done = true; };
@@ -109,7 +111,6 @@ void BM_UpdateCheckNothingChanged(benchmark::State& state) {
     while (!done) engine.Step(0.001);
   }
   engine::Log::SetConsole(true);
-  sprout::UpdaterServices::Current() = sprout::UpdaterServices::Defaults();
 }
 BENCHMARK(BM_UpdateCheckNothingChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

@@ -10,6 +10,8 @@ set(SPROUT_FILE_STORAGE_URL "http://127.0.0.1:${SPROUT_DEV_SERVER_PORT}/file/zq9
     "File-storage endpoint, probed first outside mainland China (ends with file/zq904/)")
 set(SPROUT_GLOBAL_CDN_URL "http://127.0.0.1:${SPROUT_DEV_SERVER_PORT}/" CACHE STRING
     "Global content delivery endpoint, probed second outside mainland China (ends with /)")
+# Hard ceiling on one file of a listing, whatever limit the update asks for (bytes).
+set(SPROUT_MAX_LISTED_FILE_BYTES "268435456" CACHE STRING "Largest file a file listing may bring in, in bytes")
 
 # Signed listings. The host refuses server listings not signed with the private half of this PEM
 # Ed25519 public key; empty builds a host that asks for no signatures. The default is a development

@@ -16,32 +16,63 @@ using sprout::AppConst;
 using sprout::AppUpdateAndDownloader;
 
 namespace {
-constexpr int kPackages = 3;  // lua.zip, mainapp.zip, mainappraw.zip
 // A finished update is checked again; a server that keeps changing its listing does not keep
 // the game from starting.
 constexpr int kMaxChecks = 3;
-constexpr std::string_view kCopyLine = "CopyFile: ";
+
+std::string updateText(LaunchReport::Update update, int files, int fromPending) {
+  switch (update) {
+    case LaunchReport::Update::NotRun:
+      return "no update check";
+    case LaunchReport::Update::NoUpdate:
+      return "no update";
+    case LaunchReport::Update::Updated: {
+      std::string text = fmt::format("updated {} file{}", files, files == 1 ? "" : "s");
+      if (fromPending > 0) text += fmt::format(" ({} from pending copies)", fromPending);
+      return text;
+    }
+    case LaunchReport::Update::Failed:
+      return "update failed";
+    case LaunchReport::Update::TimedOut:
+      return "update timed out";
+  }
+  return {};
+}
+
+std::string followUpText(LaunchReport::Update followUp) {
+  switch (followUp) {
+    case LaunchReport::Update::NotRun:
+      return "follow-up check not run";
+    case LaunchReport::Update::NoUpdate:
+      return "follow-up check: no update";
+    case LaunchReport::Update::Updated:
+      return "follow-up check found more files";
+    case LaunchReport::Update::Failed:
+      return "follow-up check failed";
+    case LaunchReport::Update::TimedOut:
+      return "follow-up check timed out";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string LaunchReport::Summary() const {
-  std::string text = installed ? "installed packaged content" : "packaged content already installed";
-  switch (update) {
-    case Update::NotRun:
-      text += ", no update check";
+  std::string text;
+  switch (install) {
+    case Install::Installed:
+      text = "installed packaged content";
       break;
-    case Update::NoUpdate:
-      text += ", no update";
+    case Install::Failed:
+      text = "packaged content not installed";
       break;
-    case Update::Updated:
-      text += fmt::format(", updated {} file{}", filesUpdated, filesUpdated == 1 ? "" : "s");
-      break;
-    case Update::Failed:
-      text += ", update failed";
-      break;
-    case Update::TimedOut:
-      text += ", update timed out";
+    case Install::NotRun:
+    case Install::AlreadyInstalled:
+      text = "packaged content already installed";
       break;
   }
+  text += ", " + updateText(update, filesUpdated, filesFromPending);
+  if (update == Update::Updated) text += ", " + followUpText(followUp);
   if (luaMainFailed)
     text += luaFailed ? ", Lua main failed" : ", Lua main failed (its frame work keeps running)";
   else if (luaStarted)
@@ -58,7 +89,6 @@ LaunchSequence::LaunchSequence(engine::Engine& engine, TerminalProgress& progres
 
 LaunchSequence::~LaunchSequence() {
   *alive_ = false;
-  if (logToken_) Log::RemoveListener(logToken_);
   if (frameHook_) engine_.RemoveFrameHook(frameHook_);
   clearUpdaterCallbacks();
 }
@@ -77,36 +107,41 @@ void LaunchSequence::clearUpdaterCallbacks() {
   updater->OnComplete = nullptr;
   updater->OnFail = nullptr;
   updater->OnNoUpdate = nullptr;
+  updater->OnProgressEvent = nullptr;
 }
 
 void LaunchSequence::Start() {
   frameHook_ = engine_.AddFrameHook(engine::FramePhase::AfterUpdate, [this] { checkTimeLimit(); });
-  // The installer reports nothing until it is done; its copy lines tell how far it got.
-  logToken_ = Log::AddListener([this](engine::LogLevel, const std::string& message) {
-    if (installing_.load() && message.starts_with(kCopyLine)) onInstallLog(message);
-  });
   AppUpdateAndDownloader* updater = AppUpdateAndDownloader::Instance();
-  installing_ = true;
+  updater->OnProgressEvent = [this](const sprout::UpdaterProgress& p) { onProgress(p); };
   updater->OnComplete = [this](const std::string&) { onInstalled(); };
   updater->InitGame();
 }
 
-void LaunchSequence::onInstallLog(const std::string& message) {
-  ++packagesCopied_;
-  report_.installed = true;
-  std::string name = message.substr(kCopyLine.size());
-  if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
-  progress_.Show("installing", static_cast<float>(packagesCopied_ - 1) / kPackages,
-                 fmt::format("{} ({}/{})", name, packagesCopied_, kPackages));
+void LaunchSequence::onProgress(const sprout::UpdaterProgress& p) {
+  if (p.stage == sprout::UpdaterProgress::Stage::Installing)
+    progress_.Show("installing", p.fraction, fmt::format("{} ({}/{})", p.item, p.done, p.total));
+  else
+    progress_.Show("updating", p.fraction, fmt::format("{}/{} files", p.done, p.total));
 }
 
 void LaunchSequence::onInstalled() {
-  installing_ = false;
-  AppUpdateAndDownloader::Instance()->OnComplete = nullptr;
-  if (report_.installed) {
-    progress_.Show("installing", 1, fmt::format("{} packages", kPackages));
-    progress_.Done();
+  AppUpdateAndDownloader* updater = AppUpdateAndDownloader::Instance();
+  updater->OnComplete = nullptr;
+  const sprout::InstallOutcome& outcome = updater->installOutcome();
+  switch (outcome.kind) {
+    case sprout::InstallOutcome::Kind::Installed:
+      report_.install = LaunchReport::Install::Installed;
+      break;
+    case sprout::InstallOutcome::Kind::Failed:
+      report_.install = LaunchReport::Install::Failed;
+      break;
+    default:
+      report_.install = LaunchReport::Install::AlreadyInstalled;
+      break;
   }
+  report_.installed = report_.install == LaunchReport::Install::Installed;
+  progress_.Done();
   post(&LaunchSequence::startUpdate);
 }
 
@@ -117,37 +152,46 @@ void LaunchSequence::startUpdate() {
   if (checks_ == 0) updateStart_ = engine_.time().realtimeSinceStartup;
   updating_ = true;
   AppUpdateAndDownloader* updater = AppUpdateAndDownloader::Instance();
-  updater->OnProgress = [this](float p) { onUpdateProgress(p); };
-  updater->OnComplete = [this](const std::string&) {
-    report_.filesUpdated += downloadsThisCheck_;
-    if (checks_ >= kMaxChecks) {
-      endUpdate(LaunchReport::Update::Updated);
-      return;
-    }
-    // Checked again from the next frame, out of the file group's own callback.
-    post(&LaunchSequence::startUpdate);
-  };
-  updater->OnNoUpdate = [this] {
-    endUpdate(report_.filesUpdated > 0 ? LaunchReport::Update::Updated : LaunchReport::Update::NoUpdate);
-  };
-  updater->OnFail = [this](const std::string&) {
-    clearUpdaterCallbacks();
-    AppUpdateAndDownloader::Instance()->CancelDownload();
-    endUpdate(LaunchReport::Update::Failed);
-  };
+  updater->OnProgressEvent = [this](const sprout::UpdaterProgress& p) { onProgress(p); };
+  updater->OnComplete = [this](const std::string&) { onChecked(); };
+  updater->OnNoUpdate = [this] { onChecked(); };
+  updater->OnFail = [this](const std::string&) { onCheckFailed(); };
   ++checks_;
-  downloadsThisCheck_ = 0;
-  filesThisCheck_ = 0;
   updater->UpdateGame(AppUpdateAndDownloader::MAINAPP, -1);
 }
 
-void LaunchSequence::onUpdateProgress(float p) {
-  // One call per arrived file, 1 - missing / total, so the first one tells the total.
-  ++downloadsThisCheck_;
-  if (filesThisCheck_ == 0 && p > 0) filesThisCheck_ = static_cast<int>(std::lround(1.0f / p));
-  progress_.Show(
-      "updating", p,
-      fmt::format("{}/{} files", downloadsThisCheck_, std::max(filesThisCheck_, downloadsThisCheck_)));
+void LaunchSequence::onChecked() {
+  const sprout::UpdateOutcome& outcome = AppUpdateAndDownloader::Instance()->updateOutcome();
+  const bool updated = outcome.kind == sprout::UpdateOutcome::Kind::Updated;
+  if (updated) {
+    report_.filesUpdated += outcome.downloaded + outcome.fromPending;
+    report_.filesFromPending += outcome.fromPending;
+  }
+  if (checks_ == 1) {
+    report_.update = updated ? LaunchReport::Update::Updated : LaunchReport::Update::NoUpdate;
+    if (!updated) {
+      endUpdate(report_.update);
+      return;
+    }
+  } else {
+    report_.followUp = updated ? LaunchReport::Update::Updated : LaunchReport::Update::NoUpdate;
+    if (!updated || checks_ >= kMaxChecks) {
+      endUpdate(report_.update);
+      return;
+    }
+  }
+  // Checked again from the next frame, out of the file group's own callback.
+  post(&LaunchSequence::startUpdate);
+}
+
+void LaunchSequence::onCheckFailed() {
+  clearUpdaterCallbacks();
+  AppUpdateAndDownloader::Instance()->CancelDownload();
+  if (checks_ == 1)
+    report_.update = LaunchReport::Update::Failed;
+  else
+    report_.followUp = LaunchReport::Update::Failed;
+  endUpdate(report_.update);
 }
 
 void LaunchSequence::endUpdate(LaunchReport::Update outcome) {
@@ -165,7 +209,12 @@ void LaunchSequence::checkTimeLimit() {
       fmt::format("sprout: the update took longer than {} seconds; starting without it", kUpdateTimeLimit));
   clearUpdaterCallbacks();
   AppUpdateAndDownloader::Instance()->CancelDownload();
-  endUpdate(LaunchReport::Update::TimedOut);
+  if (checks_ <= 1) {
+    endUpdate(LaunchReport::Update::TimedOut);
+  } else {
+    report_.followUp = LaunchReport::Update::TimedOut;
+    endUpdate(report_.update);
+  }
 }
 
 void LaunchSequence::startLua() {

@@ -4,26 +4,35 @@
 // frame task on the updater or posted to the next frame, so frames keep ticking throughout.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 
 #include "app/TerminalProgress.h"
 #include "engine/Engine.h"
+#include "update/AppUpdateAndDownloader.h"
 
 namespace app {
 
 struct LaunchReport {
+  enum class Install { NotRun, AlreadyInstalled, Installed, Failed };
   enum class Update { NotRun, NoUpdate, Updated, Failed, TimedOut };
 
-  bool installed = false;  // the packaged content was copied into the store in this run
+  Install install = Install::NotRun;
+  bool installed = false;  // the packaged content was installed completely in this run
+  // The update itself: its outcome and the listed files it installed, counting those that came
+  // from pending copies of an earlier run.
   Update update = Update::NotRun;
-  int filesUpdated = 0;  // listed files downloaded and moved into place
+  int filesUpdated = 0;
+  int filesFromPending = 0;
+  // The check that follows a finished update (NotRun unless the update was Updated). It may
+  // find more files (Updated), nothing (NoUpdate), fail or time out; that never undoes the update.
+  Update followUp = Update::NotRun;
   bool luaStarted = false;
   bool luaFailed = false;      // the host could not run the game; the run ends with a failure
   bool luaMainFailed = false;  // Comm/Main.lua or its Main raised
 
-  // One line: "installed packaged content, updated 3 files, Lua main started".
+  // One line: "installed packaged content, updated 3 files, follow-up check: no update, Lua main
+  // started".
   std::string Summary() const;
 };
 
@@ -43,10 +52,11 @@ class LaunchSequence {
   const LaunchReport& report() const { return report_; }
 
  private:
-  void onInstallLog(const std::string& message);
+  void onProgress(const sprout::UpdaterProgress& progress);
   void onInstalled();
   void startUpdate();
-  void onUpdateProgress(float p);
+  void onChecked();
+  void onCheckFailed();
   void endUpdate(LaunchReport::Update outcome);
   void startLua();
   void checkTimeLimit();
@@ -57,15 +67,10 @@ class LaunchSequence {
   TerminalProgress& progress_;
   LaunchReport report_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  int logToken_ = 0;
   int frameHook_ = 0;
-  std::atomic<bool> installing_{false};
-  int packagesCopied_ = 0;
   bool updating_ = false;
   double updateStart_ = 0;
   int checks_ = 0;
-  int downloadsThisCheck_ = 0;
-  int filesThisCheck_ = 0;
   bool finished_ = false;
 };
 

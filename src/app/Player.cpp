@@ -16,6 +16,8 @@
 #include "platform/substitute/SubstituteSdk.h"
 #include "shell/AppConst.h"
 #include "tools/ContentServer.h"
+#include "update/AppUpdateAndDownloader.h"
+#include "update/ContentStore.h"
 #include "update/ServerList.h"
 
 namespace app {
@@ -33,14 +35,11 @@ std::optional<std::string> ReadText(const fs::path& path) {
   return text.str();
 }
 
-// The embedded content server, and the updater pointed at it for as long as it runs.
+// The embedded content server, which the run's updater is pointed at.
 class EmbeddedServer {
  public:
   explicit EmbeddedServer(const std::string& folder) : server_(folder) { server_.SetKeepAlive(false); }
-  ~EmbeddedServer() {
-    sprout::ServerList::OverrideEndpoints(std::nullopt);
-    server_.Stop();
-  }
+  ~EmbeddedServer() { server_.Stop(); }
 
   bool Start(std::string* error) {
     std::string taken;
@@ -49,11 +48,13 @@ class EmbeddedServer {
       Log::Info(fmt::format("sprout: port {} is taken ({}); the content server uses port {}",
                             build_settings::kDevServerPort, taken, server_.port()));
     }
-    // Whatever the build's endpoints are, this run updates from here; the file-storage endpoint
-    // keeps its path, which the server folder is laid out under.
-    const std::string base = server_.baseUrl() + "/";
-    sprout::ServerList::OverrideEndpoints(sprout::ServerList::Endpoints{base, base + "file/zq904/", base});
     return true;
+  }
+  // Whatever the build's endpoints are, this run updates from here; the file-storage endpoint
+  // keeps its path, which the server folder is laid out under.
+  sprout::ServerList::Endpoints endpoints() const {
+    const std::string base = server_.baseUrl() + "/";
+    return {base, base + "file/zq904/", base};
   }
   std::string baseUrl() const { return server_.baseUrl(); }
 
@@ -152,7 +153,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   auto& application = engine.application();
   application.platform = platform;
   application.paths().Set({package, data, cache, package});
-  application.preferences().Open((fs::path(data) / "prefs.json").string());
+  application.preferences().Open((fs::path(data) / sprout::ContentStore::kPreferencesFile).string());
 
   // A simulated device talks to the substitute SDK; the desktop has no Java side at all.
   std::unique_ptr<sprout::SubstituteSdk> sdk;
@@ -202,6 +203,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   plugins->AddNetworkCheckCallBack([](const std::string& answer) {
     Log::Info(fmt::format("sprout: the SDK reports the network ready ({})", answer));
   });
+
+  if (options_.endpoints)
+    sprout::AppUpdateAndDownloader::Instance()->UseEndpoints(options_.endpoints);
+  else if (server)
+    sprout::AppUpdateAndDownloader::Instance()->UseEndpoints(server->endpoints());
 
   TerminalProgress progress(TerminalProgress::StdoutIsTerminal());
   LaunchSequence launch(engine, progress);

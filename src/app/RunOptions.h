@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "update/ServerList.h"
 
 namespace app {
 
@@ -18,6 +21,9 @@ struct RunOptions {
   std::string sdkLog;        // record of every SDK call and callback message
   std::string serverFolder;  // content-server folder the embedded server serves; empty: the sample's
   bool noServer = false;     // no embedded server: update from the configured endpoints
+  // The content servers to update from instead of the embedded server's or the build's (library
+  // callers only).
+  std::optional<sprout::ServerList::Endpoints> endpoints;
 };
 
 // Exit codes of `sprout run`.

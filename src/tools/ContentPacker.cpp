@@ -10,6 +10,8 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Files.h"
 #include "resources/Util.h"
+#include "update/ContentStore.h"
+#include "update/FileListing.h"
 #include "update/ListingSignature.h"
 #include "update/SafeStorePath.h"
 #include "update/UrlBuilder.h"
@@ -185,13 +187,17 @@ bool PackPackage(const fs::path& root, const std::vector<std::string>& selection
 bool WriteListing(const fs::path& root, const fs::path& outTxt, std::string* error) {
   std::vector<std::string> files;
   if (!ListContentFiles(root, &files, error)) return false;
-  std::string text;
+  sprout::FileListing listing;
   for (const std::string& file : files) {
     std::string md5 = FileMd5(root / file, error);
     if (md5.empty()) return false;
-    text += file + "|" + md5 + "\n";
+    listing.Add(file, md5);
   }
-  return WriteText(outTxt, text, error);
+  if (auto written = listing.WriteFile(outTxt.string()); !written) {
+    if (error) *error = written.error();
+    return false;
+  }
+  return true;
 }
 
 bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLayout& layout,
@@ -213,14 +219,14 @@ bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLa
 
   // Built once, then copied into every version folder.
   const fs::path scratch = out / ".build";
-  if (!WriteListing(tree, scratch / (layout.app + ".txt"), error)) return false;
+  if (!WriteListing(tree, scratch / sprout::ContentStore::ListingName(layout.app), error)) return false;
   for (const std::string& folder : folders) {
-    const fs::path zip = scratch / (folder + ".zip");
+    const fs::path zip = scratch / sprout::ContentStore::PackageName(folder);
     if (!PackPackage(tree, {folder}, zip, error)) return false;
     std::string md5 = FileMd5(zip, error);
     if (md5.empty()) return false;
     sprout::ZipMeta meta{md5, static_cast<std::uint64_t>(fs::file_size(zip))};
-    if (!WriteText(zip.string() + ".txt", meta.ToText(), error)) return false;
+    if (!WriteText(sprout::ContentStore::ZipMetaName(zip.string()), meta.ToText(), error)) return false;
   }
   std::vector<std::string> built;
   if (!ListContentFiles(scratch, &built, error)) return false;

@@ -2,26 +2,26 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
 
+#include "BuildSettings.h"
 #include "engine/Engine.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/scene/SceneObject.h"
 #include "shell/AppConst.h"
+#include "update/ContentStore.h"
 #include "update/DownloadSingleFiles.h"
+#include "update/FileListing.h"
 #include "update/ListingSignature.h"
 #include "update/Loom.h"
 #include "update/Obfuscator.h"
 #include "update/SafeStorePath.h"
 #include "update/ServerList.h"
-#include "update/UpdaterServices.h"
+#include "update/UpdateTransaction.h"
 #include "update/UrlBuilder.h"
+#include "update/ZipMeta.h"
 #include "update/ZipUtility.h"
 
 namespace fs = std::filesystem;
@@ -31,33 +31,28 @@ namespace sprout {
 namespace {
 
 constexpr const char* kLog = "AppUpdateAndDownload>> ";
-const std::array<const char*, 3> kMainPackages = {"lua.zip", "mainapp.zip", "mainappraw.zip"};
+const std::array<const char*, 3> kMainPackages = {ContentStore::kLuaPackage, ContentStore::kMainAppPackage,
+                                                  ContentStore::kMainAppRawPackage};
 
 engine::Handle<AppUpdateAndDownloader> g_instance;
 
 engine::Application& application() { return engine::Engine::Require().application(); }
-std::string store() { return application().paths().persistentDataPath(); }
-std::string packageFolder() { return application().paths().packageFolder(); }
+std::string store() { return ContentStore::PersistentRoot(); }
+std::string packageFolder() { return ContentStore::PackageFolder(); }
 std::string packageUrl(const std::string& name) {
   return application().paths().packageFolderUrl() + "/" + name;
 }
-UpdaterServices& services() { return UpdaterServices::Current(); }
 
 bool exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
 }
 
-void removeFile(const std::string& path) {
+engine::Status removeFile(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
-}
-
-std::string trim(std::string_view s) { return std::string(engine::TrimWhitespace(s)); }
-
-std::string trimEnd(std::string_view s) {
-  std::size_t last = s.find_last_not_of(" \t\r\n\v\f");
-  return last == std::string_view::npos ? std::string() : std::string(s.substr(0, last + 1));
+  if (ec) return engine::Fail(fmt::format("cannot delete {}: {}", engine::QuoteForLog(path), ec.message()));
+  return engine::Ok();
 }
 
 std::vector<std::string> split(std::string_view text, char separator) {
@@ -69,44 +64,41 @@ std::vector<std::string> split(std::string_view text, char separator) {
   return parts;
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool writeFile(const std::string& path, std::string_view data) {
+engine::Status writeFile(const std::string& path, std::string_view data) {
   std::string error;
-  if (engine::WriteFileAtomically(path, data, &error)) return true;
-  engine::Log::Error(fmt::format("{}cannot write {}: {}", kLog, path, error));
-  return false;
+  if (engine::WriteFileAtomically(path, data, &error)) return engine::Ok();
+  return engine::Fail(fmt::format("cannot write {}: {}", engine::QuoteForLog(path), error));
 }
 
-// Moves a pending copy over its installed file; rename replaces the target in one step.
-bool moveIntoPlace(const std::string& pending, const std::string& target) {
+// Moves a file over another; rename replaces the target in one step.
+engine::Status moveIntoPlace(const std::string& from, const std::string& target) {
   std::error_code ec;
-  fs::rename(pending, target, ec);
-  if (!ec) return true;
-  engine::Log::Error(fmt::format("{}cannot move {} into place: {}", kLog, pending, ec.message()));
-  return false;
+  fs::rename(from, target, ec);
+  if (!ec) return engine::Ok();
+  return engine::Fail(fmt::format("cannot move {} into place: {}", engine::QuoteForLog(from), ec.message()));
+}
+
+// A failed step after which the job goes on, as the installation does: said at error level.
+void logFailure(const engine::Status& status) {
+  if (!status) engine::Log::Error(std::string(kLog) + status.error());
+}
+
+std::string requestFailure(const engine::WebRequest& request) {
+  if (request.responseCode() != 0)
+    return fmt::format("{}: HTTP status {}", engine::QuoteForLog(request.url()), request.responseCode());
+  return fmt::format("{}: no response: {}", engine::QuoteForLog(request.url()),
+                     engine::QuoteForLog(request.error().empty() ? "timed out" : request.error()));
 }
 
 }  // namespace
 
 // One file-by-file update, shared by the update task and the file group's callbacks.
 struct AppUpdateAndDownloader::UpdateJob {
-  struct File {
-    std::string url;
-    std::string pendingPath;
-    std::string md5;
-  };
   std::string app;
-  std::string listingPath;
-  std::vector<std::string> serverLines;
-  std::vector<File> queue;  // to download
-  std::vector<File> ready;  // pending copies left by an earlier job that already match the listing
+  FileListing serverListing;
+  std::vector<ListedFile> queue;  // to download
+  std::vector<ListedFile> ready;  // pending copies left by an earlier job that already match the listing
+  int arrived = 0;
 };
 
 // ---- singleton ----
@@ -114,6 +106,16 @@ struct AppUpdateAndDownloader::UpdateJob {
 AppUpdateAndDownloader* AppUpdateAndDownloader::Instance() {
   if (auto* existing = g_instance.get()) return existing;
   engine::SceneObject::Create("[AppUpdateAndDownloader]")->AddComponent<AppUpdateAndDownloader>();
+  return g_instance.get();
+}
+
+AppUpdateAndDownloader* AppUpdateAndDownloader::Instance(UpdaterServices services) {
+  if (auto* existing = g_instance.get()) {
+    existing->SetServices(std::move(services));
+    return existing;
+  }
+  engine::SceneObject::Create("[AppUpdateAndDownloader]")
+      ->AddComponent<AppUpdateAndDownloader>(std::move(services));
   return g_instance.get();
 }
 
@@ -128,9 +130,8 @@ void AppUpdateAndDownloader::onCreate() {
   sceneObject()->setName("[AppUpdateAndDownloader]");
   engine::KeepAcrossScenes(sceneObject());
   _currentVersion = 1;
-  std::vector<ConfigUrls> builtIn = ServerList::BuiltIn(services().isInCN());
-  _currRemote = RemoteConfig{builtIn, builtIn};
-  _currUrls = builtIn.front();
+  recoverStore();
+  useBuiltInServers();
 }
 
 void AppUpdateAndDownloader::onDestroy() {
@@ -138,6 +139,37 @@ void AppUpdateAndDownloader::onDestroy() {
   ++jobGeneration_;
   if (_customReq) _customReq->Dispose();
   if (_request) _request->Dispose();
+}
+
+void AppUpdateAndDownloader::useBuiltInServers() {
+  std::vector<ConfigUrls> builtIn =
+      ServerList::BuiltIn(services_.isInCN(), endpoints_ ? *endpoints_ : ServerList::FromBuildSettings());
+  _currRemote = RemoteConfig{builtIn, builtIn};
+  _currUrls = builtIn.front();
+}
+
+void AppUpdateAndDownloader::SetServices(UpdaterServices services) {
+  services_ = std::move(services);
+  useBuiltInServers();
+}
+
+void AppUpdateAndDownloader::UseEndpoints(std::optional<ServerList::Endpoints> endpoints) {
+  endpoints_ = std::move(endpoints);
+  useBuiltInServers();
+}
+
+std::int64_t AppUpdateAndDownloader::listedFileLimit() const {
+  const std::int64_t ceiling = build_settings::kMaxListedFileBytes;
+  return listedFileLimit_ > 0 ? std::min(listedFileLimit_, ceiling) : ceiling;
+}
+
+// An update that a killed run left half-installed is finished or undone before anything reads
+// the store.
+void AppUpdateAndDownloader::recoverStore() {
+  if (!application().paths().isSet()) return;
+  UpdateTransaction transaction(store());
+  if (auto recovered = transaction.Recover(); !recovered)
+    engine::Log::Error(std::string(kLog) + "the interrupted update cannot be resolved: " + recovered.error());
 }
 
 // ---- callbacks: copied before the call, since a handler may reassign or clear them ----
@@ -155,6 +187,11 @@ void AppUpdateAndDownloader::callNoUpdate() {
   if (auto f = OnNoUpdate) f();
 }
 
+void AppUpdateAndDownloader::reportProgress(UpdaterProgress::Stage stage, int done, int total,
+                                            std::string item, float fraction) {
+  if (auto f = OnProgressEvent) f(UpdaterProgress{stage, done, total, std::move(item), fraction});
+}
+
 // ---- packaged content ----
 
 void AppUpdateAndDownloader::InitGame() { StartTask(initGameTask()); }
@@ -162,34 +199,56 @@ void AppUpdateAndDownloader::InitGame() { StartTask(initGameTask()); }
 void AppUpdateAndDownloader::InitSubApp() { StartTask(initSubAppTask()); }
 
 engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
+  installOutcome_ = {};
   const std::string P = store();
-  engine::Preferences& prefs = application().preferences();
-  if (exists(P + "/mainapp.txt") && AppConst::resVersion() == prefs.GetInt("MiniVersion", 0)) {
+  if (exists(ContentStore::StorePath(ContentStore::kMainAppListing)) &&
+      AppConst::resVersion() == ContentStore::InstalledMiniVersion()) {
+    installOutcome_.kind = InstallOutcome::Kind::AlreadyInstalled;
     callComplete(MAINAPP);
     co_return;
   }
-  auto reader = std::make_shared<engine::WebRequest>(packageUrl("mainapp.txt"));
+  auto reader = std::make_shared<engine::WebRequest>(packageUrl(ContentStore::kMainAppListing));
   co_await reader->Send();
   if (reader->isNetworkError() || reader->isHttpError()) {
-    engine::Log::Warning(fmt::format("{}packaged mainapp.txt cannot be read: {}", kLog, reader->error()));
+    installOutcome_ = {InstallOutcome::Kind::Failed,
+                       fmt::format("the packaged {} cannot be read: {}", ContentStore::kMainAppListing,
+                                   engine::QuoteForLog(reader->error()))};
+    engine::Log::Warning(std::string(kLog) + installOutcome_.error);
     co_return;
   }
   const std::string listing = reader->text();
-  for (const char* name : kMainPackages) {
-    const std::string target = P + "/" + name;
-    removeFile(target);
+  std::string failed;
+  for (std::size_t i = 0; i < kMainPackages.size(); ++i) {
+    const char* name = kMainPackages[i];
+    const std::string target = ContentStore::StorePath(name);
+    logFailure(removeFile(target));
     co_await copyPackage(name, target);
+    reportProgress(UpdaterProgress::Stage::Installing, static_cast<int>(i) + 1,
+                   static_cast<int>(kMainPackages.size()), name,
+                   static_cast<float>(i + 1) / static_cast<float>(kMainPackages.size()));
     co_await engine::EndOfFrame();
-    co_await UnZip(target, P);
+    if (engine::Status unpacked = co_await UnZip(target, P); !unpacked)
+      failed += (failed.empty() ? "" : "; ") + unpacked.error();
     co_await engine::EndOfFrame();
-    removeFile(target);
+    logFailure(removeFile(target));
     co_await engine::EndOfFrame();
   }
-  // Marked installed only now: an interrupted installation runs again in full.
-  prefs.SetInt("MiniVersion", AppConst::resVersion());
-  prefs.Save();
-  writeFile(P + "/mainapp.txt", listing);
   reader->Dispose();
+  if (!failed.empty()) {
+    // Not marked installed: the next start installs the packaged content again.
+    installOutcome_ = {InstallOutcome::Kind::Failed, failed};
+    engine::Log::Error(std::string(kLog) + "the packaged content is not installed: " + failed);
+  } else if (auto written = writeFile(ContentStore::StorePath(ContentStore::kMainAppListing), listing);
+             !written) {
+    installOutcome_ = {InstallOutcome::Kind::Failed, written.error()};
+    logFailure(written);
+  } else if (auto marked = ContentStore::SetInstalledMiniVersion(AppConst::resVersion()); !marked) {
+    // Marked installed only now: an interrupted installation runs again in full.
+    installOutcome_ = {InstallOutcome::Kind::Failed, marked.error()};
+    logFailure(marked);
+  } else {
+    installOutcome_.kind = InstallOutcome::Kind::Installed;
+  }
   co_await engine::WaitSeconds(0.1);
   callComplete(MAINAPP);
 }
@@ -203,30 +262,32 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
   co_await engine::EndOfFrame();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& N = names[i];
-    if (exists(P + "/" + N + ".txt")) continue;
+    if (exists(ContentStore::StorePath(ContentStore::ListingName(N)))) continue;
     std::string reason;
     if (!N.empty() && !SafeStorePath::Check(N, &reason)) {
-      engine::Log::Error(fmt::format("{}built-in sub-app name refused ({}): {}", kLog, reason, N));
+      engine::Log::Error(
+          fmt::format("{}built-in sub-app name refused ({}): {}", kLog, reason, engine::QuoteForLog(N)));
       continue;
     }
-    auto reader = std::make_shared<engine::WebRequest>(packageUrl(N + ".txt"));
+    auto reader = std::make_shared<engine::WebRequest>(packageUrl(ContentStore::ListingName(N)));
     co_await reader->Send();
     if (N.empty() || reader->isNetworkError() || reader->isHttpError()) continue;
-    const std::array<std::string, 3> packages = {N + "lua.zip", N + ".zip", N + "raw.zip"};
+    const std::array<std::string, 3> packages = {
+        ContentStore::SubAppLuaPackage(N), ContentStore::SubAppPackage(N), ContentStore::SubAppRawPackage(N)};
     for (std::size_t j = 0; j < packages.size(); ++j) {
-      const std::string target = P + "/" + packages[j];
-      removeFile(target);
+      const std::string target = ContentStore::StorePath(packages[j]);
+      logFailure(removeFile(target));
       co_await copyPackage(packages[j], target);
       co_await engine::EndOfFrame();
       if (exists(target)) {
-        co_await UnZip(target, P);
+        logFailure(co_await UnZip(target, P));
         co_await engine::EndOfFrame();
-        removeFile(target);
+        logFailure(removeFile(target));
         co_await engine::EndOfFrame();
       }
       callProgress(static_cast<float>(i) / n + static_cast<float>(j + 1) / 3.0f / n);
     }
-    writeFile(P + "/" + N + ".txt", reader->text());
+    logFailure(writeFile(ContentStore::StorePath(ContentStore::ListingName(N)), reader->text()));
     reader->Dispose();
   }
   co_await engine::WaitSeconds(0.1);
@@ -261,7 +322,8 @@ engine::FrameTask<> AppUpdateAndDownloader::CopyFile(std::string srcFile, std::s
     co_await reader->Send();
     if (reader->isDone() && !reader->isNetworkError() && !reader->isHttpError() && !reader->bytes().empty()) {
       const auto& bytes = reader->bytes();
-      writeFile(desFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      logFailure(
+          writeFile(desFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     }
     co_await engine::NextFrame();
     reader.reset();
@@ -270,7 +332,9 @@ engine::FrameTask<> AppUpdateAndDownloader::CopyFile(std::string srcFile, std::s
   }
   if (exists(srcFile)) {
     fs::copy_file(srcFile, desFile, fs::copy_options::overwrite_existing, ec);
-    if (ec) engine::Log::Error(fmt::format("{}cannot copy {}: {}", kLog, srcFile, ec.message()));
+    if (ec)
+      engine::Log::Error(
+          fmt::format("{}cannot copy {}: {}", kLog, engine::QuoteForLog(srcFile), ec.message()));
   }
   co_await engine::EndOfFrame();
 }
@@ -301,20 +365,18 @@ void AppUpdateAndDownloader::readRemoteConfig() {
   const std::string text = services().getMainAppUrls();
   engine::Log::Info("asdfremoteConfig:" + text);
   if (text.empty()) return;
-  std::string error;
-  RemoteConfig remote;
-  if (RemoteConfig::FromJson(text, &remote, &error)) {
-    _currRemote = std::move(remote);
+  auto remote = RemoteConfig::FromJson(text);
+  if (remote) {
+    _currRemote = std::move(*remote);
     return;
   }
   engine::Log::Error("============RemoteConfig Error==============");
-  engine::Log::Error(text);
-  engine::Log::Error(error);
+  engine::Log::Error(engine::QuoteForLog(text));
+  engine::Log::Error(remote.error());
   engine::Log::Error("============RemoteConfig Error==============");
 }
 
-engine::FrameTask<> AppUpdateAndDownloader::CheckURL() {
-  checkPassed_ = false;
+engine::FrameTask<bool> AppUpdateAndDownloader::CheckURL() {
   const std::string app = _currentSonApp;
   const int version = app == MAINAPP ? AppConst::wrapVersion() : _currentVersion;
   const std::string root = GetResRootPath(version);
@@ -330,20 +392,23 @@ engine::FrameTask<> AppUpdateAndDownloader::CheckURL() {
       _request = probe;
       co_await probe->Send();
       const long status = probe->responseCode();
+      const std::string failure = status == 200 ? std::string() : requestFailure(*probe);
       probe->Dispose();
       if (_request == probe) _request.reset();
       if (status == 200) {
         _currUrls = server;
         ToastServer();
-        checkPassed_ = true;
-        co_return;
+        co_return true;
       }
+      engine::Log::Warning(fmt::format("CheckURL failed (attempt {} of 3): {}", attempt + 1, failure));
       co_await engine::WaitSeconds(1);
     }
   }
   // Ends the job that ran the check too; this task runs on to its end.
   CancelDownload();
+  endUpdate(UpdateOutcome::Kind::NoServer, "no content server answered the check");
   callFail(app);
+  co_return false;
 }
 
 // ---- file-by-file update ----
@@ -353,30 +418,28 @@ void AppUpdateAndDownloader::UpdateGame(const std::string& app, int version) {
   CancelDownload();
   _currentVersion = version;
   _currentSonApp = app;
+  updateOutcome_ = {};
   StartTask(updateTask(app));
 }
 
 void AppUpdateAndDownloader::CancelDownload() {
   ++jobGeneration_;
   StopAllTasks();
-  if (auto request = std::exchange(_customReq, nullptr)) {
-    try {
-      request->Dispose();
-    } catch (...) {
-    }
-  }
+  if (auto request = std::exchange(_customReq, nullptr)) request->Dispose();
   if (auto request = std::exchange(_request, nullptr)) {
-    try {
-      request->Abort();
-      request->Dispose();
-    } catch (...) {
-    }
+    request->Abort();
+    request->Dispose();
   }
   if (DownloadSingleFiles::IsInited()) {
     DownloadSingleFiles* files = DownloadSingleFiles::Instance();
     files->DisposeAll();
     engine::Destroy(files->sceneObject());
   }
+}
+
+void AppUpdateAndDownloader::endUpdate(UpdateOutcome::Kind kind, std::string error) {
+  updateOutcome_.kind = kind;
+  updateOutcome_.error = std::move(error);
 }
 
 std::map<std::string, std::string> AppUpdateAndDownloader::analyticsParams(const std::string& app) const {
@@ -386,25 +449,20 @@ std::map<std::string, std::string> AppUpdateAndDownloader::analyticsParams(const
 engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   if (!AppConst::UpdateMode) {
     co_await engine::EndOfFrame();
+    endUpdate(UpdateOutcome::Kind::Skipped);
     callComplete(app);
     co_return;
   }
-  co_await CheckURL();
-  if (!checkPassed_) co_return;
+  if (!co_await CheckURL()) co_return;
 
   const std::string P = store();
+  const std::string listingName = ContentStore::ListingName(app);
   auto job = std::make_shared<UpdateJob>();
   job->app = app;
-  job->listingPath = P + "/" + app + ".txt";
 
-  std::set<std::string> oldPaths;  // the local listing's paths; only membership matters
-  if (auto local = readFile(job->listingPath)) {
-    for (const std::string& line : split(*local, '\n')) {
-      if (line.size() <= 2) continue;
-      std::size_t bar = line.find('|');
-      if (bar != std::string::npos) oldPaths.insert(line.substr(0, bar));
-    }
-  }
+  // Only membership matters: a file listed locally is compared by its digest.
+  auto installed = FileListing::ReadFile(ContentStore::StorePath(listingName));
+  const FileListing oldListing = installed ? std::move(*installed) : FileListing{};
 
   const std::string root = GetResRootPath(_currentVersion);
   WebURL = UrlBuilder::ListingUrl(_currUrls, root, app, UrlBuilder::StampNow());
@@ -414,9 +472,12 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   _request = request;
   co_await request->Send();
   if (request->isNetworkError() || request->responseCode() != 200) {
+    const std::string failure = requestFailure(*request);
     request->Dispose();
     if (_request == request) _request.reset();
     engine::Log::Error(std::string(kLog) + "更新失败:" + listingUrl);
+    engine::Log::Error(std::string(kLog) + "the listing request failed: " + failure);
+    endUpdate(UpdateOutcome::Kind::Failed, "the listing request failed: " + failure);
     callFail(app);
     callComplete(app);
     co_return;
@@ -427,60 +488,53 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
 
   // Signed listings: a build with a listing key trusts only a listing signed with it.
   if (engine::Status signature = co_await ListingSignature::CheckFetched(_currUrls, root, app, text); !signature) {
+    endUpdate(UpdateOutcome::Kind::Failed, signature.error());
     callFail(app);
     callComplete(app);
     co_return;
   }
+  job->serverListing = FileListing::Parse(text);
 
-  job->serverLines = split(text, '\n');
-  // A final line feed ends the last line; it does not start another.
-  if (job->serverLines.size() > 1 && job->serverLines.back().empty()) job->serverLines.pop_back();
-
-  for (const std::string& line : job->serverLines) {
-    if (line.size() <= 2) continue;
-    std::size_t bar = line.find('|');
-    if (bar == std::string::npos) continue;
-    const std::string name = line.substr(0, bar);
-    const std::string rest = line.substr(bar + 1);
-    const std::string digest = trim(rest.substr(0, rest.find('|')));
-    const std::string relative = trimEnd(name);
-    std::string reason;
-    if (!SafeStorePath::Check(relative, &reason)) {
-      engine::Log::Error(fmt::format("{}更新失败: listing path outside the content store refused ({}): {}",
-                                     kLog, reason, relative));
-      callFail(app);
-      callComplete(app);
-      co_return;
-    }
-    const std::string local = P + "/" + relative;
-    UpdateJob::File file{UrlBuilder::ListedFileUrl(_currUrls, root, name, digest), local + "_", digest};
-    if (exists(file.pendingPath)) {
-      // Left by an interrupted job: used when it is what the listing asks for, else fetched anew
-      // (the file-group downloader never writes over an existing file).
-      if (services().md5file(file.pendingPath) == digest) {
+  auto files = job->serverListing.CompareWithStore(oldListing, P, services().md5file);
+  if (!files) {
+    engine::Log::Error(std::string(kLog) + "更新失败: " + files.error());
+    endUpdate(UpdateOutcome::Kind::Failed, files.error());
+    callFail(app);
+    callComplete(app);
+    co_return;
+  }
+  for (ListedFile& file : *files) {
+    switch (file.state) {
+      case ListedFile::State::Current:
+        break;
+      case ListedFile::State::PendingReady:
         job->ready.push_back(std::move(file));
-        continue;
-      }
-      removeFile(file.pendingPath);
+        break;
+      case ListedFile::State::PendingStale:
+        // The file-group downloader never writes over an existing file.
+        logFailure(removeFile(file.pendingPath));
+        job->queue.push_back(std::move(file));
+        break;
+      case ListedFile::State::Changed:
+        job->queue.push_back(std::move(file));
+        break;
     }
-    // A missing or unreadable file has no digest, so it is queued like a changed one.
-    bool queued = !oldPaths.count(name);
-    if (!queued) {
-      const std::string actual = services().md5file(local);
-      queued = actual.empty() || actual != digest;
-    }
-    if (queued) job->queue.push_back(std::move(file));
   }
 
   if (app != MAINAPP && job->queue.size() > kMaxSingleFiles) {
+    endUpdate(UpdateOutcome::Kind::WholePackage);
     installAsPackage(app, _currentVersion);
     co_return;
   }
+  const bool listingDiffers = oldListing.ToText() != job->serverListing.ToText();
+  if (job->queue.empty() && job->ready.empty() && !listingDiffers) {
+    endUpdate(UpdateOutcome::Kind::NoUpdate);
+    callNoUpdate();
+    co_return;
+  }
   if (job->queue.empty()) {
-    if (job->ready.empty())
-      callNoUpdate();
-    else
-      finishFileGroup(job);
+    // Nothing to download, but pending copies or the listing itself to install.
+    finishFileGroup(job);
     co_return;
   }
   services().sendEvent("update_start", analyticsParams(app));
@@ -490,8 +544,14 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
 
 void AppUpdateAndDownloader::startFileGroup(std::shared_ptr<UpdateJob> job) {
   DownloadSingleFiles::AssetGroup group;
-  for (const UpdateJob::File& file : job->queue)
-    group.push_back(std::make_shared<DownloadSingleFiles::Asset>(file.url, file.pendingPath));
+  const std::string root = GetResRootPath(_currentVersion);
+  for (const ListedFile& file : job->queue) {
+    auto asset = std::make_shared<DownloadSingleFiles::Asset>(
+        UrlBuilder::ListedFileUrl(_currUrls, root, file.entry.path, file.entry.md5), file.pendingPath);
+    asset->expectedMd5 = file.entry.md5;
+    asset->maxBytes = listedFileLimit();
+    group.push_back(std::move(asset));
+  }
   const std::uint64_t generation = jobGeneration_;
   engine::Handle<AppUpdateAndDownloader> self(this);
   auto current = [self, generation]() -> AppUpdateAndDownloader* {
@@ -503,53 +563,47 @@ void AppUpdateAndDownloader::startFileGroup(std::shared_ptr<UpdateJob> job) {
       [current, job](const DownloadSingleFiles::AssetGroup&) {
         if (auto* me = current()) me->finishFileGroup(job);
       },
-      [current, job](const DownloadSingleFiles::AssetGroup&) {
-        if (auto* me = current()) me->failFileGroup(job);
+      [current, job](const DownloadSingleFiles::AssetGroup& assets) {
+        auto* me = current();
+        if (!me) return;
+        std::string failure;
+        for (const auto& asset : assets)
+          if (!asset->failure.empty()) failure = asset->failure;
+        me->endUpdate(UpdateOutcome::Kind::Failed, failure.empty() ? "a listed file failed" : failure);
+        me->failFileGroup(job);
       },
-      [current](const DownloadSingleFiles::AssetGroup&, float p) {
-        if (auto* me = current()) me->callProgress(p);
+      [current, job](const DownloadSingleFiles::AssetGroup& assets, float p) {
+        auto* me = current();
+        if (!me) return;
+        ++job->arrived;
+        me->callProgress(p);
+        me->reportProgress(UpdaterProgress::Stage::Updating, job->arrived, static_cast<int>(assets.size()),
+                           {}, p);
       });
 }
 
 void AppUpdateAndDownloader::finishFileGroup(const std::shared_ptr<UpdateJob>& job) {
   const std::string& app = job->app;
-  // Nothing moves until every download is known to be what the listing names.
-  bool verified = true;
-  std::set<std::string> checked;
-  for (const UpdateJob::File& file : job->queue) {
-    if (!checked.insert(file.pendingPath).second) continue;
-    // An empty body arrives as no file at all.
-    if (!exists(file.pendingPath)) writeFile(file.pendingPath, "");
-    const std::string actual = services().md5file(file.pendingPath);
-    if (actual != file.md5) {
-      engine::Log::Error(fmt::format("{}更新失败: {} does not match the listing (MD5 {}, listed {})", kLog,
-                                     file.pendingPath, actual, file.md5));
-      removeFile(file.pendingPath);
-      verified = false;
-    }
-  }
-  if (!verified) {
-    failFileGroup(job);
-    return;
-  }
   if (!job->queue.empty()) services().sendEvent("update_completed", analyticsParams(app));
-  bool moved = true;
+  std::vector<std::string> relative;
   for (const auto* list : {&job->queue, &job->ready})
-    for (const UpdateJob::File& file : *list) {
-      if (!exists(file.pendingPath)) continue;
-      const std::string target = file.pendingPath.substr(0, file.pendingPath.size() - 1);
-      moved = moveIntoPlace(file.pendingPath, target) && moved;
-    }
+    for (const ListedFile& file : *list) relative.push_back(file.relative);
+  UpdateTransaction transaction(store());
+  // The listing changes together with the files it names, or not at all.
+  engine::Status installed =
+      transaction.Install(relative, ContentStore::ListingName(app), job->serverListing);
+  updateOutcome_.downloaded = installed ? static_cast<int>(job->queue.size()) : 0;
+  updateOutcome_.fromPending = installed ? static_cast<int>(job->ready.size()) : 0;
   job->queue.clear();
   job->ready.clear();
-  std::string listing;
-  for (const std::string& line : job->serverLines) listing += line + "\n";
-  // The listing changes only once every file it names is in place.
-  if (!moved || !writeFile(job->listingPath, listing)) {
+  if (!installed) {
+    engine::Log::Error(std::string(kLog) + "更新失败: " + installed.error());
+    endUpdate(UpdateOutcome::Kind::Failed, installed.error());
     callFail(app);
     callComplete(app);
     return;
   }
+  endUpdate(UpdateOutcome::Kind::Updated);
   if (OnComplete) engine::Log::Info("OnComplete " + app);
   callComplete(app);
 }
@@ -564,7 +618,6 @@ void AppUpdateAndDownloader::failFileGroup(const std::shared_ptr<UpdateJob>& job
 }
 
 void AppUpdateAndDownloader::installAsPackage(const std::string& app, int version) {
-  // The whole-package installation of sub-apps is not part of this build yet; say so and fail.
   engine::Log::Error(
       fmt::format("{}{} (version {}) needs more than {} files; whole-package installation of "
                   "sub-apps is not available, the update fails",
@@ -576,10 +629,10 @@ void AppUpdateAndDownloader::installAsPackage(const std::string& app, int versio
 // ---- whole files and packages ----
 
 engine::FrameTask<> AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::string localUrl,
-                                                    std::function<void(float)> loadProgress,
-                                                    std::function<void()> loadComplete,
-                                                    std::function<void()> loadFail, bool isZip,
-                                                    bool autoMoveFile) {
+                                                      std::function<void(float)> loadProgress,
+                                                      std::function<void()> loadComplete,
+                                                      std::function<void()> loadFail, bool isZip,
+                                                      bool autoMoveFile) {
   engine::Log::Info("Download..." + fileUrl + "   " + localUrl);
   const std::string P = store();
   if (localUrl.find(P) == std::string::npos) localUrl = P + "/" + localUrl;
@@ -588,56 +641,54 @@ engine::FrameTask<> AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::
   std::string expectedMd5;
   if (isZip) {
     co_await CheckZipFileMeta(url);
-    std::vector<std::string> fields = _zipMeta ? split(*_zipMeta, '|') : std::vector<std::string>{};
-    if (fields.size() == 2) {
-      expectedMd5 = trim(fields[0]);
-      if (exists(localUrl) && services().md5file(localUrl) == expectedMd5) {
+    if (auto meta = _zipMeta ? ZipMeta::Parse(*_zipMeta) : std::nullopt) {
+      expectedMd5 = meta->md5;
+      if (exists(localUrl) && engine::EqualsIgnoreAsciiCase(services().md5file(localUrl), expectedMd5)) {
         engine::Log::Info("Download...和本地相同:" + localUrl);
         if (loadComplete) loadComplete();
         co_return;
       }
-      const std::string size = trim(fields[1]);
-      std::int64_t parsed = 0;
-      auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), parsed);
-      if (ec == std::errc() && end == size.data() + size.size() && parsed > 0) _totalSize = parsed;
+      if (meta->size > 0) _totalSize = static_cast<std::int64_t>(meta->size);
     }
   }
   if (!_currUrls.suffix.empty()) url += "?" + _currUrls.suffix;
   engine::Log::Info("Download..." + url);
   std::error_code ec;
   fs::create_directories(fs::path(localUrl).parent_path(), ec);
-  const std::string target = autoMoveFile ? localUrl + "_" : localUrl;
-  auto download = std::make_shared<SingleStreamingWebRequest>(url, target, _totalSize);
+  const std::string target = autoMoveFile ? ContentStore::PendingCopyPath(localUrl) : localUrl;
+  auto download = std::make_shared<SingleStreamingWebRequest>(
+      url, target, _totalSize, SingleStreamingWebRequest::Options{0, !expectedMd5.empty()});
   download->OnProgress = loadProgress;
   _customReq = download;
   co_await *download;
   download->Dispose();
   if (_customReq == download) _customReq.reset();
   bool failed = download->IsError();
-  if (!failed && !expectedMd5.empty()) {
+  if (!failed && !expectedMd5.empty() && !engine::EqualsIgnoreAsciiCase(download->md5(), expectedMd5)) {
     // A package whose meta names its digest is checked before anyone unpacks it.
-    const std::string actual = services().md5file(target);
-    if (actual != expectedMd5) {
-      engine::Log::Error(fmt::format("{}{} does not match its zip meta (MD5 {}, expected {})", kLog, target,
-                                     actual, expectedMd5));
-      failed = true;
-    }
+    engine::Log::Error(fmt::format("{}{} does not match its zip meta (MD5 {}, expected {})", kLog,
+                                   engine::QuoteForLog(target), download->md5(),
+                                   engine::QuoteForLog(expectedMd5)));
+    failed = true;
   }
   if (failed) {
-    removeFile(target);
+    logFailure(removeFile(target));
     if (loadFail) loadFail();
     co_return;
   }
   if (autoMoveFile && !isZip && exists(target)) {
-    removeFile(localUrl);
-    moveIntoPlace(target, localUrl);
+    if (auto moved = moveIntoPlace(target, localUrl); !moved) {
+      logFailure(moved);
+      if (loadFail) loadFail();
+      co_return;
+    }
   }
   if (loadComplete) loadComplete();
 }
 
 engine::FrameTask<> AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl) {
   _zipMeta.reset();
-  std::string url = zipUrl + ".txt";
+  std::string url = zipUrl + ContentStore::kZipMetaSuffix;
   if (!_currUrls.suffix.empty()) url += "?" + _currUrls.suffix;
   auto request = std::make_shared<engine::WebRequest>(url);
   _request = request;
@@ -648,7 +699,7 @@ engine::FrameTask<> AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl)
 }
 
 engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,
-                                                      int total, bool must) {
+                                                        int total, bool must) {
   float start = 0, width = 0;
   if (total == 3) {
     if (step == 1)
@@ -672,16 +723,24 @@ engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std
   co_await engine::EndOfFrame();
 }
 
-engine::FrameTask<> AppUpdateAndDownloader::UnZip(std::string localfile, std::string dataPath) {
+engine::FrameTask<engine::Status> AppUpdateAndDownloader::UnZip(std::string localfile, std::string dataPath) {
   // The only state shared with the worker; it outlives this task if the task is stopped.
-  auto busy = std::make_shared<std::atomic<bool>>(true);
-  Loom::RunAsync([busy, localfile, dataPath] {
-    if (!ZipUtility::UnzipFile(localfile, dataPath) && exists(localfile)) removeFile(localfile);
-    busy->store(false, std::memory_order_release);
+  struct Job {
+    std::atomic<bool> busy{true};
+    bool unpacked = false;  // written by the worker before it clears `busy`
+  };
+  auto job = std::make_shared<Job>();
+  Loom::RunAsync([job, localfile, dataPath] {
+    job->unpacked = ZipUtility::UnzipFile(localfile, dataPath);
+    if (!job->unpacked && exists(localfile)) logFailure(removeFile(localfile));
+    job->busy.store(false, std::memory_order_release);
   });
   do {
     co_await engine::EndOfFrame();
-  } while (busy->load(std::memory_order_acquire));
+  } while (job->busy.load(std::memory_order_acquire));
+  co_return job->unpacked
+      ? engine::Ok()
+      : engine::Fail(fmt::format("{} cannot be unpacked", engine::QuoteForLog(localfile)));
 }
 
 }  // namespace sprout

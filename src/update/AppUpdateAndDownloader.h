@@ -12,14 +12,52 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/net/WebRequest.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/FrameTask.h"
 #include "update/ConfigUrls.h"
 #include "update/RemoteConfig.h"
+#include "update/ServerList.h"
 #include "update/SingleStreamingWebRequest.h"
+#include "update/UpdaterServices.h"
 
 namespace sprout {
+
+// What the last UpdateGame did, as a value, for callers that must tell more than the callbacks
+// say (the launch's summary).
+struct UpdateOutcome {
+  enum class Kind {
+    Running,       // not ended yet
+    Skipped,       // update mode is off
+    NoServer,      // no content server answered the check
+    NoUpdate,      // the installed files are the listed ones
+    Updated,       // files installed and the listing written
+    Failed,        // listing, download or installation failed; the store is as it was
+    WholePackage,  // handed over to the whole-package installation
+  };
+  Kind kind = Kind::Running;
+  int downloaded = 0;   // files downloaded by this job and installed
+  int fromPending = 0;  // pending copies of an earlier job installed
+  std::string error;    // what failed
+};
+
+// What the last InitGame did.
+struct InstallOutcome {
+  enum class Kind { Running, AlreadyInstalled, Installed, Failed };
+  Kind kind = Kind::Running;
+  std::string error;
+};
+
+// Typed progress of the installer and the updater, beside the OnProgress fraction.
+struct UpdaterProgress {
+  enum class Stage { Installing, Updating };
+  Stage stage = Stage::Installing;
+  int done = 0;      // packages copied, or listed files arrived
+  int total = 0;     // of how many
+  std::string item;  // the package or file that just arrived
+  float fraction = 0;
+};
 
 class AppUpdateAndDownloader : public engine::Component {
  public:
@@ -27,13 +65,33 @@ class AppUpdateAndDownloader : public engine::Component {
   // A sub-app needing more files than this is installed as one package instead.
   static constexpr std::size_t kMaxSingleFiles = 30;
 
+  AppUpdateAndDownloader() = default;
+  explicit AppUpdateAndDownloader(UpdaterServices services) : services_(std::move(services)) {}
+
   static AppUpdateAndDownloader* Instance();
+  // The singleton, created on these services when there is none yet (hosts and tests that stand
+  // in for the device); an existing one is handed them.
+  static AppUpdateAndDownloader* Instance(UpdaterServices services);
   static bool IsInited();
 
   std::function<void(float)> OnProgress;
   std::function<void(std::string)> OnComplete;
   std::function<void(std::string)> OnFail;
   std::function<void()> OnNoUpdate;
+  std::function<void(const UpdaterProgress&)> OnProgressEvent;
+
+  // The services this updater asks (SDK, analytics, digests). Replacing them rebuilds the
+  // built-in server list, as creating the updater does.
+  UpdaterServices& services() { return services_; }
+  void SetServices(UpdaterServices services);
+  // Points the built-in server list at other endpoints (none: the build settings').
+  void UseEndpoints(std::optional<ServerList::Endpoints> endpoints);
+  // The largest file a listing may bring in; the build's ceiling bounds it.
+  void setListedFileLimit(std::int64_t bytes) { listedFileLimit_ = bytes; }
+  std::int64_t listedFileLimit() const;
+
+  const UpdateOutcome& updateOutcome() const { return updateOutcome_; }
+  const InstallOutcome& installOutcome() const { return installOutcome_; }
 
   // Packaged content.
   void InitGame();
@@ -44,7 +102,8 @@ class AppUpdateAndDownloader : public engine::Component {
   std::string GetResRootPath(int version) const;
   bool IsHuawei() const;
   std::string EncodeURL(const std::string& url) const;
-  engine::FrameTask<> CheckURL();
+  // True when a server answered; it is then the current one.
+  engine::FrameTask<bool> CheckURL();
   void ToastServer();
   void setAllowMultiThreadDownload(bool allow) { _allowMultiThreadDownload = allow; }
   bool allowMultiThreadDownload() const { return _allowMultiThreadDownload; }
@@ -55,11 +114,12 @@ class AppUpdateAndDownloader : public engine::Component {
 
   // Whole files and packages.
   engine::FrameTask<> _DownLoad(std::string fileUrl, std::string localUrl,
-                              std::function<void(float)> loadProgress, std::function<void()> loadComplete,
-                              std::function<void()> loadFail, bool isZip, bool autoMoveFile);
+                                std::function<void(float)> loadProgress, std::function<void()> loadComplete,
+                                std::function<void()> loadFail, bool isZip, bool autoMoveFile);
   engine::FrameTask<> CheckZipFileMeta(std::string zipUrl);
   engine::FrameTask<> DownloadZip(std::string fileUrl, std::string localUrl, int step, int total, bool must);
-  engine::FrameTask<> UnZip(std::string localfile, std::string dataPath);
+  // What unpacking reported; a package that failed is deleted.
+  engine::FrameTask<engine::Status> UnZip(std::string localfile, std::string dataPath);
 
   // State the jobs share.
   const RemoteConfig& currRemote() const { return _currRemote; }
@@ -83,8 +143,11 @@ class AppUpdateAndDownloader : public engine::Component {
   engine::FrameTask<> initSubAppTask();
   engine::FrameTask<> copyPackage(std::string name, std::string storePath);
   engine::FrameTask<> updateTask(std::string app);
-  bool probeAnswered(const ConfigUrls& server, const std::string& root);
   void readRemoteConfig();
+  void useBuiltInServers();
+  void recoverStore();
+  void endUpdate(UpdateOutcome::Kind kind, std::string error = {});
+  void reportProgress(UpdaterProgress::Stage stage, int done, int total, std::string item, float fraction);
   void startFileGroup(std::shared_ptr<UpdateJob> job);
   void finishFileGroup(const std::shared_ptr<UpdateJob>& job);
   void failFileGroup(const std::shared_ptr<UpdateJob>& job);
@@ -106,7 +169,11 @@ class AppUpdateAndDownloader : public engine::Component {
   std::int64_t _totalSize = 0;
   std::optional<std::string> _zipMeta;
   bool _allowMultiThreadDownload = false;
-  bool checkPassed_ = false;
+  UpdaterServices services_ = UpdaterServices::Defaults();
+  std::optional<ServerList::Endpoints> endpoints_;
+  std::int64_t listedFileLimit_ = 0;
+  UpdateOutcome updateOutcome_;
+  InstallOutcome installOutcome_;
   // Bumped by every cancel, so that a file group's late answer from an earlier job is ignored.
   std::uint64_t jobGeneration_ = 0;
 };

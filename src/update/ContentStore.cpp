@@ -1,8 +1,12 @@
 #include "update/ContentStore.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/core/Text.h"
+#include "update/SafeStorePath.h"
 
 namespace sprout {
 namespace fs = std::filesystem;
@@ -24,6 +28,37 @@ std::string ContentStore::DataPath() {
 
 std::string ContentStore::StorePath(const std::string& relative) { return PersistentRoot() + "/" + relative; }
 
+std::string ContentStore::PendingCopyTarget(const std::string& pendingPath) {
+  const std::string_view suffix = kPendingSuffix;
+  return pendingPath.ends_with(suffix) ? pendingPath.substr(0, pendingPath.size() - suffix.size())
+                                       : pendingPath;
+}
+
+engine::Status ContentStore::CheckListedPath(const std::string& root, const std::string& relative) {
+  std::string reason;
+  if (!SafeStorePath::Check(relative, &reason))
+    return engine::Fail(fmt::format("path outside the content store refused ({}): {}", reason,
+                                    engine::QuoteForLog(relative)));
+  // "./prefs.json" and "a/../b" name what their normal form names.
+  const std::string normal = fs::path(relative).lexically_normal().generic_string();
+  const std::string first = normal.substr(0, normal.find('/'));
+  const bool topLevel = first == normal;
+  std::error_code ec;
+  // A listing: the main application's, or N.txt beside an installed application's folder N.
+  const bool listing = topLevel && normal.ends_with(".txt") &&
+                       (normal == kMainAppListing ||
+                        fs::is_directory(fs::path(root) / normal.substr(0, normal.size() - 4), ec));
+  const bool hostOwned = first == kPreferencesFile || first == kKeyValueDatabase || first == kUpdateJournal ||
+                         first == kReplacedFolder || listing;
+  if (hostOwned)
+    return engine::Fail(
+        fmt::format("path of the host's own files refused: {}", engine::QuoteForLog(relative)));
+  if (normal == "." || fs::is_directory(fs::path(root) / normal, ec))
+    return engine::Fail(
+        fmt::format("path of a folder in the content store refused: {}", engine::QuoteForLog(relative)));
+  return engine::Ok();
+}
+
 bool ContentStore::IsSubAppInstalled(const std::string& app) {
   if (app.empty()) return false;
   std::error_code ec;
@@ -34,10 +69,11 @@ int ContentStore::InstalledMiniVersion() {
   return engine::Engine::Require().application().preferences().GetInt(kMiniVersionKey, 0);
 }
 
-void ContentStore::SetInstalledMiniVersion(int version) {
+engine::Status ContentStore::SetInstalledMiniVersion(int version) {
   auto& prefs = engine::Engine::Require().application().preferences();
   prefs.SetInt(kMiniVersionKey, version);
-  prefs.Save();
+  if (!prefs.Save()) return engine::Fail("the preferences cannot be saved");
+  return engine::Ok();
 }
 
 }  // namespace sprout

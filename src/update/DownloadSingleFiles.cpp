@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -15,15 +15,9 @@ namespace {
 
 engine::Handle<DownloadSingleFiles> g_instance;
 
-// Writes the data unless the file already exists. False with a reason when it cannot be written.
-bool saveDownloaded(const std::string& localFile, const std::vector<std::uint8_t>& data, std::string* error) {
-  namespace fs = std::filesystem;
+bool fileExists(const std::string& path) {
   std::error_code ec;
-  fs::path parent = fs::path(localFile).parent_path();
-  if (!parent.empty() && !fs::exists(parent, ec)) fs::create_directories(parent, ec);
-  if (data.empty() || fs::exists(localFile, ec)) return true;
-  std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
-  return engine::WriteFileAtomically(localFile, bytes, error);
+  return std::filesystem::exists(path, ec);
 }
 
 }  // namespace
@@ -60,14 +54,17 @@ struct DownloadSingleFiles::Group {
 
 void DownloadSingleFiles::Item::Load(AssetPtr asset) {
   _asset = asset;
-  _stopped = false;
   StartTask(Download(std::move(asset)));
 }
 
 void DownloadSingleFiles::Item::Stop() {
-  _stopped = true;
   StopAllTasks();
   if (_downloader) _downloader->Dispose();
+  // A download cut short leaves nothing at the local path.
+  if (_downloader && _asset && !_isComplete) {
+    std::error_code ec;
+    std::filesystem::remove(_asset->LocalFile(), ec);
+  }
   _downloader.reset();
   _asset.reset();
 }
@@ -76,24 +73,34 @@ engine::FrameTask<> DownloadSingleFiles::Item::Download(AssetPtr asset) {
   const std::string local = asset->LocalFile();
   engine::Log::Info("DownloadSingleFiles>> start load:" + local);
   _isComplete = false;
-  _downloader = std::make_unique<SimpleDownload>(asset->WebUrl());
-  co_await *_downloader;
-  if (_stopped) co_return;
-  std::string writeError;
-  bool failed = _downloader->isError();
-  if (!failed && !saveDownloaded(local, _downloader->Data(), &writeError)) {
-    failed = true;
-    engine::Log::Warning("DownloadSingleFiles>> cannot write " + local + ": " + writeError);
+  // An existing file is left as it is and counts as arrived.
+  if (!fileExists(local)) {
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(local).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    _downloader = std::make_unique<SingleStreamingWebRequest>(
+        asset->WebUrl(), local, 0,
+        SingleStreamingWebRequest::Options{asset->maxBytes, !asset->expectedMd5.empty()});
+    co_await *_downloader;
+    _downloader->Dispose();
+    std::string failure = _downloader->failure();
+    if (failure.empty() && !asset->expectedMd5.empty() &&
+        !engine::EqualsIgnoreAsciiCase(_downloader->md5(), asset->expectedMd5))
+      failure = fmt::format("{}: MD5 {} is not the expected {}", engine::QuoteForLog(asset->WebUrl()),
+                            _downloader->md5(), engine::QuoteForLog(asset->expectedMd5));
+    _downloader.reset();
+    if (!failure.empty()) {
+      std::filesystem::remove(local, ec);
+      asset->failure = failure;
+      engine::Log::Error("DownloadSingleFiles>> error:" + local);
+      engine::Log::Error("DownloadSingleFiles>> " + failure);
+      if (asset->onError) asset->onError();
+      co_return;
+    }
   }
-  _downloader->Dispose();
-  if (failed) {
-    engine::Log::Error("DownloadSingleFiles>> error:" + local);
-    if (asset->onError) asset->onError();
-    co_return;
-  }
+  _isComplete = true;
   if (asset->onComplete) asset->onComplete(asset);
   engine::Log::Info("DownloadSingleFiles>> success:" + local);
-  _isComplete = true;
 }
 
 // ---- DownloadSingleFiles ----

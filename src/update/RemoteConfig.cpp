@@ -19,15 +19,15 @@ bool readEntry(const nlohmann::json& entry, ConfigUrls* out, std::string* error)
 
 }  // namespace
 
-bool RemoteConfig::FromJson(const std::string& text, RemoteConfig* out, std::string* error) {
+engine::Result<RemoteConfig> RemoteConfig::FromJson(const std::string& text) {
   nlohmann::json object;
-  if (!JsonRecordReader::ParseObject(text, &object, error)) return false;
+  std::string error;
   RemoteConfig config;
-  if (!JsonRecordReader::ReadArray(object, "urls", &config.urls, readEntry, error) ||
-      !JsonRecordReader::ReadArray(object, "test_urls", &config.test_urls, readEntry, error))
-    return false;
-  *out = std::move(config);
-  return true;
+  if (!JsonRecordReader::ParseObject(text, &object, &error) ||
+      !JsonRecordReader::ReadArray(object, "urls", &config.urls, readEntry, &error) ||
+      !JsonRecordReader::ReadArray(object, "test_urls", &config.test_urls, readEntry, &error))
+    return engine::Fail(error.empty() ? "not a server configuration" : error);
+  return config;
 }
 
 }  // namespace sprout

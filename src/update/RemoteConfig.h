@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "update/ConfigUrls.h"
 
 namespace sprout {
@@ -14,8 +15,8 @@ struct RemoteConfig {
 
   // Reads the native SDK's JSON form ({"urls": [...], "test_urls": [...]}, entries with "url",
   // "slash" and "suffix"). A null entry reads as an entry without a URL, which the update check
-  // skips. False (with `error`) when the text is not such an object; `out` is then untouched.
-  static bool FromJson(const std::string& text, RemoteConfig* out, std::string* error);
+  // skips. An error saying why when the text is not such an object.
+  static engine::Result<RemoteConfig> FromJson(const std::string& text);
 };
 
 }  // namespace sprout

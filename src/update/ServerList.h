@@ -16,14 +16,15 @@ class ServerList {
     std::string fileStorage;  // ends with "file/zq904/"
     std::string globalCdn;
   };
-  // The build settings, unless a runner has pointed the updater elsewhere for this process
-  // (`sprout run` does, at its embedded content server). Read when the updater is created.
-  static Endpoints Current();
-  static void OverrideEndpoints(std::optional<Endpoints> endpoints);
+  // The build settings'.
+  static Endpoints FromBuildSettings();
 
   // Mainland China: its content delivery endpoint. Elsewhere: the file-storage endpoint, then
   // the global content delivery endpoint.
-  static std::vector<ConfigUrls> BuiltIn(bool inMainlandChina);
+  static std::vector<ConfigUrls> BuiltIn(bool inMainlandChina, const Endpoints& endpoints);
+  static std::vector<ConfigUrls> BuiltIn(bool inMainlandChina) {
+    return BuiltIn(inMainlandChina, FromBuildSettings());
+  }
 };
 
 }  // namespace sprout

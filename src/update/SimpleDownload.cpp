@@ -1,5 +1,9 @@
 #include "update/SimpleDownload.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/Text.h"
+
 namespace sprout {
 
 SimpleDownload::SimpleDownload(const std::string& url, std::function<void(float)> /*OnProgress*/)
@@ -26,13 +30,19 @@ bool SimpleDownload::keepWaiting() {
   if (!_request) return false;
   if (_request->isHttpError()) {
     _isError = true;
+    _failure =
+        fmt::format("{}: HTTP status {}", engine::QuoteForLog(_request->url()), _request->responseCode());
     _isLoading = false;
     return false;
   }
   if (!_request->isDone()) return true;
   // Any transfer that did not finish cleanly counts, not only one without a status: a body cut
   // off after a 200 must not be written as if it were the file.
-  if (_request->result() != engine::WebRequest::Result::Success) _isError = true;
+  if (_request->result() != engine::WebRequest::Result::Success) {
+    _isError = true;
+    _failure = fmt::format("{}: HTTP status {}, transfer failed: {}", engine::QuoteForLog(_request->url()),
+                           _request->responseCode(), engine::QuoteForLog(_request->error()));
+  }
   _isLoading = false;
   return false;
 }

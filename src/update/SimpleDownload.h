@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/net/WebRequest.h"
-#include "update/BaseDownloader.h"
+#include "update/BaseCustomWebRequest.h"
 
 namespace sprout {
 

@@ -10,9 +10,7 @@
 namespace sprout {
 
 namespace {
-sprout::InternalSDKManagerScript& internalSdk() {
-  return *sprout::PluginManager::Instance()->internalSDk();
-}
+sprout::InternalSDKManagerScript& internalSdk() { return *sprout::PluginManager::Instance()->internalSDk(); }
 }  // namespace
 
 UpdaterServices UpdaterServices::Defaults() {
@@ -31,11 +29,6 @@ UpdaterServices UpdaterServices::Defaults() {
     }
   };
   return s;
-}
-
-UpdaterServices& UpdaterServices::Current() {
-  static UpdaterServices current = Defaults();
-  return current;
 }
 
 }  // namespace sprout

@@ -17,9 +17,8 @@ struct UpdaterServices {
   // Lower-case hexadecimal MD5 of a file's bytes; empty when it cannot be read.
   std::function<std::string(const std::string& path)> md5file;
 
+  // Through the plugin manager's facades and the script utilities; the updater owns its copy.
   static UpdaterServices Defaults();
-  // The services the updater uses now. Replacing them affects every later call.
-  static UpdaterServices& Current();
 };
 
 }  // namespace sprout

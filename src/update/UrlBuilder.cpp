@@ -18,6 +18,25 @@ std::string replaceAll(const std::string& text, const std::string& from, const s
   return out;
 }
 
+// A file name from a listing as one URL path segment: every byte that may not stand in a segment
+// (space, "?", "#", "%", non-ASCII, controls) percent-encoded.
+std::string encodeSegment(std::string_view segment) {
+  static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@";
+  static constexpr const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : segment) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alnum || kKept.find(static_cast<char>(c)) != std::string_view::npos) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 std::string query(const ConfigUrls& server) { return server.suffix.empty() ? "" : "?" + server.suffix; }
 std::string suffixAnd(const ConfigUrls& server) { return server.suffix.empty() ? "" : server.suffix + "&"; }
 
@@ -50,9 +69,19 @@ std::string UrlBuilder::ListingUrl(const ConfigUrls& server, const std::string& 
   return server.url + EncodeURL(root + app + ".txt?" + suffixAnd(server) + "ran=" + stamp, server.slash);
 }
 
+std::string UrlBuilder::EncodePathSegments(std::string_view path) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t at; (at = path.find('/', start)) != std::string_view::npos; start = at + 1)
+    out += encodeSegment(path.substr(start, at - start)) + "/";
+  return out + encodeSegment(path.substr(start));
+}
+
 std::string UrlBuilder::ListedFileUrl(const ConfigUrls& server, const std::string& root,
                                       const std::string& relativePath, const std::string& md5) {
-  return server.url + EncodeURL(root + relativePath + "?" + suffixAnd(server) + "ran=" + md5, server.slash);
+  return server.url +
+         EncodeURL(root + EncodePathSegments(relativePath) + "?" + suffixAnd(server) + "ran=" + md5,
+                   server.slash);
 }
 
 std::string UrlBuilder::ZipMetaUrl(const ConfigUrls& server, const std::string& root,

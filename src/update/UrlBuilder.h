@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "update/ConfigUrls.h"
 
@@ -19,6 +20,9 @@ class UrlBuilder {
   static bool IsHuaweiIdentifier(const std::string& identifier);
   // "//" becomes "/" (one pass, left to right); then, unless `slash` is "/", every "/" becomes it.
   static std::string EncodeURL(const std::string& path, const std::string& slash);
+
+  // Each "/"-separated segment percent-encoded; the "/" stay for EncodeURL's slash rule.
+  static std::string EncodePathSegments(std::string_view path);
 
   // root = ResRootPath(...) of the job's version.
   static std::string ProbeUrl(const ConfigUrls& server, const std::string& root, const std::string& app);

@@ -13,6 +13,8 @@
 #include "BuildSettings.h"
 #include "engine/core/Log.h"
 #include "resources/Util.h"
+#include "support/FaultServer.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "update/FileListing.h"
 #include "update/Obfuscator.h"
@@ -87,7 +89,8 @@ TEST_F(PlayerTest, FirstStartInstallsAndUpdatesSecondStartFindsNothingNew) {
   EXPECT_EQ(first.report().update, LaunchReport::Update::Updated);
   EXPECT_EQ(first.report().filesUpdated, static_cast<int>(kChangedOnServer.size()));
   EXPECT_TRUE(first.report().luaStarted);
-  EXPECT_EQ(first.report().Summary(), "installed packaged content, updated 3 files, Lua main started");
+  EXPECT_EQ(first.report().Summary(),
+            "installed packaged content, updated 3 files, follow-up check: no update, Lua main started");
   EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(kSample + "/server/file/zq904/ios/test/2/mainapp.txt"));
   EXPECT_EQ(ReadText(store("mainappraw/news.txt")),
             ReadText(kSample + "/server/ios/test/2/mainappraw/news.txt"));
@@ -107,15 +110,14 @@ TEST_F(PlayerTest, FirstStartInstallsAndUpdatesSecondStartFindsNothingNew) {
 
 TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
   // One endpoint (the mainland list) on a port nothing listens on: three refused probes.
-  sprout::ServerList::OverrideEndpoints(
-      sprout::ServerList::Endpoints{"http://127.0.0.1:1/", "http://127.0.0.1:1/", "http://127.0.0.1:1/"});
   WriteText(dir.path("profile.json"), R"({"isCN": true})");
   RunOptions o = options("android");
   o.noServer = true;
+  o.endpoints =
+      sprout::ServerList::Endpoints{"http://127.0.0.1:1/", "http://127.0.0.1:1/", "http://127.0.0.1:1/"};
   o.sdkProfile = dir.path("profile.json");
   Player player(o);
   int code = player.Run();
-  sprout::ServerList::OverrideEndpoints(std::nullopt);
   EXPECT_EQ(code, kExitOk);
   EXPECT_TRUE(player.report().installed);
   EXPECT_EQ(player.report().update, LaunchReport::Update::Failed);
@@ -123,6 +125,88 @@ TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
   EXPECT_TRUE(player.report().luaStarted);
   EXPECT_EQ(player.report().Summary(), "installed packaged content, update failed, Lua main started");
   EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(kSample + "/package/mainapp.txt"));
+}
+
+// The sample's server behind a server whose faults a test sets.
+class PlayerOnFaultServerTest : public PlayerTest {
+ protected:
+  PlayerOnFaultServerTest() { fs::copy(kSample + "/server", server.folder(), fs::copy_options::recursive); }
+  RunOptions faultServerOptions() {
+    RunOptions o = options();
+    o.noServer = true;
+    const std::string base = server.url("");
+    o.endpoints = sprout::ServerList::Endpoints{base, base + "file/zq904/", base};
+    return o;
+  }
+  testing_support::FaultServer server;
+};
+
+TEST_F(PlayerOnFaultServerTest, FailedFollowUpCheckDoesNotUndoTheUpdate) {
+  // The update's listing request works; the follow-up check's fails.
+  server.SetFault("file/zq904/ios/test/2/mainapp.txt", {.status = 500, .fromRequest = 2});
+  Player player(faultServerOptions());
+  ASSERT_EQ(player.Run(), kExitOk);
+  EXPECT_EQ(player.report().update, LaunchReport::Update::Updated);
+  EXPECT_EQ(player.report().filesUpdated, 3);
+  EXPECT_EQ(player.report().followUp, LaunchReport::Update::Failed);
+  EXPECT_EQ(player.report().Summary(),
+            "installed packaged content, updated 3 files, follow-up check failed, Lua main started");
+  expectStoreMatchesItsListing();
+}
+
+TEST_F(PlayerOnFaultServerTest, FilesFromPendingCopiesCountAsUpdated) {
+  // Two of the three changed files arrived in an earlier run that did not get to install them.
+  const std::string served = server.folder() + "/file/zq904/ios/test/2/";
+  for (const char* file : {"mainappraw/news.txt", "mainappraw/events.json"}) {
+    fs::create_directories(store(file).parent_path());
+    fs::copy_file(served + file, store(std::string(file) + "_"));
+  }
+  Player player(faultServerOptions());
+  ASSERT_EQ(player.Run(), kExitOk);
+  EXPECT_EQ(player.report().filesUpdated, 3);
+  EXPECT_EQ(player.report().filesFromPending, 2);
+  EXPECT_EQ(server.requestCount("file/zq904/ios/test/2/mainappraw/news.txt"), 0);
+  EXPECT_EQ(
+      player.report().Summary(),
+      "installed packaged content, updated 3 files (2 from pending copies), follow-up check: no update, "
+      "Lua main started");
+  expectStoreMatchesItsListing();
+}
+
+TEST(LaunchReportTest, SummarySaysWhatEachStepDid) {
+  using U = LaunchReport::Update;
+  using I = LaunchReport::Install;
+  struct Case {
+    I install;
+    U update;
+    int files, fromPending;
+    U followUp;
+    bool lua;
+    const char* summary;
+  } cases[] = {
+      {I::Installed, U::Updated, 1, 0, U::NoUpdate, true,
+       "installed packaged content, updated 1 file, follow-up check: no update, Lua main started"},
+      {I::AlreadyInstalled, U::Updated, 3, 2, U::TimedOut, true,
+       "packaged content already installed, updated 3 files (2 from pending copies), follow-up check timed "
+       "out, Lua main started"},
+      {I::Failed, U::Failed, 0, 0, U::NotRun, false,
+       "packaged content not installed, update failed, Lua not started"},
+      {I::AlreadyInstalled, U::TimedOut, 0, 0, U::NotRun, true,
+       "packaged content already installed, update timed out, Lua main started"},
+      {I::Installed, U::Updated, 4, 0, U::Updated, true,
+       "installed packaged content, updated 4 files, follow-up check found more files, Lua main started"},
+  };
+  for (const Case& c : cases) {
+    LaunchReport r;
+    r.install = c.install;
+    r.installed = c.install == I::Installed;
+    r.update = c.update;
+    r.filesUpdated = c.files;
+    r.filesFromPending = c.fromPending;
+    r.followUp = c.followUp;
+    r.luaStarted = c.lua;
+    EXPECT_EQ(r.Summary(), c.summary);
+  }
 }
 
 TEST_F(PlayerTest, EncodedPackagesAreDecodedOnIos) {

@@ -69,10 +69,10 @@ int FaultServer::requestCount(const std::string& path) const {
 
 tools::ServeFault FaultServer::faultFor(const std::string& requestPath) {
   std::lock_guard lock(mutex_);
-  ++counts_[requestPath];
+  const int count = ++counts_[requestPath];
   tools::ServeFault out;
   auto it = faults_.find(requestPath);
-  if (it == faults_.end()) return out;
+  if (it == faults_.end() || count < it->second.fromRequest) return out;
   const Fault& f = it->second;
   out.status = f.status;
   out.delaySeconds = f.delaySeconds;

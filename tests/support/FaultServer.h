@@ -20,6 +20,7 @@ class FaultServer {
     bool noContentLength = false;
     std::int64_t truncateAfter = -1;  // close the connection after this many body bytes
     bool resetConnection = false;     // with truncateAfter: an abortive close (RST), not a FIN
+    int fromRequest = 1;              // the fault applies from this request of the path on
   };
 
   FaultServer();

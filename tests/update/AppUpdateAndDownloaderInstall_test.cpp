@@ -54,6 +54,7 @@ TEST_F(InstallTest, SecondStartCompletesAtOnceAndARaisedVersionInstallsAgain) {
   updater().InitGame();
   EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));  // in the same frame
   EXPECT_EQ(logs.count("CopyFile: "), 0);
+  EXPECT_EQ(updater().installOutcome().kind, InstallOutcome::Kind::AlreadyInstalled);
 
   calls.clear();
   AppConst::SetConfig(R"({"resVersion": 4})");
@@ -63,6 +64,7 @@ TEST_F(InstallTest, SecondStartCompletesAtOnceAndARaisedVersionInstallsAgain) {
   EXPECT_EQ(ReadText(store("lua/lua.abx")), "lua v4");
   EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(packageDir() + "/mainapp.txt"));
   EXPECT_EQ(miniVersion(), 4);
+  EXPECT_EQ(updater().installOutcome().kind, InstallOutcome::Kind::Installed);
 }
 
 TEST_F(InstallTest, MissingPackagedListingEndsWithoutCallback) {
@@ -85,6 +87,11 @@ TEST_F(InstallTest, PackageWithAnEntryOutsideTheStoreIsNotUnpacked) {
   EXPECT_FALSE(fs::exists(dir.path("escaped.txt")));
   EXPECT_FALSE(fs::exists(store("mainapp.zip")));
   EXPECT_EQ(ReadText(store("lua/lua.abx")), "lua v1");  // the other packages still go in
+  // Not reported or marked installed: the next start installs the packaged content again.
+  EXPECT_EQ(updater().installOutcome().kind, InstallOutcome::Kind::Failed);
+  EXPECT_NE(updater().installOutcome().error.find("mainapp.zip"), std::string::npos);
+  EXPECT_EQ(miniVersion(), 0);
+  EXPECT_FALSE(fs::exists(store("mainapp.txt")));
 }
 
 TEST_F(InstallTest, BuiltInSubAppsReportProgressPerPackageAndSkipInstalledOnes) {

@@ -21,13 +21,17 @@ class PackageTest : public UpdaterTest {
     calls.clear();
   }
   // Runs one of the component's tasks to its end.
-  void run(engine::FrameTask<> task) {
+  void run(engine::FrameTaskBase task) {
     engine::TaskHandle h = updater().StartTask(std::move(task));
     ASSERT_TRUE(runUntil([&] { return h.done(); }));
   }
   std::string zipBytes(const std::vector<ZipEntry>& entries) {
     WriteZip(dir.path("made.zip"), entries);
     return ReadText(dir.path("made.zip"));
+  }
+  // Awaits the unpacking the way the installer does, keeping what it returned.
+  engine::FrameTask<> unzip(std::string zip, engine::Status* result) {
+    *result = co_await updater().UnZip(std::move(zip), storeDir());
   }
   std::vector<std::string> outcome;
   std::function<void()> completed() {
@@ -113,13 +117,17 @@ TEST_F(PackageTest, UnzipRunsOnAWorkerWhileFramesGoOnAndDeletesABrokenPackage) {
     entries.push_back({"pkg/f" + std::to_string(i), std::string(20000, char('a' + i % 26))});
   WriteZip(store("pkg.zip"), entries);
   const auto before = engine().time().frameCount;
-  run(updater().UnZip(store("pkg.zip"), storeDir()));
+  engine::Status unpacked = engine::Fail("not run");
+  run(unzip(store("pkg.zip"), &unpacked));
+  EXPECT_TRUE(unpacked.ok());
   EXPECT_GT(engine().time().frameCount, before);
   EXPECT_EQ(ReadText(store("pkg/f27")), std::string(20000, 'b'));
   EXPECT_TRUE(fs::exists(store("pkg.zip")));  // the caller deletes a package that unpacked
 
   WriteText(store("broken.zip"), "not a zip");
-  run(updater().UnZip(store("broken.zip"), storeDir()));
+  run(unzip(store("broken.zip"), &unpacked));
+  ASSERT_FALSE(unpacked.ok());
+  EXPECT_NE(unpacked.error().find("broken.zip"), std::string::npos);
   EXPECT_FALSE(fs::exists(store("broken.zip")));
 }
 

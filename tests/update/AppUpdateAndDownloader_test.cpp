@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "BuildSettings.h"
+#include "update/ContentStore.h"
+#include "update/FileListing.h"
 #include "update/UpdaterFixture.h"
 
 using namespace sprout;
@@ -13,34 +15,42 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 class UpdateGameTest : public UpdaterTest {
  protected:
   // The server's version folder of `app`: its files, its listing and the probe file.
   std::string publish(const std::string& app, int version, const Files& files,
                       const std::string& eol = "\n") {
     const std::string root = "ios/test/" + std::to_string(version) + "/";
-    std::string listing;
+    FileListing built;
     for (const auto& [path, content] : files) {
       server.AddFile(root + path, content);
-      listing += path + "|" + Md5(content) + eol;
+      built.Add(path, Md5(content));
     }
-    server.AddFile(root + app + ".txt", listing);
-    server.AddFile(root + app + ".zip.txt", "probe");
+    std::string listing = built.ToText();
+    if (eol != "\n") listing = ReplaceAll(listing, "\n", eol);
+    server.AddFile(root + ContentStore::ListingName(app), listing);
+    server.AddFile(root + ContentStore::ZipMetaName(ContentStore::PackageName(app)), "probe");
     return listing;
   }
   void install(const std::string& app, const Files& files) {
-    std::string listing;
+    FileListing listing;
     for (const auto& [path, content] : files) {
       WriteText(store(path), content);
-      listing += path + "|" + Md5(content) + "\n";
+      listing.Add(path, Md5(content));
     }
-    WriteText(store(app + ".txt"), listing);
+    ASSERT_TRUE(listing.WriteFile(store(ContentStore::ListingName(app))));
   }
   void expectInstalled(const Files& files) {
     for (const auto& [path, content] : files) {
       SCOPED_TRACE(path);
       EXPECT_EQ(ReadText(store(path)), content);
-      EXPECT_FALSE(fs::exists(store(path + "_")));
+      EXPECT_FALSE(fs::exists(ContentStore::PendingCopyPath(store(path))));
     }
   }
   bool update(const std::string& app = "mainapp", int version = -1, std::size_t calls = 1) {
@@ -172,7 +182,10 @@ TEST_F(UpdateGameTest, DownloadNotMatchingTheListingIsNotMovedIntoPlace) {
   engine::LogCapture logs;
   ASSERT_TRUE(update("mainapp", -1, 2));
   EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
-  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "does not match the listing"));
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "DownloadSingleFiles>> error:" + store("b.txt_")));
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "MD5 " + Md5("tampered b") + " is not the expected"));
+  // A file that failed its digest is never also reported as a success.
+  EXPECT_FALSE(logs.contains("DownloadSingleFiles>> success:" + store("b.txt_")));
   EXPECT_EQ(events.back(), "update_fail");
   EXPECT_EQ(ReadText(store("a.txt")), "old a");
   EXPECT_EQ(ReadText(store("b.txt")), "old b");
@@ -181,9 +194,25 @@ TEST_F(UpdateGameTest, DownloadNotMatchingTheListingIsNotMovedIntoPlace) {
 }
 
 TEST_F(UpdateGameTest, ListingPathsReachingOutsideTheStoreAreRefused) {
-  for (const char* path :
-       {"../escaped.txt", "/tmp/sprout-escaped.txt", "lua\\..\\..\\escaped.txt", "C:/x.txt"}) {
+  struct Case {
+    const char* path;
+    const char* why;
+  } cases[] = {
+      {"../escaped.txt", "outside the content store refused"},
+      {"/tmp/sprout-escaped.txt", "outside the content store refused"},
+      {"lua\\..\\..\\escaped.txt", "outside the content store refused"},
+      {"C:/x.txt", "outside the content store refused"},
+      // A folder of the store: the move would fail half-way through the update.
+      {"mainapp", "a folder in the content store refused"},
+      {"prefs.json", "the host's own files refused"},
+      {"data.db", "the host's own files refused"},
+      {"mainapp.txt", "the host's own files refused"},
+      {".update-journal", "the host's own files refused"},
+  };
+  for (const Case& c : cases) {
+    const char* path = c.path;
     SCOPED_TRACE(path);
+    fs::create_directories(store("mainapp"));
     calls.clear();
     install("mainapp", {{"a.txt", "old a"}});
     const std::string oldListing = ReadText(store("mainapp.txt"));
@@ -195,7 +224,9 @@ TEST_F(UpdateGameTest, ListingPathsReachingOutsideTheStoreAreRefused) {
     ASSERT_TRUE(update("mainapp", -1, 2));
     settle(5);
     EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
-    EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "outside the content store refused"));
+    EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, c.why));
+    EXPECT_EQ(server.requestCount("ios/test/0/a.txt"), 0);  // refused before anything is fetched
+    EXPECT_EQ(updater().updateOutcome().kind, UpdateOutcome::Kind::Failed);
     EXPECT_EQ(ReadText(store("a.txt")), "old a");
     EXPECT_EQ(ReadText(store("mainapp.txt")), oldListing);
     EXPECT_FALSE(fs::exists(dir.path("escaped.txt")));
@@ -232,7 +263,7 @@ TEST_F(UpdateGameTest, RunKilledMidUpdateEndsWithEveryFileMatchingOnRestart) {
   server.SetFault("ios/test/0/f3.bin", {});
   calls.clear();
   // A fresh component: re-wire the callbacks.
-  auto* u = AppUpdateAndDownloader::Instance();
+  auto* u = AppUpdateAndDownloader::Instance(services);
   u->OnComplete = [this](std::string app) { calls.push_back("complete:" + app); };
   u->OnFail = [this](std::string app) { calls.push_back("fail:" + app); };
   u->OnNoUpdate = [this] { calls.push_back("noupdate"); };
@@ -242,7 +273,111 @@ TEST_F(UpdateGameTest, RunKilledMidUpdateEndsWithEveryFileMatchingOnRestart) {
   expectInstalled(next);
 }
 
+TEST_F(UpdateGameTest, ListingThatDiffersIsWrittenEvenWhenNoFileDoes) {
+  // Same files, but the stored listing lacks one (as a run killed before writing it left it).
+  Files files = {{"a.txt", "a"}, {"b.txt", "b"}};
+  const std::string listing = publish("mainapp", 0, files);
+  install("mainapp", {{"a.txt", "a"}});
+  WriteText(store("b.txt"), "b");
+  FileListing stale;
+  stale.Add("a.txt", Md5("a"));
+  stale.Add("b.txt", Md5("b"));
+  stale.Add("removed.txt", Md5("r"));
+  ASSERT_TRUE(stale.WriteFile(store("mainapp.txt")).ok());
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));
+  EXPECT_EQ(ReadText(store("mainapp.txt")), listing);
+  EXPECT_EQ(server.requestCount("ios/test/0/a.txt") + server.requestCount("ios/test/0/b.txt"), 0);
+  calls.clear();
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
+}
+
+TEST_F(UpdateGameTest, UpperCaseDigestsMatchTheirFiles) {
+  install("mainapp", {{"a.txt", "a"}});
+  server.AddFile("ios/test/0/mainapp.zip.txt", "probe");
+  std::string upper = Md5("a");
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  FileListing listing;
+  listing.Add("a.txt", upper);
+  server.AddFile("ios/test/0/mainapp.txt", listing.ToText());
+  ASSERT_TRUE(listing.WriteFile(store("mainapp.txt")).ok());
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
+  EXPECT_EQ(server.requestCount("ios/test/0/a.txt"), 0);
+}
+
+TEST_F(UpdateGameTest, FileNamesThatNeedEncodingAreDownloaded) {
+  Files files = {{"mainappraw/my file #1 100%.txt", "spaced"}, {"mainappraw/\xe4\xb8\xad?.txt", "wide"}};
+  publish("mainapp", 0, files);
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));
+  expectInstalled(files);
+}
+
+TEST_F(UpdateGameTest, ListedFileOverTheLimitFailsTheUpdateAndLeavesNothing) {
+  install("mainapp", {{"a.txt", "old a"}});
+  const std::string oldListing = ReadText(store("mainapp.txt"));
+  for (bool announced : {true, false}) {
+    SCOPED_TRACE(announced);
+    calls.clear();
+    publish("mainapp", 0, {{"a.txt", std::string(5000, 'x')}});
+    server.SetFault("ios/test/0/a.txt", {.noContentLength = !announced});
+    updater().setListedFileLimit(4096);
+    engine::LogCapture logs;
+    ASSERT_TRUE(update("mainapp", -1, 2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
+    EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "larger than the limit of 4096 bytes"));
+    EXPECT_NE(updater().updateOutcome().error.find("4096"), std::string::npos);
+    EXPECT_EQ(ReadText(store("a.txt")), "old a");
+    EXPECT_EQ(ReadText(store("mainapp.txt")), oldListing);
+    EXPECT_FALSE(fs::exists(store("a.txt_")));
+  }
+  // The build's ceiling bounds any limit asked for.
+  updater().setListedFileLimit(build_settings::kMaxListedFileBytes * 2);
+  EXPECT_EQ(updater().listedFileLimit(), build_settings::kMaxListedFileBytes);
+}
+
+TEST_F(UpdateGameTest, OutcomeCountsDownloadsAndPendingCopiesApart) {
+  install("mainapp", {{"a.txt", "old a"}, {"b.txt", "old b"}, {"c.txt", "old c"}});
+  publish("mainapp", 0, {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
+  WriteText(store("a.txt_"), "new a");
+  WriteText(store("b.txt_"), "new b");
+  ASSERT_TRUE(update());
+  EXPECT_EQ(calls, (std::vector<std::string>{"complete:mainapp"}));
+  const UpdateOutcome& outcome = updater().updateOutcome();
+  EXPECT_EQ(outcome.kind, UpdateOutcome::Kind::Updated);
+  EXPECT_EQ(outcome.downloaded, 1);
+  EXPECT_EQ(outcome.fromPending, 2);
+  expectInstalled({{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
+}
+
+TEST_F(UpdateGameTest, ProgressEventsCountArrivedFiles) {
+  publish("mainapp", 0, {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}});
+  std::vector<std::pair<int, int>> seen;
+  updater().OnProgressEvent = [&](const UpdaterProgress& p) {
+    EXPECT_EQ(p.stage, UpdaterProgress::Stage::Updating);
+    seen.emplace_back(p.done, p.total);
+  };
+  ASSERT_TRUE(update());
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
 class CheckUrlTest : public UpdateGameTest {};
+
+TEST_F(CheckUrlTest, FailedProbeSaysWhichUrlAndWhy) {
+  server.SetFault("ios/test/0/mainapp.zip.txt", {.status = 503});
+  remoteConfig = ServerJson({Entry(server.url("")), Entry("http://127.0.0.1:1/")});
+  engine::LogCapture logs;
+  updater().UpdateGame("mainapp", -1);
+  ASSERT_TRUE(runUntilCalls(1, 60));
+  EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp"}));
+  EXPECT_EQ(updater().updateOutcome().kind, UpdateOutcome::Kind::NoServer);
+  const std::string probe = server.url("ios/test/0/mainapp.zip.txt");
+  EXPECT_EQ(logs.count("CheckURL failed (attempt "), 6);
+  EXPECT_TRUE(logs.contains("CheckURL failed (attempt 1 of 3): \"" + probe + "\": HTTP status 503"));
+  EXPECT_TRUE(logs.contains("\"http://127.0.0.1:1/ios/test/0/mainapp.zip.txt\": no response: \""));
+}
 
 TEST_F(CheckUrlTest, FallsBackAfterThreeFailedProbesAndFailsAloneWhenNoneAnswers) {
   publish("mainapp", 0, {});
@@ -330,7 +465,7 @@ TEST_F(CheckUrlTest, ServerSeparatorSpellsEveryRequestPath) {
 
 TEST_F(CheckUrlTest, LocalUrlSwitchUsesTheBuiltInListWithoutAskingTheSdk) {
   int asked = 0;
-  UpdaterServices::Current().getMainAppUrls = [&] {
+  updater().services().getMainAppUrls = [&] {
     ++asked;
     return remoteConfig;
   };

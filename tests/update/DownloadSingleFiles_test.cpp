@@ -8,9 +8,9 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "support/Files.h"
 #include "support/EngineFixture.h"
 #include "support/FaultServer.h"
+#include "support/Files.h"
 #include "support/StepUntil.h"
 
 using sprout::DownloadSingleFiles;

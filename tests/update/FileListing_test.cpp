@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "support/TempDir.h"
 #include "update/ZipMeta.h"
 
@@ -28,12 +31,104 @@ TEST(FileListingTest, WritesOneLinePerEntryEndingWithLineFeed) {
   listing.Add("mainapp/comm.abx", "aa");
   listing.Add("lua/lua.abx", "bb");
   EXPECT_EQ(listing.ToText(), "mainapp/comm.abx|aa\nlua/lua.abx|bb\n");
-  ASSERT_TRUE(listing.WriteFile(dir.path("mainapp.txt")));
+  ASSERT_TRUE(listing.WriteFile(dir.path("mainapp.txt")).ok());
   auto read = FileListing::ReadFile(dir.path("mainapp.txt"));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->entries(), listing.entries());
   EXPECT_EQ(read->Find("lua/lua.abx")->md5, "bb");
-  EXPECT_FALSE(FileListing::ReadFile(dir.path("absent.txt")));
+  auto absent = FileListing::ReadFile(dir.path("absent.txt"));
+  ASSERT_FALSE(absent);
+  EXPECT_NE(absent.error().find("absent.txt"), std::string::npos);
+}
+
+TEST(FileListingTest, SplitsAtTheFirstBarAndKeepsLinesForWritingBack) {
+  struct Case {
+    const char* line;
+    const char* path;
+    const char* md5;
+  } cases[] = {
+      {"lua/lua.abx|ABCDEF0123|extra", "lua/lua.abx", "abcdef0123"},  // second field, lower-cased
+      {"a|b|c|d", "a", "b"},
+      {"name with space.txt |  Ab \r", "name with space.txt ", "ab"},  // the key keeps its spaces
+      {"x||y", "x", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    FileListing listing = FileListing::Parse(std::string(c.line) + "\n");
+    ASSERT_EQ(listing.entries().size(), 1u);
+    EXPECT_EQ(listing.entries()[0], (FileListingEntry{c.path, c.md5}));
+    // A stored server listing equals it line by line, whatever its lines hold.
+    EXPECT_EQ(listing.ToText(), std::string(c.line) + "\n");
+  }
+  EXPECT_EQ(FileListing::Parse("a.txt|1\na.txt|2\n").Find("a.txt")->md5, "2");  // a later line wins
+}
+
+class CompareWithStoreTest : public ::testing::Test {
+ protected:
+  void write(const std::string& relative, const std::string& content) {
+    std::filesystem::create_directories(std::filesystem::path(dir.path(relative)).parent_path());
+    std::ofstream(dir.path(relative), std::ios::binary) << content;
+  }
+  // Digests are the file's text, so a case can name them.
+  static std::string md5(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in ? text : std::string();
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(CompareWithStoreTest, EachEntryIsCurrentChangedOrServedByAPendingCopy) {
+  write("mainapp/same.abx", "aa");
+  write("mainapp/differs.abx", "old");
+  write("mainapp/unlisted.abx", "cc");
+  write("mainapp/upper.abx", "dd");
+  write("mainapp/pending.abx_", "ee");
+  write("mainapp/stale.abx_", "junk");
+  FileListing installed;
+  for (const char* p : {"mainapp/same.abx", "mainapp/differs.abx", "mainapp/upper.abx", "mainapp/gone.abx"})
+    installed.Add(p, "x");
+  const FileListing server = FileListing::Parse(
+      "mainapp/same.abx|aa\nmainapp/differs.abx|bb\nmainapp/unlisted.abx|cc\nmainapp/upper.abx|DD\n"
+      "mainapp/pending.abx|ee\nmainapp/stale.abx|ff\nmainapp/gone.abx|gg\nmainapp/cr.abx\r|hh\r\n");
+  auto files = server.CompareWithStore(installed, dir.root(), md5);
+  ASSERT_TRUE(files) << files.error();
+  using State = sprout::ListedFile::State;
+  const std::vector<std::pair<std::string, State>> expected = {
+      {"mainapp/same.abx", State::Current},         {"mainapp/differs.abx", State::Changed},
+      {"mainapp/unlisted.abx", State::Changed},     {"mainapp/upper.abx", State::Current},
+      {"mainapp/pending.abx", State::PendingReady}, {"mainapp/stale.abx", State::PendingStale},
+      {"mainapp/gone.abx", State::Changed},         {"mainapp/cr.abx", State::Changed}};
+  ASSERT_EQ(files->size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].first);
+    EXPECT_EQ((*files)[i].relative, expected[i].first);
+    EXPECT_EQ((*files)[i].state, expected[i].second);
+    EXPECT_EQ((*files)[i].localPath, dir.root() + "/" + expected[i].first);
+    EXPECT_EQ((*files)[i].pendingPath, dir.root() + "/" + expected[i].first + "_");
+  }
+}
+
+TEST_F(CompareWithStoreTest, EntriesNamingFoldersOrTheHostsOwnFilesAreRefused) {
+  std::filesystem::create_directories(dir.path("mainapp/sub"));
+  std::filesystem::create_directories(dir.path("puzzle"));
+  const char* refused[] = {
+      "mainapp",      "mainapp/sub",    "mainapp/",    "prefs.json",      "./prefs.json",
+      "data.db",      "mainapp.txt",    "puzzle.txt",  ".update-journal", ".update-replaced/mainapp/a.abx",
+      "a/../data.db", "../outside.txt", "/etc/passwd", "lua\\..\\x",      "."};
+  for (const char* path : refused) {
+    SCOPED_TRACE(path);
+    const FileListing server = FileListing::Parse(std::string("mainapp/ok.abx|aa\n") + path + "|bb\n");
+    auto files = server.CompareWithStore(FileListing{}, dir.root(), md5);
+    ASSERT_FALSE(files);
+    EXPECT_NE(files.error().find("refused"), std::string::npos) << files.error();
+  }
+  // Not a listing: no installed application of that name.
+  for (const char* path : {"notes.txt", "mainapp/prefs.json", "lua/data.db"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(
+        FileListing::Parse(std::string(path) + "|bb\n").CompareWithStore(FileListing{}, dir.root(), md5));
+  }
 }
 
 TEST(ZipMetaTest, AcceptsExactlyTwoFields) {

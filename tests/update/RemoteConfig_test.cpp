@@ -7,13 +7,11 @@
 using namespace sprout;
 
 TEST(RemoteConfig, ReadsBothListsInOrder) {
-  RemoteConfig config;
-  std::string error;
-  ASSERT_TRUE(RemoteConfig::FromJson(R"({"urls": [{"url": "http://a/", "slash": "/", "suffix": ""},
+  auto read = RemoteConfig::FromJson(R"({"urls": [{"url": "http://a/", "slash": "/", "suffix": ""},
       {"url": "http://b/", "slash": "%2F", "suffix": "k=v"}], "test_urls": [null, {"url": "http://t/"}],
-      "other": 1})",
-                                     &config, &error))
-      << error;
+      "other": 1})");
+  ASSERT_TRUE(read) << read.error();
+  const RemoteConfig& config = *read;
   ASSERT_EQ(config.urls.size(), 2u);
   EXPECT_EQ(config.urls[1], (ConfigUrls{"http://b/", "%2F", "k=v"}));
   ASSERT_EQ(config.test_urls.size(), 2u);
@@ -21,18 +19,21 @@ TEST(RemoteConfig, ReadsBothListsInOrder) {
   EXPECT_EQ(config.test_urls[1], (ConfigUrls{"http://t/", "", ""}));
 }
 
-TEST(RemoteConfig, UnreadableTextLeavesTheRecordAlone) {
-  const char* texts[] = {"not json", "[]", R"({"urls": {}})", R"({"urls": [3]})",
-                         R"({"urls": [{"url": 3}]})", R"({"urls": [{"url": 1e400}]})", "-1e999",
-                         R"({"urls": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})"};
+TEST(RemoteConfig, UnreadableTextIsAnErrorSayingWhy) {
+  const char* texts[] = {
+      "not json",
+      "[]",
+      R"({"urls": {}})",
+      R"({"urls": [3]})",
+      R"({"urls": [{"url": 3}]})",
+      R"({"urls": [{"url": 1e400}]})",
+      "-1e999",
+      R"({"urls": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
-    RemoteConfig config;
-    config.urls = {{"http://kept/", "/", ""}};
-    std::string error;
-    EXPECT_FALSE(RemoteConfig::FromJson(text, &config, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(config.urls.at(0).url, "http://kept/");
+    auto read = RemoteConfig::FromJson(text);
+    ASSERT_FALSE(read);
+    EXPECT_FALSE(read.error().empty());
   }
 }
 

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "engine/scene/SceneObject.h"
-#include "support/Files.h"
 #include "support/EngineFixture.h"
 #include "support/FaultServer.h"
+#include "support/Files.h"
 #include "support/StepUntil.h"
 
 using sprout::SingleStreamingWebRequest;

@@ -20,6 +20,7 @@
 #include "shell/AppConst.h"
 #include "support/EngineFixture.h"
 #include "support/FaultServer.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "update/AppUpdateAndDownloader.h"
 #include "update/ListingSignature.h"
@@ -38,12 +39,7 @@ inline std::string Md5(const std::string& data) {
   return out;
 }
 
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string ReadText(const std::string& path) { return ReadFile(path); }
 
 inline void WriteText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -73,8 +69,7 @@ class UpdaterTest : public EngineTest {
     sprout::AppConst::DebugMode = true;
     // Runs as a build without a listing key; the tests of signed listings set one.
     sprout::ListingSignature::SetTrustedKey("");
-    sprout::UpdaterServices& s = sprout::UpdaterServices::Current();
-    s = sprout::UpdaterServices::Defaults();
+    sprout::UpdaterServices& s = services;
     s.isInCN = [] { return false; };
     s.getMainAppUrls = [this] { return remoteConfig; };
     s.makeToast = [this](const std::string& m) { toasts.push_back(m); };
@@ -89,7 +84,6 @@ class UpdaterTest : public EngineTest {
             sprout::AppUpdateAndDownloader::IsInited() ? sprout::AppUpdateAndDownloader::Instance() : nullptr)
       u->CancelDownload();
     engine_.reset();
-    sprout::UpdaterServices::Current() = sprout::UpdaterServices::Defaults();
     sprout::ListingSignature::SetTrustedKey(build_settings::kListingPublicKey);
     sprout::AppConst::SetTestModeQuery(nullptr);
     sprout::AppConst::SetConfig("{}");
@@ -101,9 +95,10 @@ class UpdaterTest : public EngineTest {
   std::string storeDir() const { return dir.path("store"); }
   std::string store(const std::string& relative) const { return storeDir() + "/" + relative; }
 
-  // The updater with every callback recorded into `calls`.
+  // The updater, on this fixture's services, with every callback recorded into `calls`.
   sprout::AppUpdateAndDownloader& updater() {
-    auto* u = sprout::AppUpdateAndDownloader::Instance();
+    auto* u = wired_ ? sprout::AppUpdateAndDownloader::Instance()
+                     : sprout::AppUpdateAndDownloader::Instance(services);
     if (!wired_) {
       wired_ = true;
       u->OnProgress = [this](float p) { progress.push_back(p); };
@@ -139,6 +134,8 @@ class UpdaterTest : public EngineTest {
   TempDir dir;
   FaultServer server;
   std::string remoteConfig;
+  // What the updater asks of the device; changes after updater() apply through updater().services().
+  sprout::UpdaterServices services = sprout::UpdaterServices::Defaults();
   std::vector<std::string> calls;
   std::vector<float> progress;
   std::vector<std::string> toasts;

@@ -70,6 +70,28 @@ TEST(UrlBuilder, EveryRequestFollowsTheServersLayout) {
   }
 }
 
+TEST(UrlBuilder, ListedFileNamesArePercentEncodedSegmentBySegment) {
+  const std::string root = "ios/test/2/";
+  struct Case {
+    const char* path;
+    const char* slash;
+    const char* url;
+  } cases[] = {
+      {"mainappraw/my file.txt", "/", "http://h/ios/test/2/mainappraw/my%20file.txt?ran=ab"},
+      {"raw/what?.txt", "/", "http://h/ios/test/2/raw/what%3F.txt?ran=ab"},
+      {"raw/#1 100%.txt", "/", "http://h/ios/test/2/raw/%231%20100%25.txt?ran=ab"},
+      {"raw/\xe4\xb8\xad.txt", "/", "http://h/ios/test/2/raw/%E4%B8%AD.txt?ran=ab"},
+      {"raw/a b/c d.txt", "%2F", "http://h/ios%2Ftest%2F2%2Fraw%2Fa%20b%2Fc%20d.txt?ran=ab"},
+      {"raw//x y", "/", "http://h/ios/test/2/raw/x%20y?ran=ab"},  // "//" still collapses once
+      {"lua/lua_comm-1.abx", "/", "http://h/ios/test/2/lua/lua_comm-1.abx?ran=ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ConfigUrls server{"http://h/", c.slash, ""};
+    EXPECT_EQ(UrlBuilder::ListedFileUrl(server, root, c.path, "ab"), c.url);
+  }
+}
+
 TEST(UrlBuilder, StampHasFourteenDigitsWithTheMinuteWhereTheMonthWouldBe) {
   std::tm t{};
   t.tm_year = 2026 - 1900;
