@@ -42,14 +42,21 @@ void RegisterLuaBindTypes(engine::Registry& r) {
       .method("AddComponent", ByName([&r](engine::SceneObject& o, std::string name) {
                 return AddComponentByName(r, o, name);
               }))
+      .doc("Adds a component by class name (\"Engine.\" may be left out); raises for an unknown class.")
       .method("GetComponent", ByName([&r](engine::SceneObject& o, std::string name) {
                 return GetComponentByName(r, o, name);
-              }));
+              }))
+      .doc("The object's first live component of that class name, or nil; raises for an unknown class.");
   r.cls<ApplicationApi>("Engine.Application")
+      .doc("The running application.")
       .staticMethod("Quit", &Quit)
+      .doc("Ends the run after the current frame.")
       .staticMethod("IsMobilePlatform", &IsMobilePlatform)
+      .doc("True on a phone or tablet (a simulated device too).")
       .staticMethod("GetPlatform", &Platform)
-      .staticMethod("RealtimeSinceStartup", &RealtimeSinceStartup);
+      .doc("The platform, an Engine.RuntimePlatform.")
+      .staticMethod("RealtimeSinceStartup", &RealtimeSinceStartup)
+      .doc("Seconds of wall-clock time since the engine started.");
 }
 
 }  // namespace luabind
