@@ -306,7 +306,7 @@ engine::FrameTask<> AppUpdateAndDownloader::copyPackage(std::string name, std::s
       engine::Log::Info("####CopyEncodedFile: " + encoded);
       co_await CopyFile(encoded, storePath + Obfuscator::encoded_file_suffix());
       // Leaves the plain package at storePath.
-      Obfuscator::DecodeFiles(name);
+      logFailure(Obfuscator::DecodeFiles(name));
       co_return;
     }
   }
