@@ -437,6 +437,13 @@ void AppUpdateAndDownloader::CancelDownload() {
   }
 }
 
+void AppUpdateAndDownloader::failJob(const std::string& app, const std::string& error, bool logged) {
+  if (!logged) engine::Log::Error(std::string(kLog) + "更新失败: " + error);
+  endUpdate(UpdateOutcome::Kind::Failed, error);
+  callFail(app);
+  callComplete(app);
+}
+
 void AppUpdateAndDownloader::endUpdate(UpdateOutcome::Kind kind, std::string error) {
   updateOutcome_.kind = kind;
   updateOutcome_.error = std::move(error);
@@ -476,10 +483,7 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
     request->Dispose();
     if (_request == request) _request.reset();
     engine::Log::Error(std::string(kLog) + "更新失败:" + listingUrl);
-    engine::Log::Error(std::string(kLog) + "the listing request failed: " + failure);
-    endUpdate(UpdateOutcome::Kind::Failed, "the listing request failed: " + failure);
-    callFail(app);
-    callComplete(app);
+    failJob(app, "the listing request failed: " + failure, false);
     co_return;
   }
   const std::string text = request->text();
@@ -490,19 +494,14 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   auto signature = std::make_shared<engine::Status>();
   co_await ListingSignature::CheckFetched(_currUrls, root, app, text, signature);
   if (!*signature) {
-    endUpdate(UpdateOutcome::Kind::Failed, signature->error());
-    callFail(app);
-    callComplete(app);
+    failJob(app, signature->error(), true);
     co_return;
   }
   job->serverListing = FileListing::Parse(text);
 
   auto files = job->serverListing.CompareWithStore(oldListing, P, services().md5file);
   if (!files) {
-    engine::Log::Error(std::string(kLog) + "更新失败: " + files.error());
-    endUpdate(UpdateOutcome::Kind::Failed, files.error());
-    callFail(app);
-    callComplete(app);
+    failJob(app, files.error(), false);
     co_return;
   }
   for (ListedFile& file : *files) {
@@ -599,10 +598,7 @@ void AppUpdateAndDownloader::finishFileGroup(const std::shared_ptr<UpdateJob>& j
   job->queue.clear();
   job->ready.clear();
   if (!installed) {
-    engine::Log::Error(std::string(kLog) + "更新失败: " + installed.error());
-    endUpdate(UpdateOutcome::Kind::Failed, installed.error());
-    callFail(app);
-    callComplete(app);
+    failJob(app, installed.error(), false);
     return;
   }
   endUpdate(UpdateOutcome::Kind::Updated);
