@@ -218,8 +218,10 @@ TEST_F(UpdateGameTest, ListingPathsReachingOutsideTheStoreAreRefused) {
     const std::string oldListing = ReadText(store("mainapp.txt"));
     server.AddFile("ios/test/0/mainapp.zip.txt", "probe");
     server.AddFile("ios/test/0/a.txt", "new a");
-    server.AddFile("ios/test/0/mainapp.txt",
-                   "a.txt|" + Md5("new a") + "\n" + path + "|" + Md5("escaped") + "\n");
+    FileListing listing;
+    listing.Add("a.txt", Md5("new a"));
+    listing.Add(path, Md5("escaped"));
+    server.AddFile("ios/test/0/mainapp.txt", listing.ToText());
     engine::LogCapture logs;
     ASSERT_TRUE(update("mainapp", -1, 2));
     settle(5);
@@ -450,7 +452,9 @@ TEST_F(CheckUrlTest, ServerSeparatorSpellsEveryRequestPath) {
     fs::remove_all(storeDir());
     fs::create_directories(storeDir());
     server.AddFile("ios/test/0/mainapp.zip.txt", "probe");
-    server.AddFile(c.listingPath, "lua/lua.abx|" + Md5("L") + "\n");
+    FileListing listing;
+    listing.Add("lua/lua.abx", Md5("L"));
+    server.AddFile(c.listingPath, listing.ToText());
     server.AddFile(c.filePath, "L");
     remoteConfig = ServerJson({Entry(server.url(""), c.slash)});
     engine::LogCapture logs;
