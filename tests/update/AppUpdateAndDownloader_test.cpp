@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 #include "update/ContentStore.h"
 #include "update/FileListing.h"
+#include "update/UpdateTransaction.h"
 #include "update/UpdaterFixture.h"
 
 using namespace sprout;
@@ -363,6 +364,34 @@ TEST_F(UpdateGameTest, ProgressEventsCountArrivedFiles) {
   };
   ASSERT_TRUE(update());
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
+TEST_F(UpdateGameTest, CreatingTheUpdaterUndoesAnInstallAKilledRunLeftHalfDone) {
+  install("mainapp", {{"a.txt", "old a"}, {"b.txt", "old b"}});
+  const std::string oldListing = ReadText(store("mainapp.txt"));
+  WriteText(store("a.txt_"), "new a");
+  WriteText(store("b.txt_"), "new b");
+  FileListing next;
+  next.Add("a.txt", Md5("new a"));
+  next.Add("b.txt", Md5("new b"));
+  struct Killed {};
+  int renames = 0;
+  UpdateTransaction::Hooks hooks;
+  hooks.rename = [&](const std::string& from, const std::string& to, std::error_code& ec) {
+    if (++renames == 3) throw Killed{};  // after a is in place, before b is
+    fs::rename(from, to, ec);
+  };
+  UpdateTransaction killed(storeDir(), hooks);
+  EXPECT_THROW((void)killed.Install({"a.txt", "b.txt"}, "mainapp.txt", next), Killed);
+  ASSERT_EQ(ReadText(store("a.txt")), "new a");  // new a under the old listing
+
+  engine::LogCapture logs;
+  updater();  // a new run's updater
+  EXPECT_TRUE(logs.contains("undoing the update an earlier run left unfinished"));
+  EXPECT_EQ(ReadText(store("a.txt")), "old a");
+  EXPECT_EQ(ReadText(store("b.txt")), "old b");
+  EXPECT_EQ(ReadText(store("mainapp.txt")), oldListing);
+  EXPECT_FALSE(fs::exists(store(ContentStore::kUpdateJournal)));
 }
 
 class CheckUrlTest : public UpdateGameTest {};
