@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (path.is_absolute() || text.find('\0') != std::string::npos) __builtin_trap();
   for (const auto& part : path)
     if (part == "..") __builtin_trap();
-  if (path.lexically_normal().string().starts_with("..")) __builtin_trap();
+  for (const auto& part : path.lexically_normal())
+    if (part == "..") __builtin_trap();
   return 0;
 }

@@ -24,16 +24,30 @@ engine::Value CallFunction(LuaManager& m, std::string name, engine::ValueList ar
 
 void RegisterLuaHostTypes(engine::Registry& r) {
   r.cls<LuaManager>("LuaManager")
+      .doc("Owns the game's Lua state: runs Comm/Main.lua and Main, drives the per-frame events.")
       .base<engine::Component>()
       .staticProperty("Instance", &Instance)
+      .doc("The manager, created (and the host started) on first use.")
       .staticProperty("IsInited", &IsInited)
+      .doc("Whether the manager exists.")
       .method("DoFile", &DoFile)
+      .doc(
+          "Runs a script file through the loader (\"Comm/Main\" or \"Comm/Main.lua\"); raises when it is "
+          "missing.")
       .method("DoLuaString", &DoLuaString, engine::Defaults{std::string("LuaManager")})
+      .doc("Runs a chunk of source text under the given chunk name.")
       .method("RequireFile", &RequireFile)
+      .doc("require of the module: the table it returns, or nil.")
       .method("CallFunction", &CallFunction, engine::Defaults{engine::Value(engine::ValueList{})})
+      .doc(
+          "Calls the global (or dotted \"Module.Func\") function with the list of arguments; its results as "
+          "a list, nil when there is no such function.")
       .method("LuaGC", &LuaManager::LuaGC)
+      .doc("A full Lua garbage collection.")
       .method("OpenLibs", &LuaManager::OpenLibs)
-      .method("Close", &Close);
+      .doc("Registers the cjson modules again.")
+      .method("Close", &Close)
+      .doc("Closes the Lua state at the start of the next frame (not under the running script).");
 }
 
 }  // namespace sprout

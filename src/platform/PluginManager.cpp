@@ -45,7 +45,8 @@ void readField(const nlohmann::json& j, const char* key, T& out) {
   if (it == j.end() || it->is_null()) return;
   if constexpr (std::is_integral_v<T>) {
     auto value = engine::IntegerFromJson<T>(*it);
-    if (!value) throw std::runtime_error(fmt::format("\"{}\" is not an integer in range: {}", key, it->dump()));
+    if (!value)
+      throw std::runtime_error(fmt::format("\"{}\" is not an integer in range: {}", key, it->dump()));
     out = *value;
   } else {
     out = it->get<T>();

@@ -95,8 +95,8 @@ class Util {
                                   const engine::ValueList& args);
   static void ClearEvents(engine::Object* objectHasEvents, const std::string& eventName);
   static void ClearAllEvents(engine::Object* objectHasEvents);
-  // `table` nil: the action-and-label form with an empty label. Otherwise a list of alternating
-  // keys and values; only string keys with string values are sent.
+  // `table` nil: the action-and-label form with an empty label. Otherwise a map (a string-keyed
+  // table; an empty table too) whose string values are sent; anything else is an ArgumentError.
   static void SendEventMap(const std::string& eventName, const engine::Value& table);
   static void SendCanShowInterstitialAd(bool b);
 

@@ -152,7 +152,9 @@ RangeVerdict parseRange(const std::string& header, std::uint64_t size, ByteRange
   const std::size_t dash = spec.find('-');
   if (dash == std::string::npos) return RangeVerdict::Whole;
   auto number = [](const std::string& text, std::uint64_t* out) {
-    if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), ::isdigit)) return false;
+    if (text.empty() || text.size() > 19 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return false;
     *out = std::stoull(text);
     return true;
   };
@@ -410,7 +412,7 @@ void ContentServer::Stop() {
 
 void ContentServer::Wait() {
   std::unique_lock lock(mutex_);
-  waitDone_.wait(lock, [this] { return stopped_ || !thread_.joinable(); });
+  waitDone_.wait(lock, [this] { return stopped_; });
 }
 
 void ContentServer::reapFinished() {

@@ -79,7 +79,7 @@ class ContentServer {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable waitDone_;
-  bool stopped_ = false;
+  bool stopped_ = true;  // until Start
   std::list<std::unique_ptr<Connection>> connections_;
 };
 

@@ -491,10 +491,9 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   if (_request == request) _request.reset();
 
   // Signed listings: a build with a listing key trusts only a listing signed with it.
-  auto signature = std::make_shared<engine::Status>();
-  co_await ListingSignature::CheckFetched(_currUrls, root, app, text, signature);
-  if (!*signature) {
-    failJob(app, signature->error(), true);
+  if (engine::Status signature = co_await ListingSignature::CheckFetched(_currUrls, root, app, text);
+      !signature) {
+    failJob(app, signature.error(), true);
     co_return;
   }
   job->serverListing = FileListing::Parse(text);

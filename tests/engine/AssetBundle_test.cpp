@@ -277,10 +277,11 @@ TEST(AssetBundle, JsonAssetsNestedTooDeepAreRefused) {
       {"name": "tree", "kind": "template", "entry": "tree"}, {"name": "ok", "kind": "data", "entry": "ok"}]})";
   std::string tree;
   for (int i = 0; i < 20000; ++i) tree += R"({"name": "n", "children": [)";
-  auto bundle = AssetBundle::LoadFromMemory(MakeZip({{"bundle.json", index},
-                                                     {"deep", std::string(30000, '[') + std::string(30000, ']')},
-                                                     {"tree", tree},
-                                                     {"ok", R"({"a": [1, [2, [3]]]})"}}));
+  auto bundle =
+      AssetBundle::LoadFromMemory(MakeZip({{"bundle.json", index},
+                                           {"deep", std::string(30000, '[') + std::string(30000, ']')},
+                                           {"tree", tree},
+                                           {"ok", R"({"a": [1, [2, [3]]]})"}}));
   ASSERT_TRUE(bundle);
   for (const char* name : {"deep", "tree"}) {
     SCOPED_TRACE(name);

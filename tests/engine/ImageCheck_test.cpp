@@ -28,7 +28,8 @@ void chunk(Bytes& png, const char* type, const Bytes& data) {
 }
 
 // A PNG of the given header around `idat` (already compressed); no IEND unless asked.
-Bytes png(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, const Bytes& idat, bool end = true) {
+Bytes png(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, const Bytes& idat,
+          bool end = true) {
   Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
   put32(header, width);
@@ -85,14 +86,16 @@ TEST(ImageCheck, HostileImagesAreRefusedBeforeDecoding) {
       {"wider than the largest side", png(16385, 1, 8, 6, tinyRow), "16385x1"},
       {"zero width", png(0, 1, 8, 6, tinyRow), "0x1"},
       {"bad colour type", png(1, 1, 8, 5, tinyRow), "colour type"},
-      {"chunk longer than the file", [&] {
+      {"chunk longer than the file",
+       [&] {
          Bytes b = png(1, 1, 8, 6, tinyRow);
          b[33 + 3] = 0xFF;  // the IDAT length
          return b;
        }(),
        "longer than the file"},
       {"JPEG Huffman table of 300 codes", jpegWithHuffmanCodes(300), "declares 300 codes"},
-      {"JPEG cut in a segment", [] {
+      {"JPEG cut in a segment",
+       [] {
          Bytes b = jpegWithHuffmanCodes(10);
          b.resize(10);
          return b;
@@ -127,6 +130,15 @@ TEST(ImageCheck, RealImagesPassAndTheCallerSetsTheBudget) {
   ASSERT_TRUE(jpeg.ok()) << jpeg.error();
   EXPECT_EQ(jpeg->format, ImageFormat::Jpeg);
   EXPECT_EQ(jpeg->height, 8);
+
+  // The most compressible image there is (all zero, best compression) is still not "too short".
+  Bytes zeros(static_cast<size_t>(4001) * 4000, 0);
+  uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+  Bytes packed(packedSize);
+  compress2(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size()), 9);
+  packed.resize(packedSize);
+  auto dense = ImageCheck::Inspect(png(4000, 4000, 8, 0, packed));
+  EXPECT_TRUE(dense.ok()) << dense.error();
 
   Texture2D texture(1, 1);
   EXPECT_FALSE(texture.LoadImage(encoded, false, 15));

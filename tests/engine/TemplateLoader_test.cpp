@@ -166,15 +166,18 @@ TEST_F(TemplateLoaderTest, AFailedTemplateDestroysWhatItBuiltAndNamesTheNode) {
       {"grandchild fails", R"([{"name": "A", "children": [{"name": "B", "children": [{"name": "C"}, []]}]}])",
        "A/B/(child)"},
       {"name of the wrong type", R"([{"name": 5}])", "\"name\" must be a string"},
-      {"active of the wrong type", R"([{"name": "A", "active": "yes"}])", "node 'A': \"active\" must be true or false"},
+      {"active of the wrong type", R"([{"name": "A", "active": "yes"}])",
+       "node 'A': \"active\" must be true or false"},
       {"rect of the wrong type", R"([{"name": "A", "rect": {}}])", "node 'A': \"rect\""},
-      {"transform of the wrong type", R"([{"name": "A", "transform": 1}])", "\"transform\" must be an object"},
+      {"transform of the wrong type", R"([{"name": "A", "transform": 1}])",
+       "\"transform\" must be an object"},
       {"children of the wrong type", R"([{"name": "A", "children": {}}])", "\"children\" must be an array"},
       {"component enabled", R"([{"name": "A", "components": [{"type": "Test.Sample", "enabled": 0}]}])",
        "\"enabled\""},
       {"component fields", R"([{"name": "A", "components": [{"type": "Test.Sample", "fields": []}]}])",
        "\"fields\" must be an object"},
-      {"children nested too deep", [] {
+      {"children nested too deep",
+       [] {
          std::string deep;
          for (int i = 0; i < 300; ++i) deep += R"({"name": "n", "children": [)";
          deep += "{}";
@@ -213,12 +216,12 @@ TEST_F(TemplateLoaderTest, IntegerFieldsRejectNumbersOutOfRange) {
   for (const char* value : {"1e300", "4294967297", "-2147483649", "18446744073709551615"}) {
     SCOPED_TRACE(value);
     LogCapture logs;
-    std::string node = std::string(R"({"name": "x", "components": [{"type": "Test.Sample", "fields": {"count": )") +
-                       value + "}}]}";
+    std::string node =
+        std::string(R"({"name": "x", "components": [{"type": "Test.Sample", "fields": {"count": )") + value +
+        "}}]}";
     SceneObject* o = TemplateLoader::Instantiate(json::parse(node), nullptr, assets);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->GetComponent<Sample>()->count, 0);
     EXPECT_TRUE(logs.contains("out of range for int32"));
   }
 }
-

@@ -29,3 +29,38 @@ TEST(LuaApiDocTest, CheckedInReferenceMatchesTheRegistry) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Till {
+  int total = 0;
+  int Add(int n) { return total += n; }
+  int Add(int n, int times) { return total += n * times; }
+  static int Rounded(double x) { return static_cast<int>(x); }
+};
+
+// Each description lands on the line of the member registered just before it.
+TEST(LuaApiDocTest, DescriptionsFollowTheirMembers) {
+  engine::Registry registry;
+  registry.cls<Till>("Shop.Till")
+      .doc("Counts the day's takings.")
+      .constructor<>()
+      .doc("An empty till.")
+      .field("total", &Till::total)
+      .doc("The sum so far.")
+      .method("Add", static_cast<int (Till::*)(int)>(&Till::Add))
+      .doc("Adds once.")
+      .method("Add", static_cast<int (Till::*)(int, int)>(&Till::Add))
+      .doc("Adds `times` times.")
+      .staticMethod("Rounded", &Till::Rounded);
+  std::string text = luabind::GenerateLuaApi(registry);
+  for (const char* line :
+       {"Class. Counts the day's takings.\n", "- `Shop.Till.New()`. An empty till.\n",
+        "- `total`: int. The sum so far.\n", "- `Add(int)` -> int. Adds once.\n",
+        "- `Add(int, int)` -> int. Adds `times` times.\n", "- static `Rounded(number)` -> int\n"}) {
+    SCOPED_TRACE(line);
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+  }
+}
+
+}  // namespace

@@ -97,9 +97,9 @@ TEST_F(PluginManagerTest, BlowDetectionStates) {
       {"volume beyond int", R"({"state":"OK","volume":1e300})", "", false},
       {"volume below int", R"({"state":"OK","volume":-3000000000})", "", false},
       {"number beyond double", R"({"state":"OK","volume":1e400})", "", false},
-      {"nested too deep", std::string(R"({"state":"OK","volume":)") + std::string(400, '[') +
-                              std::string(400, ']') + "}",
-       "", false},
+      {"nested too deep",
+       std::string(R"({"state":"OK","volume":)") + std::string(400, '[') + std::string(400, ']') + "}", "",
+       false},
   };
   std::string seen;
   manager()->OnBlowing = [&](int v) { seen += "blowing:" + std::to_string(v); };

@@ -41,8 +41,9 @@ TEST_F(SubstituteSdkTest, ProfileErrorsNameTheKey) {
   EXPECT_NE(error.find("banner"), std::string::npos);
   EXPECT_FALSE(SdkProfile::FromJson("{\"messages\": [{\"frame\": 3}]}", &error));
   // Numbers the member cannot hold are errors naming it, not casts.
-  for (const char* text : {R"({"bannerWidth": 1e300})", R"({"bannerWidth": -1e10})", R"({"bannerWidth": 4294967296})",
-                           R"({"messages": [{"frame": 1e19, "message": "m"}]})", R"({"grantedPermissions": 1e400})"}) {
+  for (const char* text :
+       {R"({"bannerWidth": 1e300})", R"({"bannerWidth": -1e10})", R"({"bannerWidth": 4294967296})",
+        R"({"messages": [{"frame": 1e19, "message": "m"}]})", R"({"grantedPermissions": 1e400})"}) {
     SCOPED_TRACE(text);
     error.clear();
     EXPECT_FALSE(SdkProfile::FromJson(text, &error));

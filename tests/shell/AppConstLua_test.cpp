@@ -38,7 +38,8 @@ TEST_F(AppConstLuaTest, InvalidJsonRaisesTheReadersMessage) {
     EXPECT_NE(out[1].asString().find(c.message), std::string::npos) << out[1].asString();
     EXPECT_EQ(sprout::AppConst::wrapVersion(), 6) << "the previous configuration stays";
   }
-  auto out = lua->DoString(R"(return AppConst.SetConfig('{"wrapVersion": 2.0, "resVersion": "x"}'), AppConst.wrapVersion)");
+  auto out = lua->DoString(
+      R"(return AppConst.SetConfig('{"wrapVersion": 2.0, "resVersion": "x"}'), AppConst.wrapVersion)");
   ASSERT_EQ(out.size(), 2u);
   EXPECT_TRUE(out[0].asBool());
   EXPECT_EQ(out[1].asInt(), 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -148,6 +149,28 @@ TEST_F(ContentPackerTest, SigningAServerFolderSignsEveryListingInEveryVersionFol
   EXPECT_NE(error.find("no listing"), std::string::npos);
   EXPECT_FALSE(tools::SignServerFolder(out, publicKey, nullptr, &error));
   EXPECT_NE(error.find("cannot sign"), std::string::npos);
+}
+
+TEST_F(ContentPackerTest, PackCommandsMakeAKeyPairAndSignTheServerTheyLayOut) {
+  const std::string sprout = std::string(SPROUT_BINARY_DIR) + "/sprout";
+  const fs::path out = dir.path("server");
+  auto run = [&](const std::string& args) {
+    return std::system((sprout + " " + args + " >/dev/null 2>&1").c_str());
+  };
+  ASSERT_EQ(run("pack keygen " + dir.path("k.pem") + " " + dir.path("p.pem")), 0);
+  ASSERT_EQ(run("pack server " + tree.string() + " " + out.string() +
+                " --version 3 --platform ios --mode test --key " + dir.path("k.pem")),
+            0);
+  const std::string pem = Read(dir.path("p.pem"));
+  for (const char* listing : {"ios/test/3/mainapp.txt", "file/zq904/ios/test/3/mainapp.txt"}) {
+    SCOPED_TRACE(listing);
+    EXPECT_TRUE(sprout::ListingSignature::Verify(pem, "ios/test/3/mainapp.txt", Read(out / listing),
+                                                 Read(out / (std::string(listing) + ".sig")))
+                    .ok());
+  }
+  // Signing needs a key and a folder with listings in it.
+  EXPECT_NE(run("pack sign " + out.string()), 0);
+  EXPECT_NE(run("pack sign " + tree.string() + " --key " + dir.path("k.pem")), 0);
 }
 
 // The default build signs its sample server with the development key it trusts.

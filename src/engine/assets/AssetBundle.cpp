@@ -291,7 +291,8 @@ std::shared_ptr<JsonAsset> AssetBundle::LoadJsonAsset(const Entry& entry) {
   if (!bytes) return nullptr;
   auto value = ParseJsonInput(*bytes);
   if (!value) {
-    Log::Error(fmt::format("AssetBundle '{}': asset '{}' is not valid JSON: {}", name_, entry.name, value.error()));
+    Log::Error(
+        fmt::format("AssetBundle '{}': asset '{}' is not valid JSON: {}", name_, entry.name, value.error()));
     return nullptr;
   }
   auto asset = std::make_shared<JsonAsset>(entry.name, std::move(*value));

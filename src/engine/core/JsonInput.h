@@ -19,7 +19,8 @@ inline constexpr std::size_t kJsonDepthLimit = 256;
 Result<nlohmann::json> ParseJsonInput(std::string_view text, std::size_t depthLimit = kJsonDepthLimit);
 inline Result<nlohmann::json> ParseJsonInput(const std::vector<unsigned char>& bytes,
                                              std::size_t depthLimit = kJsonDepthLimit) {
-  return ParseJsonInput(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), depthLimit);
+  return ParseJsonInput(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                        depthLimit);
 }
 
 }  // namespace engine

@@ -1,9 +1,8 @@
 #include "engine/core/Preferences.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Files.h"
@@ -31,8 +30,8 @@ void Preferences::Open(const std::string& file) {
     const auto& v = entry["v"];
     if (type == "int" && v.is_number_integer()) {
       if (auto i = IntegerFromJson<int>(v)) values_[key] = *i;
-    }
-    else if (type == "float" && v.is_number()) values_[key] = v.get<float>();
+    } else if (type == "float" && v.is_number())
+      values_[key] = v.get<float>();
     else if (type == "string" && v.is_string()) values_[key] = v.get<std::string>();
   }
 }

@@ -50,7 +50,9 @@ std::string RegisteredName(std::type_index type) {
 }
 
 std::string IntegerRangeMessage(double d, int bits, bool isSigned) {
-  std::string number = std::isnan(d) ? "nan" : std::isinf(d) ? (d < 0 ? "-inf" : "inf") : fmt::format("{}", d);
+  std::string number = std::isnan(d)   ? "nan"
+                       : std::isinf(d) ? (d < 0 ? "-inf" : "inf")
+                                       : fmt::format("{}", d);
   return fmt::format("{} is out of range for {}int{}", number, isSigned ? "" : "u", bits);
 }
 

@@ -68,8 +68,7 @@ Bare<T> FromValue(const Value& v) {
 // a value outside the target's range is undefined, and a wrapped index picks the wrong object.
 // Doubles truncate toward zero, as a cast does.
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-std::optional<T> IntegerFrom(double d) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) std::optional<T> IntegerFrom(double d) {
   if (!std::isfinite(d)) return std::nullopt;
   double t = std::trunc(d);
   // Both bounds are powers of two (or zero), so they are exact doubles.
@@ -79,14 +78,12 @@ std::optional<T> IntegerFrom(double d) {
   return static_cast<T>(t);
 }
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-std::optional<T> IntegerFrom(std::int64_t i) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) std::optional<T> IntegerFrom(std::int64_t i) {
   if (!std::in_range<T>(i)) return std::nullopt;
   return static_cast<T>(i);
 }
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-std::optional<T> IntegerFrom(std::uint64_t i) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) std::optional<T> IntegerFrom(std::uint64_t i) {
   if (!std::in_range<T>(i)) return std::nullopt;
   return static_cast<T>(i);
 }
@@ -106,8 +103,8 @@ std::optional<T> IntegerFromJson(const nlohmann::json& j, bool integralOnly = fa
 std::string IntegerRangeMessage(double d, int bits, bool isSigned);
 template <class T>
 [[noreturn]] void ThrowIntegerRange(double d) {
-  throw ArgumentError(IntegerRangeMessage(d, std::numeric_limits<T>::digits + std::is_signed_v<T>,
-                                          std::is_signed_v<T>));
+  throw ArgumentError(
+      IntegerRangeMessage(d, std::numeric_limits<T>::digits + std::is_signed_v<T>, std::is_signed_v<T>));
 }
 // IntegerFrom for arguments: raises ArgumentError instead of returning nullopt.
 template <class T>

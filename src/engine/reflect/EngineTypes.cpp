@@ -57,93 +57,172 @@ int sceneCountInBuild() { return scenes().sceneCountInBuildSettings(); }
 void registerScenes(Registry& r) {
   r.cls<SceneManager>("Engine.SceneManager")
       .staticMethod("LoadScene", &loadSceneByIndex, Defaults{Value(0)})
+      .doc(
+          "Queues the load of the scene at this build index for the end of the frame; false for an unknown "
+          "index.")
       .staticMethod("LoadScene", &loadSceneByName, Defaults{Value(0)})
+      .doc(
+          "The same by name; single loads replace the loaded scenes and call OnLevelWasLoaded, additive ones "
+          "add to them.")
       .staticMethod("GetActiveScene", &activeScene)
+      .doc("The active scene as a table {name, buildIndex, rootCount} (a copy).")
       .staticMethod("GetSceneByName", &sceneByName)
+      .doc("A loaded scene by name as such a table, or nil.")
       .staticMethod("SetActiveScene", &setActiveScene)
+      .doc("Makes the loaded scene of that name the active one; false when none is loaded.")
       .staticProperty("sceneCount", &sceneCount)
-      .staticProperty("sceneCountInBuildSettings", &sceneCountInBuild);
+      .doc("How many scenes are loaded.")
+      .staticProperty("sceneCountInBuildSettings", &sceneCountInBuild)
+      .doc("How many scenes the package lists.");
 }
 
 void registerTextures(Registry& r) {
   r.enumeration<TextureWrapMode>("Engine.TextureWrapMode", {{"Repeat", 0}, {"Clamp", 1}, {"Mirror", 2}});
   r.enumeration<FilterMode>("Engine.FilterMode", {{"Point", 0}, {"Bilinear", 1}, {"Trilinear", 2}});
   r.cls<Texture2D>("Engine.Texture2D")
+      .doc("A texture in memory; pixel reads need isReadable.")
       .staticMethod("New", &newTexture)
+      .doc("A new transparent RGBA texture of this size.")
       .method("GetName", &textureName)
+      .doc("The texture's name.")
       .property("width", &Texture2D::width)
+      .doc("In pixels.")
       .property("height", &Texture2D::height)
+      .doc("In pixels.")
       .property("isReadable", &Texture2D::isReadable)
+      .doc("Whether scripts may read and write its pixels.")
       .field("wrapMode", &Texture2D::wrapMode)
+      .doc("How coordinates outside the texture sample.")
       .field("filterMode", &Texture2D::filterMode)
+      .doc("How samples between pixels blend.")
       .method("GetPixel", &Texture2D::GetPixel)
+      .doc("The colour at (x, y), row 0 at the bottom.")
       .method("GetPixelBilinear", &Texture2D::GetPixelBilinear)
+      .doc("A blended sample at normalised (u, v).")
       .method("SetPixel", &Texture2D::SetPixel)
+      .doc("Sets one pixel; outside the texture nothing happens.")
       .method("Fill", &Texture2D::Fill)
+      .doc("Sets every pixel.")
       .method("Apply", &Texture2D::Apply, Defaults{true, false})
-      .method("Resize", &resizeTexture);
+      .doc("Commits pixel changes; makeNoLongerReadable ends script access.")
+      .method("Resize", &resizeTexture)
+      .doc("New size, contents cleared; false for a size out of range.");
   r.cls<RenderTexture>("Engine.RenderTexture")
+      .doc("A render target.")
       .staticMethod("New", &newRenderTexture, Defaults{0})
+      .doc("A new render texture of this size (depth bits 0, 16 or 24).")
       .property("width", &RenderTexture::width)
+      .doc("In pixels.")
       .property("height", &RenderTexture::height)
+      .doc("In pixels.")
       .property("depthBits", &RenderTexture::depthBits)
+      .doc("Depth buffer precision, 0 for none.")
       .method("IsCreated", &RenderTexture::IsCreated)
+      .doc("Whether its buffers exist.")
       .method("Release", &RenderTexture::Release)
+      .doc("Frees its buffers.")
       .method("Clear", &clearRenderTexture)
+      .doc("Fills the colour buffer.")
       .method("GetPixel", &RenderTexture::GetPixel)
+      .doc("The colour at (x, y); clear black outside.")
       .method("SetPixel", &RenderTexture::SetPixel)
-      .method("ToTexture2D", &RenderTexture::ToTexture2D);
+      .doc("Sets one pixel; outside nothing happens.")
+      .method("ToTexture2D", &RenderTexture::ToTexture2D)
+      .doc("The colour buffer as a new texture.");
 }
 
 }  // namespace
 
 void RegisterEngineTypes(Registry& r) {
-  r.cls<Object>("Engine.Object");
+  r.cls<Object>("Engine.Object").doc("The base of every runtime-owned object.");
   r.cls<SceneObject>("Engine.SceneObject")
+      .doc("An object of the scene: a name, a transform and components.")
       .base<Object>()
       .property("activeSelf", &SceneObject::activeSelf)
+      .doc("Its own active flag.")
       .property("activeInHierarchy", &SceneObject::activeInHierarchy)
+      .doc("Active with all its parents.")
       .method("SetActive", &SceneObject::SetActive)
+      .doc("Switches the object (and so its children) on or off.")
       .method("GetName", &objectName)
+      .doc("The object's name.")
       .method("GetTransform", &objectTransform)
+      .doc("Its transform.")
       .method("SendMessage", &sendMessage, Defaults{Value()})
+      .doc("Calls every component of the object that handles the message; how many did.")
       .staticMethod("Create", &createObject, Defaults{std::string("SceneObject")})
+      .doc("A new empty object in the active scene.")
       .staticMethod("Find", &findObject)
+      .doc("An active object of a loaded scene by name or by path (\"Root/Child\"), or nil.")
       .staticMethod("Destroy", &destroyObject)
-      .staticMethod("KeepAcrossScenes", &keepObject);
+      .doc("Destroys the object and its children at the end of the frame.")
+      .staticMethod("KeepAcrossScenes", &keepObject)
+      .doc("Keeps the (root) object alive through single scene loads.");
   r.cls<Component>("Engine.Component")
+      .doc("A behaviour attached to a scene object.")
       .base<Object>()
       .property("enabled", &Component::enabled, &Component::setEnabled)
+      .doc("Whether it runs.")
       .property("isActiveAndEnabled", &Component::isActiveAndEnabled)
+      .doc("Enabled, and its object active.")
       .method("GetSceneObject", &componentObject)
-      .method("GetTransform", &componentTransform);
+      .doc("The object it is attached to.")
+      .method("GetTransform", &componentTransform)
+      .doc("The transform of its object.");
   r.cls<Transform>("Engine.Transform")
+      .doc("Position, rotation, scale and the parent-child tree.")
       .base<Component>()
       .field("localPosition", &Transform::localPosition)
+      .doc("Relative to the parent.")
       .field("localRotation", &Transform::localRotation)
+      .doc("Relative to the parent.")
       .field("localScale", &Transform::localScale)
+      .doc("Relative to the parent.")
       .property("position", &Transform::position, &Transform::setPosition)
+      .doc("In world space.")
       .property("rotation", &Transform::rotation, &Transform::setRotation)
+      .doc("In world space.")
       .property("eulerAngles", &Transform::eulerAngles, &Transform::setEulerAngles)
+      .doc("World rotation in degrees.")
       .property("localEulerAngles", &Transform::localEulerAngles, &Transform::setLocalEulerAngles)
+      .doc("Local rotation in degrees.")
       .property("parent", &Transform::parent)
+      .doc("The parent transform, nil at the root.")
       .property("childCount", &Transform::childCount)
+      .doc("How many direct children.")
       .method("SetParent", &setParent, Defaults{true})
+      .doc("Moves it under the parent (nil: the root); worldPositionStays keeps its world placement.")
       .method("GetChild", &Transform::GetChild)
+      .doc("The child at this index (from 0).")
       .method("Find", &findChild)
+      .doc("The descendant at the \"/\"-separated path, or nil.")
       .method("GetSiblingIndex", &Transform::GetSiblingIndex)
+      .doc("Its place among its siblings.")
       .method("SetSiblingIndex", &Transform::SetSiblingIndex)
+      .doc("Moves it to this place among its siblings.")
       .method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+      .doc("Moves it first among its siblings.")
       .method("SetAsLastSibling", &Transform::SetAsLastSibling)
-      .method("GetSceneObject", &transformObject);
+      .doc("Moves it last among its siblings.")
+      .method("GetSceneObject", &transformObject)
+      .doc("The object it belongs to.");
   r.cls<RectTransform>("Engine.RectTransform")
+      .doc("A transform laid out in a parent rectangle.")
       .base<Transform>()
       .field("anchorMin", &RectTransform::anchorMin)
+      .doc("Lower-left anchor, normalised in the parent.")
       .field("anchorMax", &RectTransform::anchorMax)
+      .doc("Upper-right anchor, normalised in the parent.")
       .field("anchoredPosition", &RectTransform::anchoredPosition)
+      .doc("The pivot relative to the anchors.")
       .field("sizeDelta", &RectTransform::sizeDelta)
-      .field("pivot", &RectTransform::pivot);
-  r.cls<QuitAfterFrames>("Engine.QuitAfterFrames").base<Component>().field("frames", &QuitAfterFrames::frames);
+      .doc("Size beyond the anchors' span.")
+      .field("pivot", &RectTransform::pivot)
+      .doc("The normalised point it is placed and rotated by.");
+  r.cls<QuitAfterFrames>("Engine.QuitAfterFrames")
+      .base<Component>()
+      .field("frames", &QuitAfterFrames::frames)
+      .doc("Frames left before it asks the application to quit.");
   r.enumeration<LoadSceneMode>("Engine.LoadSceneMode", {{"Single", 0}, {"Additive", 1}});
   registerTextures(r);
   registerScenes(r);

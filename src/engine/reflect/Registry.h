@@ -27,6 +27,7 @@ using Defaults = std::vector<Value>;
 struct FieldInfo {
   std::string name;
   TypeDesc type;
+  std::string doc;  // one line for the script reference
   bool isStatic = false;
   std::function<Value(void* self)> get;
   std::function<void(void* self, const Value&)> set;  // empty: read-only
@@ -37,6 +38,7 @@ struct Overload {
   Defaults defaults;  // values of the trailing parameters, in order
   TypeDesc result;
   std::function<Value(void* self, const Value* args, int argc)> invoke;
+  std::string doc;
 
   int required() const { return static_cast<int>(params.size() - defaults.size()); }
   bool accepts(const Value* args, int argc) const;
@@ -56,6 +58,7 @@ struct MethodInfo {
 
 struct ClassInfo {
   std::string name;  // script name, may be dotted ("PimoUtils.ResManager")
+  std::string doc;
   std::type_index type = typeid(void);
   std::type_index baseType = typeid(void);
   bool isObject = false;     // runtime-owned (scene object or component)
@@ -87,7 +90,14 @@ class Registry;
 template <class T>
 class ClassBuilder {
  public:
-  ClassBuilder(Registry& registry, ClassInfo& info) : registry_(registry), info_(info) {}
+  ClassBuilder(Registry& registry, ClassInfo& info) : registry_(registry), info_(info), lastDoc_(&info.doc) {}
+
+  // Describes, in one line of the script reference, the member registered just before (or the
+  // class, before any member).
+  ClassBuilder& doc(std::string text) {
+    *lastDoc_ = std::move(text);
+    return *this;
+  }
 
   template <class B>
   ClassBuilder& base() {
@@ -103,7 +113,7 @@ class ClassBuilder {
     f.get = [member](void* self) { return ToValue(self_(self)->*member); };
     if constexpr (!std::is_const_v<M>)
       f.set = [member](void* self, const Value& v) { self_(self)->*member = FromValue<M>(v); };
-    info_.fields.push_back(std::move(f));
+    pushField(std::move(f));
     return *this;
   }
 
@@ -114,7 +124,7 @@ class ClassBuilder {
     f.name = name;
     f.type = TypeOf<R>();
     f.get = [getter](void* self) { return ToValue((self_(self)->*getter)()); };
-    info_.fields.push_back(std::move(f));
+    pushField(std::move(f));
     return *this;
   }
 
@@ -138,7 +148,7 @@ class ClassBuilder {
     f.get = [variable](void*) { return ToValue(*variable); };
     if constexpr (!std::is_const_v<M>)
       f.set = [variable](void*, const Value& v) { *variable = FromValue<M>(v); };
-    info_.fields.push_back(std::move(f));
+    pushField(std::move(f));
     return *this;
   }
 
@@ -149,7 +159,7 @@ class ClassBuilder {
     f.type = TypeOf<R>();
     f.isStatic = true;
     f.get = [getter](void*) { return ToValue(getter()); };
-    info_.fields.push_back(std::move(f));
+    pushField(std::move(f));
     return *this;
   }
 
@@ -199,6 +209,7 @@ class ClassBuilder {
     Overload o = makeStatic<Value, A...>(std::move(make), std::move(defaults));
     o.result = {TypeKind::Asset, info_.name};
     info_.constructors.push_back(std::move(o));
+    lastDoc_ = &info_.constructors.back().doc;
     return *this;
   }
 
@@ -280,6 +291,7 @@ class ClassBuilder {
     for (auto& m : info_.methods)
       if (m.name == name && m.isStatic == isStatic) {
         m.overloads.push_back(std::move(o));
+        lastDoc_ = &m.overloads.back().doc;
         return;
       }
     MethodInfo m;
@@ -287,10 +299,17 @@ class ClassBuilder {
     m.isStatic = isStatic;
     m.overloads.push_back(std::move(o));
     info_.methods.push_back(std::move(m));
+    lastDoc_ = &info_.methods.back().overloads.back().doc;
+  }
+
+  void pushField(FieldInfo f) {
+    info_.fields.push_back(std::move(f));
+    lastDoc_ = &info_.fields.back().doc;
   }
 
   Registry& registry_;
   ClassInfo& info_;
+  std::string* lastDoc_;  // valid until the next member is added
 };
 
 class Registry {
@@ -368,7 +387,7 @@ ClassBuilder<T>& ClassBuilder<T>::event(const std::string& name, Event<A...> T::
     });
     return Value(AssetRef::Of(proxy));
   };
-  info_.fields.push_back(std::move(f));
+  pushField(std::move(f));
   return *this;
 }
 

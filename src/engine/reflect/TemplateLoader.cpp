@@ -61,8 +61,8 @@ void applyTransform(const json& node, Transform* t) {
 const char* jsonTypeName(const json& j) { return j.is_number() ? "number" : j.type_name(); }
 
 // A node member of the wrong JSON type fails the node: the message names node and member.
-bool checkMember(const json& node, const char* key, bool (json::*isType)() const noexcept, const char* expected,
-                 const std::string& where, Build& b) {
+bool checkMember(const json& node, const char* key, bool (json::*isType)() const noexcept,
+                 const char* expected, const std::string& where, Build& b) {
   auto it = node.find(key);
   if (it == node.end() || ((*it).*isType)()) return true;
   b.error = fmt::format("node '{}': \"{}\" must be {}, got {}", where, key, expected, jsonTypeName(*it));
@@ -93,7 +93,8 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
                        Build& b) {
   const std::string unnamed = parentPath.empty() ? "(root)" : parentPath + "/(child)";
   if (!node.is_object()) {
-    b.error = fmt::format("node '{}': a template node must be a JSON object, got {}", unnamed, jsonTypeName(node));
+    b.error =
+        fmt::format("node '{}': a template node must be a JSON object, got {}", unnamed, jsonTypeName(node));
     return nullptr;
   }
   // Trees that did not come through the parser's limit must not exhaust the stack either.
@@ -102,9 +103,10 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
     return nullptr;
   }
   std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
-                                                                        : std::string("SceneObject");
+                                                                       : std::string("SceneObject");
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-  if (!checkNode(node, node.contains("name") && !node["name"].is_string() ? unnamed : path, b)) return nullptr;
+  if (!checkNode(node, node.contains("name") && !node["name"].is_string() ? unnamed : path, b))
+    return nullptr;
   bool rect = node.value("rect", false);
   SceneObject* object = SceneObject::Create(name, rect ? TransformKind::Rect : TransformKind::Plain);
   b.created.push_back(object);
@@ -237,7 +239,8 @@ void setFields(Build& b) {
     try {
       p.field->set(p.component, resolveValue(*p.value, p.field->type, b));
     } catch (const std::exception& e) {
-      Log::Error(fmt::format("Template: field '{}' of {}: {}", p.field->name, p.component->typeName(), e.what()));
+      Log::Error(
+          fmt::format("Template: field '{}' of {}: {}", p.field->name, p.component->typeName(), e.what()));
     }
   }
 }
@@ -260,8 +263,10 @@ std::vector<SceneObject*> instantiate(const json& nodes, Transform* parent, cons
   try {
     for (std::size_t i = 0; ok && i < nodes.size(); ++i) {
       SceneObject* root = buildNode(nodes[i], parent, "", 0, b);
-      if (!root) ok = false;
-      else roots.push_back(root);
+      if (!root)
+        ok = false;
+      else
+        roots.push_back(root);
     }
     if (ok) setFields(b);
   } catch (const std::exception& e) {

@@ -20,12 +20,18 @@ constexpr std::uint64_t kDeflateMaxRatio = 1032;
 
 int pngChannels(std::uint8_t colorType) {
   switch (colorType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 0;
+    case 0:
+      return 1;
+    case 2:
+      return 3;
+    case 3:
+      return 1;
+    case 4:
+      return 2;
+    case 6:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -40,7 +46,8 @@ Status checkHuffmanTables(const std::uint8_t* p, std::size_t length) {
   while (at < length) {
     if (length - at < 17) return Fail("JPEG Huffman table is cut short");
     std::uint8_t classAndId = p[at];
-    if ((classAndId >> 4) > 1 || (classAndId & 0x0F) > 3) return Fail("JPEG Huffman table has a bad class or id");
+    if ((classAndId >> 4) > 1 || (classAndId & 0x0F) > 3)
+      return Fail("JPEG Huffman table has a bad class or id");
     std::size_t codes = 0;
     for (int i = 1; i <= 16; ++i) codes += p[at + static_cast<std::size_t>(i)];
     if (codes > 256) return Fail(fmt::format("JPEG Huffman table declares {} codes (at most 256)", codes));
@@ -55,11 +62,14 @@ Status checkHuffmanTables(const std::uint8_t* p, std::size_t length) {
 
 Result<ImageInfo> ImageCheck::Inspect(std::span<const std::uint8_t> bytes, std::size_t maxPixels) {
   Result<ImageInfo> info = Fail("not a PNG or JPEG image");
-  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) info = inspectPng(bytes);
-  else if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) info = inspectJpeg(bytes);
+  if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0)
+    info = inspectPng(bytes);
+  else if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
+    info = inspectJpeg(bytes);
   if (!info) return info;
   if (info->width < 1 || info->height < 1 || info->width > kMaxSide || info->height > kMaxSide)
-    return Fail(fmt::format("a {}x{} image is refused (each side 1 to {})", info->width, info->height, kMaxSide));
+    return Fail(
+        fmt::format("a {}x{} image is refused (each side 1 to {})", info->width, info->height, kMaxSide));
   std::size_t pixels = static_cast<std::size_t>(info->width) * static_cast<std::size_t>(info->height);
   if (pixels > maxPixels)
     return Fail(fmt::format("a {}x{} image ({} pixels) is over the budget of {} pixels", info->width,
@@ -83,7 +93,8 @@ Result<ImageInfo> ImageCheck::inspectPng(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* data = p + at + 8;
     bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
     // Some encoders put a private chunk first; every decoder needs the header before the data.
-    if (!header && !isHeader && std::memcmp(type, "CgBI", 4) != 0) return Fail("PNG does not start with IHDR");
+    if (!header && !isHeader && std::memcmp(type, "CgBI", 4) != 0)
+      return Fail("PNG does not start with IHDR");
     if (isHeader) {
       if (header || length != 13) return Fail("PNG has a bad IHDR");
       header = true;
@@ -106,8 +117,8 @@ Result<ImageInfo> ImageCheck::inspectPng(std::span<const std::uint8_t> bytes) {
   }
   if (!header) return Fail("PNG has no IHDR");
   if (compressed == 0) return Fail("PNG has no image data");
-  // Interlaced images add one filter byte per pass row: a few more rows at most.
-  std::uint64_t needed = rowBytes * (static_cast<std::uint64_t>(info.height) + 16);
+  // Pixel bytes only, without filter bytes: a lower bound for interlaced images too.
+  std::uint64_t needed = (rowBytes - 1) * static_cast<std::uint64_t>(info.height);
   if (needed > compressed * kDeflateMaxRatio + 1024)
     return Fail(fmt::format("PNG image data ({} bytes) is far too short for a {}x{} image", compressed,
                             info.width, info.height));

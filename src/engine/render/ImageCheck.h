@@ -27,7 +27,8 @@ class ImageCheck {
   static constexpr int kMaxSide = 16384;
 
   // The image's format and size, or why the bytes must not be decoded.
-  static Result<ImageInfo> Inspect(std::span<const std::uint8_t> bytes, std::size_t maxPixels = kDefaultMaxPixels);
+  static Result<ImageInfo> Inspect(std::span<const std::uint8_t> bytes,
+                                   std::size_t maxPixels = kDefaultMaxPixels);
 
  private:
   static Result<ImageInfo> inspectPng(std::span<const std::uint8_t> bytes);

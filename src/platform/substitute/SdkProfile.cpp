@@ -129,7 +129,8 @@ void readAll(const json& j, SdkProfile& p) {
 std::optional<SdkProfile> SdkProfile::FromJson(const std::string& text, std::string* error) {
   auto parsed = engine::ParseJsonInput(text);
   if (!parsed || !parsed->is_object()) {
-    if (error) *error = parsed ? "the SDK profile is not a JSON object" : "the SDK profile: " + parsed.error();
+    if (error)
+      *error = parsed ? "the SDK profile is not a JSON object" : "the SDK profile: " + parsed.error();
     return std::nullopt;
   }
   const json& j = *parsed;
