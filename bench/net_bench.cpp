@@ -28,6 +28,10 @@ struct Fixture {
   std::unique_ptr<tools::ContentServer> server;
   std::string base;
 
+  // Both peers write a file that does not exist yet: overwriting one costs its truncation.
+  fs::path freshOutput(const char* name) { return root / fmt::format("out/{}-{}.bin", name, ++outputs); }
+  int outputs = 0;
+
   Fixture() {
     fs::create_directories(root / "site/small");
     fs::create_directories(root / "out");
@@ -75,7 +79,8 @@ void BM_StreamingRequest200MB(benchmark::State& state) {
     engine.application().targetFrameRate = 60;
     resetPeakRss();
     long before = statusKb("VmRSS:");
-    sprout::SingleStreamingWebRequest request(f.base + "/big.bin", (f.root / "out/big.bin").string(), 0);
+    const fs::path out = f.freshOutput("big");
+    sprout::SingleStreamingWebRequest request(f.base + "/big.bin", out.string(), 0);
     while (request.keepWaiting()) {
       if (paced)
         engine.Run({.maxFrames = 1});
@@ -84,18 +89,24 @@ void BM_StreamingRequest200MB(benchmark::State& state) {
     }
     request.Dispose();
     growthKb = std::max(growthKb, statusKb("VmHWM:") - before);
-    if (request.IsError() || fs::file_size(f.root / "out/big.bin") != kBigSize)
-      state.SkipWithError("download failed");
+    if (request.IsError() || fs::file_size(out) != kBigSize) state.SkipWithError("download failed");
+    state.PauseTiming();
+    fs::remove(out);
+    state.ResumeTiming();
   }
   state.counters["peak_rss_growth_MB"] = growthKb / 1024.0;
 }
 
 void BM_Curl200MB(benchmark::State& state) {
   auto& f = fixture();
-  std::string command =
-      fmt::format("curl -s -o {} {}/big.bin", (f.root / "out/curl-big.bin").string(), f.base);
-  for (auto _ : state)
+  for (auto _ : state) {
+    const fs::path out = f.freshOutput("curl-big");
+    std::string command = fmt::format("curl -s -o {} {}/big.bin", out.string(), f.base);
     if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
+    state.PauseTiming();
+    fs::remove(out);
+    state.ResumeTiming();
+  }
 }
 
 void BM_DownloadSingleFiles1000(benchmark::State& state) {

@@ -60,8 +60,8 @@ Engine& Engine::Require() {
 
 void Engine::RegisterComponent(Component* c) {
   if (!ComponentHooks::wantsFrameHooks(c)) return;
-  unsigned lists = c->hookMask_ | (1u << kAllList);
-  for (int list = 0; list < 4; ++list) {
+  unsigned lists = c->hookMask_ | BitOf(HookList::All);
+  for (std::size_t list = 0; list < kHookListCount; ++list) {
     if (!(lists & (1u << list))) continue;
     c->frameSlot_[list] = hookLists_[list].size();
     hookLists_[list].push_back(c);
@@ -70,7 +70,7 @@ void Engine::RegisterComponent(Component* c) {
 }
 
 void Engine::UnregisterComponent(Component* c) {
-  for (int list = 0; list < 4; ++list) {
+  for (std::size_t list = 0; list < kHookListCount; ++list) {
     std::size_t slot = c->frameSlot_[list];
     if (slot < hookLists_[list].size() && hookLists_[list][slot] == c) {
       hookLists_[list][slot] = nullptr;
@@ -98,10 +98,10 @@ void Engine::Tick() {
   runFixedSteps();
   runFrameHooks(FramePhase::Input);
   runStarts();
-  runHooks(0, &ComponentHooks::update);
+  runHooks(HookList::Update, &ComponentHooks::update);
   tasks_.RunUpdatePoint();
   runFrameHooks(FramePhase::AfterUpdate);
-  runHooks(1, &ComponentHooks::late);
+  runHooks(HookList::Late, &ComponentHooks::late);
   runFrameHooks(FramePhase::Render);
   tasks_.RunEndOfFramePoint();
   runFrameHooks(FramePhase::EndOfFrame);
@@ -210,7 +210,7 @@ void Engine::runFixedSteps() {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = true;
-    runHooks(2, &ComponentHooks::fixed);
+    runHooks(HookList::Fixed, &ComponentHooks::fixed);
     tasks_.RunFixedPoint();
     time_.inFixedStep = false;
   }
@@ -232,8 +232,8 @@ void Engine::runStarts() {
   }
 }
 
-void Engine::runHooks(int list, void (*call)(Component*)) {
-  auto& components = hookLists_[list];
+void Engine::runHooks(HookList list, void (*call)(Component*)) {
+  auto& components = hookLists_[IndexOf(list)];
   const std::size_t count = components.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components[i];
@@ -242,7 +242,7 @@ void Engine::runHooks(int list, void (*call)(Component*)) {
 }
 
 void Engine::compactComponents() {
-  for (int list = 0; list < 4; ++list) {
+  for (std::size_t list = 0; list < kHookListCount; ++list) {
     if (freedSlots_[list] == 0) continue;
     auto& components = hookLists_[list];
     std::size_t out = 0;
@@ -258,7 +258,7 @@ void Engine::compactComponents() {
 
 void Engine::SetFocus(bool hasFocus) {
   application_.hasFocus_ = hasFocus;
-  auto& all = hookLists_[kAllList];
+  auto& all = hookLists_[IndexOf(HookList::All)];
   for (std::size_t i = 0; i < all.size(); ++i)
     if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::focus(c, hasFocus);
   application_.focusChanged.Raise(hasFocus);
@@ -266,7 +266,7 @@ void Engine::SetFocus(bool hasFocus) {
 
 void Engine::SetPause(bool paused) {
   application_.isPaused_ = paused;
-  auto& all = hookLists_[kAllList];
+  auto& all = hookLists_[IndexOf(HookList::All)];
   for (std::size_t i = 0; i < all.size(); ++i)
     if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::pause(c, paused);
   application_.pauseChanged.Raise(paused);

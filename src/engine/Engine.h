@@ -13,6 +13,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tasks/TaskScheduler.h"
@@ -80,12 +81,14 @@ class Engine {
   bool awakeSuspended() const { return awakeSuspension_ > 0; }
   void SuspendAwake() { ++awakeSuspension_; }
   void ResumeAwake(const std::vector<SceneObject*>& created);
-  std::size_t componentCount() const { return hookLists_[kAllList].size() - freedSlots_[kAllList]; }
+  std::size_t componentCount() const {
+    return hookLists_[IndexOf(HookList::All)].size() - freedSlots_[IndexOf(HookList::All)];
+  }
 
  private:
   void runFixedSteps();
   void runStarts();
-  void runHooks(int list, void (*call)(Component*));
+  void runHooks(HookList list, void (*call)(Component*));
   void runFrameHooks(FramePhase phase);
   void runPosted();
   // Runs posted work as it arrives until the wall clock reaches `deadline` (steady seconds).
@@ -102,11 +105,9 @@ class Engine {
   TaskScheduler tasks_;
   SceneManager scenes_;
 
-  // Hook lists: update, late, fixed, and every registered component (focus and pause).
-  // Null slots are compacted at the end of the frame.
-  static constexpr int kAllList = 3;
-  std::vector<Component*> hookLists_[4];
-  std::size_t freedSlots_[4] = {0, 0, 0, 0};
+  // By HookList. Null slots are compacted at the end of the frame.
+  std::vector<Component*> hookLists_[kHookListCount];
+  std::size_t freedSlots_[kHookListCount] = {0, 0, 0, 0};
   std::vector<ObjectId> pendingStart_;  // by id: a component may be destroyed before it starts
   std::vector<ObjectId> pendingDestroy_;
 

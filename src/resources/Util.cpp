@@ -9,11 +9,13 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <new>
 #include <random>
 #include <sstream>
 
@@ -199,7 +201,11 @@ std::string Util::md5file(const std::string& file) {
     return "";
   }
   constexpr std::size_t kChunk = 1 << 20;
-  auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kChunk);
+  // Page-aligned: a fresh 1 MiB allocation lands 16 bytes past a page boundary, and the kernel
+  // copies into such a buffer markedly slower.
+  std::unique_ptr<unsigned char, decltype(&std::free)> buffer(
+      static_cast<unsigned char*>(std::aligned_alloc(4096, kChunk)), &std::free);
+  if (!buffer) throw std::bad_alloc();
   for (;;) {
     ssize_t n = ::read(in.fd, buffer.get(), kChunk);
     if (n == 0) break;

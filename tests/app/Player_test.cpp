@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "resources/Util.h"
 #include "support/FaultServer.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "update/FileListing.h"
 #include "update/Obfuscator.h"

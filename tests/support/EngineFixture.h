@@ -8,6 +8,7 @@
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 
 namespace testing_support {
 

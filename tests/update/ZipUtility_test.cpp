@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "support/Files.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "update/TestZip.h"
 

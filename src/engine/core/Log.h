@@ -5,10 +5,8 @@
 #include <fmt/format.h>
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -37,30 +35,6 @@ class Log {
  private:
   struct State;
   static State& state();
-};
-
-// Records log lines while alive; tests use it to look for the system's own texts.
-class LogCapture {
- public:
-  struct Line {
-    LogLevel level;
-    std::string message;
-  };
-  LogCapture();
-  ~LogCapture();
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<Line> lines() const;
-  bool contains(std::string_view text) const;
-  bool containsAt(LogLevel level, std::string_view text) const;
-  int count(std::string_view text) const;
-  void clear();
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<Line> lines_;
-  int token_;
 };
 
 }  // namespace engine

@@ -37,6 +37,11 @@ struct Transfer {
   bool deliveryPosted = false;
   Engine* engine = nullptr;       // null once the main side is gone: nothing may be posted then
   std::function<void()> deliver;  // runs on the main thread, set with `engine`
+
+  // Makes room in the inbox for `incoming` more bytes without growing it past the limit (unless
+  // one piece alone is larger). A stream at least as long as the limit takes the limit at once, so
+  // it holds two buffers of the limit (this one and the one being drained) and never a growth copy.
+  void ReserveInboxFor(std::size_t incoming);
 };
 
 }  // namespace engine

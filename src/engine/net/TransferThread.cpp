@@ -123,6 +123,7 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     postDelivery(t);
     return CURL_WRITEFUNC_PAUSE;
   }
+  t.ReserveInboxFor(n);
   t.inbox.insert(t.inbox.end(), data, data + n);
   postDelivery(t);
   return n;

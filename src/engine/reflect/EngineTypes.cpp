@@ -25,7 +25,7 @@ Transform* componentTransform(Component& c) { return c.transform(); }
 void setParent(Transform& t, Transform* parent, bool stays) { t.SetParent(parent, stays); }
 Transform* findChild(Transform& t, std::string path) { return t.Find(path); }
 SceneObject* transformObject(Transform& t) { return t.sceneObject(); }
-std::string objectName(SceneObject& o) { return o.name(); }
+const std::string& objectName(SceneObject& o) { return o.name(); }
 
 std::shared_ptr<Texture2D> newTexture(int width, int height) { return Texture2D::Create(width, height); }
 std::string textureName(Texture2D& t) { return t.name(); }

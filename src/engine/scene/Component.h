@@ -20,6 +20,13 @@ class Transform;
 class FrameTaskBase;
 class TaskHandle;
 
+// The engine's per-frame lists of components: one per per-frame hook, and one of every registered
+// component (for focus and pause).
+enum class HookList : unsigned { Update, Late, Fixed, All };
+constexpr std::size_t kHookListCount = 4;
+constexpr std::size_t IndexOf(HookList list) { return static_cast<std::size_t>(list); }
+constexpr unsigned BitOf(HookList list) { return 1u << IndexOf(list); }
+
 class Component : public Object {
  public:
   Component();
@@ -63,7 +70,12 @@ class Component : public Object {
  public:
   // Which of the per-frame hooks a class overrides. Only those are called, so a component
   // without a per-frame hook costs nothing per frame.
-  enum Hook : unsigned { kUpdateHook = 1, kLateHook = 2, kFixedHook = 4, kAllHooks = 7 };
+  enum Hook : unsigned {
+    kUpdateHook = BitOf(HookList::Update),
+    kLateHook = BitOf(HookList::Late),
+    kFixedHook = BitOf(HookList::Fixed),
+    kAllHooks = kUpdateHook | kLateHook | kFixedHook
+  };
   // Hooks are protected; a probe derived from T may name them. (Hooks overridden as private, or a
   // final class, fall back to calling every hook.)
   template <class T>
@@ -96,9 +108,9 @@ class Component : public Object {
   bool hookEnabled_ = false;  // onEnable ran and onDisable has not
   unsigned hookMask_ = kAllHooks;
   int runningTasks_ = 0;  // kept by the scheduler, so stopping a component's tasks can skip the scan
-  // Index in each of the engine's lists (update, late, fixed, all).
-  std::size_t frameSlot_[4] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
-                               static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
+  // Index in each of the engine's hook lists, by HookList.
+  std::size_t frameSlot_[kHookListCount] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                                            static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
   std::unordered_map<std::string, MessageHandler> messageHandlers_;
 
   void runAwake();

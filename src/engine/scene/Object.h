@@ -6,15 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/SlotTable.h"
+
 namespace engine {
 
-struct ObjectId {
-  std::uint32_t index = 0;  // 0 is never a live slot
-  std::uint32_t generation = 0;
-  bool operator==(const ObjectId&) const = default;
-  bool operator<(const ObjectId& o) const { return index != o.index ? index < o.index : generation < o.generation; }
-  explicit operator bool() const { return index != 0; }
-};
+using ObjectId = SlotId;
 
 class Object {
  public:

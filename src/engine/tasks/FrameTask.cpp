@@ -36,17 +36,16 @@ bool FrameTaskBase::adoptInto(TaskState& awaiting) {
 }
 
 TaskState* TaskHandle::state() const {
-  if (!slots_ || slot_ == 0 || slot_ >= slots_->slots.size()) return nullptr;
-  const auto& s = slots_->slots[slot_];
-  if (s.generation != generation_ || !s.state || s.state->done) return nullptr;
-  return s.state;
+  if (!slots_) return nullptr;
+  TaskState* s = slots_->table.Resolve(id_);
+  return s && !s->done ? s : nullptr;
 }
 
 void TaskHandle::Stop() {
   if (TaskState* s = state(); s && slots_->scheduler) slots_->scheduler->Stop(*s);
 }
 
-void SimpleWaitAwaiter::suspendTimed(TaskState& s) const {
+void SimpleWaitAwaiter::suspendIn(TaskState& s) const {
   s.wait.kind = kind;
   if (!s.scheduler) return;
   const Time& t = s.scheduler->time();

@@ -24,12 +24,23 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/SlotTable.h"
+
 namespace engine {
 
 class Component;
 class TaskScheduler;
 
-enum class WaitKind { None, NextFrame, EndOfFrame, FixedStep, Seconds, RealSeconds, Condition, Task };
+enum class WaitKind : std::uint8_t {
+  None,
+  NextFrame,
+  EndOfFrame,
+  FixedStep,
+  Seconds,
+  RealSeconds,
+  Condition,
+  Task
+};
 
 struct TaskState;
 
@@ -37,8 +48,10 @@ struct TaskState;
 // waiting tasks is bound by how many cache lines each one touches.
 struct TaskWait {
   WaitKind kind = WaitKind::None;
-  std::int64_t afterFrame = 0;                       // NextFrame: resume in a frame later than this one
-  double until = 0;                                  // Seconds / RealSeconds: absolute time to resume at
+  union {
+    std::int64_t afterFrame = 0;  // NextFrame: resume in a frame later than this one
+    double until;                 // Seconds / RealSeconds: absolute time to resume at
+  };
   TaskState* child = nullptr;                        // Task
   std::unique_ptr<std::function<bool()>> condition;  // Condition
 };
@@ -48,12 +61,10 @@ struct TaskWait {
 struct TaskState {
   // The fields a frame reads for every waiting task come first, next to the frame's own header.
   bool done = false;
-  bool stopped = false;
-  std::uint32_t slot = 0;
+  SlotId id;  // in the scheduler's slot table, through which handles see the task
   std::coroutine_handle<> handle;
   const std::int64_t* frameCount = nullptr;  // the scheduler's frame counter, for next-frame waits
   TaskWait wait;
-  std::uint32_t generation = 0;
   TaskState* parent = nullptr;  // the task waiting on this one
   Component* owner = nullptr;   // null for tasks started on the scheduler itself
   TaskScheduler* scheduler = nullptr;
@@ -184,15 +195,9 @@ struct TaskPromise<void> : TaskPromiseBase {
   void return_void() {}
 };
 
-// The slots through which handles see whether a task is still running; shared with every handle
-// so that a handle outliving its scheduler still reads "done".
+// Shared with every handle so that a handle outliving its scheduler still reads "done".
 struct TaskSlots {
-  struct Slot {
-    TaskState* state = nullptr;
-    std::uint32_t generation = 1;
-  };
-  std::vector<Slot> slots{1};
-  std::vector<std::uint32_t> free;
+  SlotTable<TaskState> table;
   TaskScheduler* scheduler = nullptr;
 };
 
@@ -200,42 +205,44 @@ struct TaskSlots {
 class TaskHandle {
  public:
   TaskHandle() = default;
-  TaskHandle(std::shared_ptr<TaskSlots> slots, std::uint32_t slot, std::uint32_t generation)
-      : slots_(std::move(slots)), slot_(slot), generation_(generation) {}
+  TaskHandle(std::shared_ptr<TaskSlots> slots, SlotId id) : slots_(std::move(slots)), id_(id) {}
   bool done() const { return state() == nullptr; }
   bool running() const { return !done(); }
   void Stop();
-  bool operator==(const TaskHandle& o) const {
-    return slots_ == o.slots_ && slot_ == o.slot_ && generation_ == o.generation_;
-  }
+  bool operator==(const TaskHandle& o) const { return slots_ == o.slots_ && id_ == o.id_; }
 
  private:
   TaskState* state() const;
   std::shared_ptr<TaskSlots> slots_;
-  std::uint32_t slot_ = 0;
-  std::uint32_t generation_ = 0;
+  SlotId id_;
 };
 
 // Awaitables. Each records its wait in the awaiting task's state.
 // Frame, fixed-step and time waits carry no callable, so waiting on them allocates nothing.
+// The most common wait carries nothing, so it adds nothing to the task's frame.
+struct NextFrameAwaiter {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) const noexcept {
+    TaskState& s = h.promise().state;
+    s.wait.kind = WaitKind::NextFrame;
+    s.wait.afterFrame = *s.frameCount;  // set when the task was started, before it first ran
+  }
+  void await_resume() const noexcept {}
+};
+
 struct SimpleWaitAwaiter {
   WaitKind kind;
   double seconds = 0;
   bool await_ready() const noexcept { return false; }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) const {
-    TaskState& s = h.promise().state;
-    if (kind == WaitKind::NextFrame && s.frameCount) {
-      s.wait.kind = kind;
-      s.wait.afterFrame = *s.frameCount;
-      return;
-    }
-    suspendTimed(s);
+    suspendIn(h.promise().state);
   }
   void await_resume() const noexcept {}
 
  private:
-  void suspendTimed(TaskState& s) const;
+  void suspendIn(TaskState& s) const;
 };
 
 struct ConditionAwaiter {
@@ -251,7 +258,7 @@ struct ConditionAwaiter {
   void suspendIn(TaskState& s);
 };
 
-inline SimpleWaitAwaiter NextFrame() { return {WaitKind::NextFrame}; }
+inline NextFrameAwaiter NextFrame() { return {}; }
 inline SimpleWaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame}; }
 inline SimpleWaitAwaiter NextFixedStep() { return {WaitKind::FixedStep}; }
 inline SimpleWaitAwaiter WaitSeconds(double seconds) { return {WaitKind::Seconds, seconds}; }  // scaled time

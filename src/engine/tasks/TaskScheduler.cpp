@@ -8,22 +8,7 @@
 namespace engine {
 namespace {
 
-// Which frame point may resume a task waiting this way; -1 for none (it waits on another task).
-constexpr int pointListOf(WaitKind kind) {
-  switch (kind) {
-    case WaitKind::NextFrame:
-    case WaitKind::Seconds:
-    case WaitKind::RealSeconds:
-    case WaitKind::Condition:
-      return 0;
-    case WaitKind::EndOfFrame:
-      return 1;
-    case WaitKind::FixedStep:
-      return 2;
-    default:
-      return -1;
-  }
-}
+constexpr std::size_t indexOf(FramePoint point) { return static_cast<std::size_t>(point); }
 
 }  // namespace
 
@@ -48,17 +33,7 @@ TaskState* TaskScheduler::registerTask(FrameTaskBase task, Component* owner) {
   state->scheduler = this;
   state->frameCount = &time_.frameCount;
   if (owner) ++owner->runningTasks_;
-  std::uint32_t slot;
-  if (!slots_->free.empty()) {
-    slot = slots_->free.back();
-    slots_->free.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(slots_->slots.size());
-    slots_->slots.emplace_back();
-  }
-  slots_->slots[slot].state = state;
-  state->slot = slot;
-  state->generation = slots_->slots[slot].generation;
+  state->id = slots_->table.Add(state);
   tasks_.push_back(state);
   return state;
 }
@@ -66,7 +41,7 @@ TaskState* TaskScheduler::registerTask(FrameTaskBase task, Component* owner) {
 TaskHandle TaskScheduler::Start(FrameTaskBase task, Component* owner) {
   TaskState* state = registerTask(std::move(task), owner);
   if (!state) return {};
-  TaskHandle handle(slots_, state->slot, state->generation);
+  TaskHandle handle(slots_, state->id);
   // A task started outside a frame point (or from a frame's destructor) still runs with frames
   // alive: nothing it stops is reclaimed until the next frame point.
   ++depth_;
@@ -119,7 +94,6 @@ void TaskScheduler::finish(TaskState& state) {
 void TaskScheduler::Stop(TaskState& state) {
   if (state.done) return;
   markDone(state);
-  state.stopped = true;
   if (state.wait.kind == WaitKind::Task && state.wait.child) {
     TaskState* child = state.wait.child;
     child->parent = nullptr;
@@ -148,47 +122,64 @@ void TaskScheduler::StopAll() {
   reclaim();
 }
 
-bool TaskScheduler::ready(const TaskState& s, WaitKind point) const {
+bool TaskScheduler::readySlow(const TaskState& s) const {
   switch (s.wait.kind) {
     case WaitKind::NextFrame:
-      return point == WaitKind::NextFrame && time_.frameCount > s.wait.afterFrame;
+      return time_.frameCount > s.wait.afterFrame;
     case WaitKind::Seconds:
-      return point == WaitKind::NextFrame && time_.time >= s.wait.until;
+      return time_.time >= s.wait.until;
     case WaitKind::RealSeconds:
-      return point == WaitKind::NextFrame && clock_.Now() >= s.wait.until;
+      return clock_.Now() >= s.wait.until;
     case WaitKind::Condition:
-      return point == WaitKind::NextFrame && (*s.wait.condition)();
-    case WaitKind::EndOfFrame:
-      return point == WaitKind::EndOfFrame;
-    case WaitKind::FixedStep:
-      return point == WaitKind::FixedStep;
+      return (*s.wait.condition)();
     default:
-      return false;
+      return true;  // end-of-frame and fixed-step waits are ready at their point
   }
 }
-
-int TaskScheduler::listOf(WaitKind kind) const { return pointListOf(kind); }
 
 void TaskScheduler::enqueue(TaskState& s) {
-  int list = pointListOf(s.wait.kind);
-  if (list >= 0) waiting_[list].push_back(&s);
+  if (std::optional<FramePoint> point = FramePointOf(s.wait.kind)) waiting_[indexOf(*point)].push_back(&s);
 }
 
-void TaskScheduler::runPoint(WaitKind point) {
-  ++depth_;
-  int list = listOf(point);
-  // Tasks that wait again are queued anew while this batch runs.
-  std::vector<TaskState*>& batch = batch_[list];
-  batch.swap(waiting_[list]);
-  waiting_[list].reserve(batch.size());
-  for (TaskState* s : batch) {
-    if (s->done || pointListOf(s->wait.kind) != list) continue;
-    if (ready(*s, point))
-      Resume(*s);
-    else
-      waiting_[list].push_back(s);
+bool TaskScheduler::resumeAt(TaskState& s, FramePoint point) {
+  if (s.wait.kind == WaitKind::Condition) s.wait.condition.reset();
+  s.wait.kind = WaitKind::None;
+  s.handle.resume();
+  if (s.done) return false;
+  if (s.handle.done()) {
+    finish(s);
+    return false;
   }
-  batch.clear();
+  std::optional<FramePoint> next = FramePointOf(s.wait.kind);
+  if (next == point) return true;
+  if (next) waiting_[indexOf(*next)].push_back(&s);
+  return false;
+}
+
+void TaskScheduler::runPoint(FramePoint point) {
+  ++depth_;
+  // The list is compacted in place: a task that waits at this point again keeps its entry, so the
+  // common frame (every task waits one more frame) moves nothing. Tasks queued while the point
+  // runs land past `count` and wait for the next time.
+  std::vector<TaskState*>& list = waiting_[indexOf(point)];
+  const std::size_t count = list.size();
+  const std::int64_t frame = time_.frameCount;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    TaskState* s = list[i];
+    if (s->done) continue;
+    const WaitKind kind = s->wait.kind;
+    bool stays;
+    if (kind == WaitKind::NextFrame && point == FramePoint::Update)  // the common case: one comparison
+      stays = frame <= s->wait.afterFrame || resumeAt(*s, point);
+    else if (FramePointOf(kind) != point)
+      stays = false;  // it waits elsewhere now
+    else
+      stays = !readySlow(*s) || resumeAt(*s, point);
+    if (stays) list[kept++] = s;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept),
+             list.begin() + static_cast<std::ptrdiff_t>(count));
   --depth_;
   reclaim();
 }
@@ -204,18 +195,15 @@ void TaskScheduler::reclaim() {
     return true;
   });
   for (TaskState* s : finished) {
-    auto& slot = slots_->slots[s->slot];
-    slot.state = nullptr;
-    ++slot.generation;
-    slots_->free.push_back(s->slot);
+    slots_->table.Remove(s->id);
     // Destroying the frame runs the task's local destructors, which may stop other tasks.
     s->handle.destroy();
   }
 }
 
-void TaskScheduler::RunUpdatePoint() { runPoint(WaitKind::NextFrame); }
-void TaskScheduler::RunEndOfFramePoint() { runPoint(WaitKind::EndOfFrame); }
-void TaskScheduler::RunFixedPoint() { runPoint(WaitKind::FixedStep); }
+void TaskScheduler::RunUpdatePoint() { runPoint(FramePoint::Update); }
+void TaskScheduler::RunEndOfFramePoint() { runPoint(FramePoint::EndOfFrame); }
+void TaskScheduler::RunFixedPoint() { runPoint(FramePoint::FixedStep); }
 
 std::size_t TaskScheduler::activeCount() const {
   return static_cast<std::size_t>(

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -11,6 +12,31 @@
 namespace engine {
 
 class Clock;
+
+// The points of a frame at which waiting tasks may resume, in frame order.
+enum class FramePoint {
+  Update,      // after the components' per-frame hooks: next-frame, time and condition waits
+  EndOfFrame,  // after rendering
+  FixedStep,   // after each fixed step's hooks
+};
+constexpr std::size_t kFramePointCount = 3;
+
+// The frame point that may resume a task waiting this way; none while it waits on another task.
+constexpr std::optional<FramePoint> FramePointOf(WaitKind kind) {
+  switch (kind) {
+    case WaitKind::NextFrame:
+    case WaitKind::Seconds:
+    case WaitKind::RealSeconds:
+    case WaitKind::Condition:
+      return FramePoint::Update;
+    case WaitKind::EndOfFrame:
+      return FramePoint::EndOfFrame;
+    case WaitKind::FixedStep:
+      return FramePoint::FixedStep;
+    default:
+      return std::nullopt;
+  }
+}
 
 class TaskScheduler {
  public:
@@ -41,20 +67,21 @@ class TaskScheduler {
   void Resume(TaskState& state);
   void finish(TaskState& state);
   void markDone(TaskState& state);
-  bool ready(const TaskState& s, WaitKind point) const;
-  void runPoint(WaitKind point);
+  // Whether a task waiting on time, a condition or a frame point may resume now.
+  bool readySlow(const TaskState& s) const;
+  void runPoint(FramePoint point);
+  // Resumes a task taken from `point`'s list; true when it waits at that point again.
+  bool resumeAt(TaskState& s, FramePoint point);
   void enqueue(TaskState& s);
-  int listOf(WaitKind kind) const;
   // Destroys the frames of finished tasks once nothing refers to them.
   void reclaim();
 
   const Time& time_;
   const Clock& clock_;
   std::vector<TaskState*> tasks_;  // started and not yet reclaimed
-  // Tasks by the frame point that may resume them: update (frame, time, condition), end of frame,
-  // fixed step. Tasks waiting on another task are in none; the child's end resumes them.
-  std::vector<TaskState*> waiting_[3];
-  std::vector<TaskState*> batch_[3];  // the list being resumed; kept to reuse its capacity
+  // Tasks by the frame point that may resume them. Tasks waiting on another task are in none; the
+  // child's end resumes them.
+  std::vector<TaskState*> waiting_[kFramePointCount];
   std::shared_ptr<TaskSlots> slots_;
   std::size_t finishedSinceReclaim_ = 0;
   int depth_ = 0;  // frame points in progress

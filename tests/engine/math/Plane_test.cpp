@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/MathTestSupport.h"
+#include "engine/math/MathTestSupport.h"
 
 using namespace engine;
 using engine::mathtest::ExpectNear;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/TextAsset.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 

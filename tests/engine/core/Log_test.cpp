@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
+
 TEST(Log, ListenersSeeEveryLevel) {
   engine::LogCapture capture;
   engine::Log::Info("a>> info");

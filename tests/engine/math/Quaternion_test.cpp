@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/MathTestSupport.h"
+#include "engine/math/MathTestSupport.h"
 
 using namespace engine;
 using engine::mathtest::ExpectNear;

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/BundleTestSupport.h"
+#include "engine/assets/BundleTestSupport.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using Names = std::vector<std::string>;

@@ -5,8 +5,9 @@
 #include <fstream>
 #include <random>
 
-#include "engine/BundleTestSupport.h"
+#include "engine/assets/BundleTestSupport.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tools/BundlePacker.h"
 
