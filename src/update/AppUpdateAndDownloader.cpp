@@ -504,6 +504,11 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
     co_return;
   }
   for (ListedFile& file : *files) {
+    // The listing of the application being updated moves with the files; it cannot be one.
+    if (file.relative == listingName) {
+      failJob(app, "path of the host's own files refused: " + engine::QuoteForLog(file.relative), false);
+      co_return;
+    }
     switch (file.state) {
       case ListedFile::State::Current:
         break;

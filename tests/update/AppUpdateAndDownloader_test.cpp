@@ -366,6 +366,22 @@ TEST_F(UpdateGameTest, ProgressEventsCountArrivedFiles) {
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 }
 
+TEST_F(UpdateGameTest, ASubAppsListingMayNotNameItsOwnListing) {
+  // Not installed yet, so no folder tells that puzzle.txt is a listing; the job knows.
+  server.AddFile("ios/test/3/puzzle.zip.txt", "probe");
+  FileListing listing;
+  listing.Add("puzzle/a.abx", Md5("a"));
+  listing.Add("puzzle.txt", Md5("x"));
+  server.AddFile("ios/test/3/puzzle.txt", listing.ToText());
+  server.AddFile("ios/test/3/puzzle/a.abx", "a");
+  engine::LogCapture logs;
+  ASSERT_TRUE(update("puzzle", 3, 2));
+  EXPECT_EQ(calls, (std::vector<std::string>{"fail:puzzle", "complete:puzzle"}));
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "the host's own files refused"));
+  EXPECT_FALSE(fs::exists(store("puzzle.txt")));
+  EXPECT_EQ(server.requestCount("ios/test/3/puzzle/a.abx"), 0);
+}
+
 TEST_F(UpdateGameTest, CreatingTheUpdaterUndoesAnInstallAKilledRunLeftHalfDone) {
   install("mainapp", {{"a.txt", "old a"}, {"b.txt", "old b"}});
   const std::string oldListing = ReadText(store("mainapp.txt"));
