@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
