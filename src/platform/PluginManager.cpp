@@ -25,7 +25,7 @@
 namespace sprout {
 using engine::Log;
 
-engine::Handle<PluginManager> PluginManager::m_instance;
+engine::PersistentSingleton<PluginManager> PluginManager::m_instance{PluginManager::kObjectName};
 
 namespace {
 // Numbers are written and read the same way whatever the user's locale; fmt and from_chars
@@ -65,23 +65,12 @@ nlohmann::json parseRecord(const std::string& text) {
 PluginManager::PluginManager() = default;
 PluginManager::~PluginManager() = default;
 
-PluginManager* PluginManager::Instance() {
-  if (PluginManager* existing = m_instance.get()) return existing;
-  engine::SceneObject* object = engine::SceneObject::Create(kObjectName);
-  object->AddComponent<PluginManager>();
-  return m_instance.get();
-}
+PluginManager* PluginManager::Instance() { return m_instance.Instance(); }
 
-bool PluginManager::IsInited() { return !m_instance.isNull(); }
+bool PluginManager::IsInited() { return m_instance.exists(); }
 
 void PluginManager::onCreate() {
-  if (PluginManager* existing = m_instance.get(); existing && existing != this) {
-    engine::Destroy(sceneObject());
-    return;
-  }
-  sceneObject()->setName(kObjectName);
-  m_instance = this;
-  engine::KeepAcrossScenes(sceneObject());
+  if (!m_instance.Claim(this)) return;
   // The banner task of autoShowBanner arrives with the ad members.
   if (IsDevicePlatform()) internalSDk();
   useInvariantCulture();
@@ -89,7 +78,7 @@ void PluginManager::onCreate() {
 }
 
 void PluginManager::onDestroy() {
-  if (m_instance.get() == this) m_instance = nullptr;
+  m_instance.Release(this);
 }
 
 std::shared_ptr<InternalSDKManagerScript> PluginManager::internalSDk() {
