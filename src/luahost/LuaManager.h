@@ -50,8 +50,6 @@ class LuaManager : public engine::Component {
   void CloseLater();
   void OpenLibs();
 
-  std::string typeName() const override { return "LuaManager"; }
-
  protected:
   void onCreate() override;
   void onDestroy() override;

@@ -112,8 +112,6 @@ class PluginManager : public engine::Component {
   static MicrophoneStatus ParseMicrophoneStatus(const std::string& json);
   static PickImageFinished ParsePickImageFinished(const std::string& json);
 
-  std::string typeName() const override { return "PluginManager"; }
-
  protected:
   void onCreate() override;
   void onDestroy() override;

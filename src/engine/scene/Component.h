@@ -50,8 +50,6 @@ class Component : public Object {
   void HandleMessage(const std::string& name, MessageHandler handler);
   bool ReceiveMessage(const std::string& name, const Value& arg);
 
-  std::string typeName() const override { return "Component"; }
-
  protected:
   virtual void onCreate() {}
   virtual void onEnable() {}
