@@ -1,3 +1,4 @@
+#include "engine/core/Files.h"
 #include "luabind/LuaFileLoader.h"
 
 #include <algorithm>
@@ -93,11 +94,9 @@ std::optional<std::string> LuaFileLoader::ReadFile(const std::string& fileName) 
   if (beZip) return ReadZipFile(fileName);
   std::string path = FindFile(fileName);
   if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  engine::Result<std::string> text = engine::ReadFileBytes(path);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 void LuaFileLoader::Dispose() {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/Engine.h"
+#include "engine/core/Files.h"
 #include "update/ContentStore.h"
 
 namespace sprout {
@@ -46,9 +47,9 @@ void LuaLoader::AddBundle(const std::string& bundleName) {
     path = ContentStore::PersistentRoot() + "/" + name;
     if (!fs::is_regular_file(path, ec)) return;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::Result<std::string> file = engine::ReadFileBytes(path);
+  if (!file) return;
+  std::vector<std::uint8_t> bytes(file->begin(), file->end());
   auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes));
   if (!bundle) return;
   AddBundle(KeyOfBundleFile(name), std::move(bundle));

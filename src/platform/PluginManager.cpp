@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Convert.h"
@@ -258,9 +259,9 @@ void PluginManager::MicrophoneStatusInfo(const std::string& message) {
 
 namespace {
 std::shared_ptr<engine::Texture2D> loadPicture(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::Result<std::string> file = engine::ReadFileBytes(path);
+  if (!file) return nullptr;
+  std::vector<std::uint8_t> bytes(file->begin(), file->end());
   auto texture = engine::Texture2D::Create(2, 2, engine::TextureFormat::RGBA8);
   if (!texture->LoadImage(bytes)) return nullptr;
   return texture;

@@ -12,6 +12,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Files.h"
 
 namespace tools {
 
@@ -48,10 +49,9 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }
 
 bool ReadFile(const fs::path& path, std::vector<uint8_t>* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, "cannot read " + path.string());
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(error, "cannot read " + path.string());
+  engine::Result<std::string> file = engine::ReadFileBytes(path);
+  if (!file) return Fail(error, "cannot read " + path.string());
+  out->assign(file->begin(), file->end());
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "BuildSettings.h"
 #include "engine/Engine.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "update/ContentStore.h"
 
@@ -18,11 +19,9 @@ using engine::Log;
 namespace {
 
 std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  engine::Result<std::string> file = engine::ReadFileBytes(path);
+  if (!file) return std::nullopt;
+  return std::vector<std::uint8_t>(file->begin(), file->end());
 }
 
 bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
