@@ -1,4 +1,5 @@
 #include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "luabind/LuaFileLoader.h"
 
 #include <algorithm>
@@ -9,11 +10,7 @@
 namespace luabind {
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+using engine::Lower;
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "update/ContentStore.h"
 
 namespace sprout {
@@ -16,11 +17,7 @@ namespace {
 // Lua source is always read from bundles in this application.
 constexpr bool kLuaBundleMode = true;
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+using engine::Lower;
 
 void EraseAll(std::string& s, const std::string& part) {
   for (std::size_t at = s.find(part); at != std::string::npos; at = s.find(part)) s.erase(at, part.size());

@@ -13,6 +13,7 @@
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Files.h"
+#include "engine/core/Text.h"
 
 namespace tools {
 
@@ -37,12 +38,7 @@ bool Fail(std::string* error, std::string message) {
   return false;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+using engine::Lower;
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 
 namespace fs = std::filesystem;
 
@@ -81,10 +82,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
   return out;
 }
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
+using engine::Lower;
 
 std::string trim(const std::string& text) {
   std::size_t first = text.find_first_not_of(" \t");
@@ -146,7 +144,7 @@ enum class RangeVerdict { Whole, Partial, Unsatisfiable };
 RangeVerdict parseRange(const std::string& header, std::uint64_t size, ByteRange* range) {
   if (header.empty()) return RangeVerdict::Whole;
   std::string spec = trim(header);
-  if (!lower(spec).starts_with("bytes=")) return RangeVerdict::Whole;
+  if (!Lower(spec).starts_with("bytes=")) return RangeVerdict::Whole;
   spec = trim(spec.substr(6));
   if (spec.find(',') != std::string::npos) return RangeVerdict::Whole;
   const std::size_t dash = spec.find('-');
@@ -299,7 +297,7 @@ bool parseHead(const std::string& head, Request* request) {
         head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
     const std::size_t colon = field.find(':');
     if (colon == std::string::npos || colon == 0) return false;
-    request->headers[lower(field.substr(0, colon))] = trim(field.substr(colon + 1));
+    request->headers[Lower(field.substr(0, colon))] = trim(field.substr(colon + 1));
   }
   return true;
 }
@@ -498,7 +496,7 @@ void ContentServer::serve(Connection& connection) {
       engine::Log::Warning("ContentServer>> bad request: " + forLog(head.substr(0, head.find("\r\n"))));
       return;
     }
-    const std::string connectionHeader = lower(request.header("connection"));
+    const std::string connectionHeader = Lower(request.header("connection"));
     // A request body is never read, so the connection cannot carry another request after it.
     const bool hasBody =
         !request.header("transfer-encoding").empty() ||
