@@ -5,8 +5,8 @@
 #pragma once
 
 #include <functional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/core/Value.h"
@@ -88,8 +88,10 @@ class Component : public Object {
   };
   template <class T>
   static constexpr unsigned HookMaskOf() {
-    if constexpr (std::is_final_v<T>) return kAllHooks;
-    else return HookProbe<T>::mask();
+    if constexpr (std::is_final_v<T>)
+      return kAllHooks;
+    else
+      return HookProbe<T>::mask();
   }
   void setHookMask(unsigned mask) { hookMask_ = mask; }
 
