@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -16,8 +17,6 @@
 #include "luabind/LuaHeaders.h"
 
 namespace luabind {
-
-struct FastMember;
 
 // Shared with every callback made from the state: tells them whether it is still open.
 struct StateToken {
@@ -67,6 +66,42 @@ struct MethodBinding {
   const BoundClass* cls;  // the class whose instances may be `self`
 };
 
+enum ValueMeta { kVector2, kVector3, kVector4, kQuaternion, kColor, kRect, kValueMetaCount };
+
+struct BindingContext;
+
+// How the typed path reads one parameter from the Lua stack or pushes one result.
+struct TypedParam {
+  engine::TypeKind kind = engine::TypeKind::Any;
+  const BoundClass* cls = nullptr;  // Object: the declared class
+  const char* typeName = "";        // for argument errors
+};
+
+// The most derived bound class of the objects a member returned last: one lookup per new type.
+struct ClassCache {
+  const std::type_info* type = nullptr;
+  const BoundClass* cls = nullptr;
+};
+
+inline constexpr int kMaxTypedParams = 8;
+
+// A method whose one overload has a typed thunk.
+struct TypedMethod {
+  BindingContext* context;
+  const BoundClass* cls;  // owner; self must be one when !isStatic
+  const engine::MethodInfo* info;
+  const char* name;  // info->name
+  const engine::Overload* overload;
+  decltype(engine::TypedThunk::call) call;  // overload->typed, one load away
+  const void* target;
+  bool isStatic;
+  int count;
+  int required;
+  TypedParam params[kMaxTypedParams];
+  TypedParam result;
+  mutable ClassCache resultClass;
+};
+
 struct FieldBinding;
 using FieldGetter = int (*)(lua_State* L, const FieldBinding& field, int self, ErrorBuffer& error);
 using FieldSetter = int (*)(lua_State* L, const FieldBinding& field, int self, int value, ErrorBuffer& error);
@@ -74,18 +109,19 @@ using FieldSetter = int (*)(lua_State* L, const FieldBinding& field, int self, i
 struct FieldBinding {
   const engine::FieldInfo* info;
   const BoundClass* cls;
-  const FastMember* fast = nullptr;
+  BindingContext* context = nullptr;
   FieldGetter get = nullptr;
   FieldSetter set = nullptr;  // null: read-only
+  TypedParam type;            // when typedGet or typedSet is used
+  mutable ClassCache resultClass;
 };
 
 struct ConstructorBinding {
   const BoundClass* cls;
 };
 
-enum ValueMeta { kVector2, kVector3, kVector4, kQuaternion, kColor, kRect, kValueMetaCount };
-
 struct BindingContext {
+  const engine::Registry* registry = nullptr;  // the one bound by BindAll
   std::shared_ptr<StateToken> token;
   int objectCacheRef = LUA_NOREF;
   int instanceCacheRef = LUA_NOREF;
@@ -93,10 +129,13 @@ struct BindingContext {
   int valueMetaRef[kValueMetaCount] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
   std::map<std::type_index, std::unique_ptr<BoundClass>> classes;
   std::vector<std::unique_ptr<MethodBinding>> methods;
+  std::vector<std::unique_ptr<TypedMethod>> typedMethods;
   std::vector<std::unique_ptr<FieldBinding>> fields;
   std::vector<std::unique_ptr<ConstructorBinding>> constructors;
 
   const BoundClass* Find(const engine::ClassInfo* info) const;
+  // The bound class of a runtime-owned object (its most derived registered class), or null.
+  const BoundClass* ClassOf(const engine::Object* object) const;
   static BindingContext* From(lua_State* L);
   static void Install(lua_State* L, BindingContext* context);
 };

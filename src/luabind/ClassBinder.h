@@ -22,11 +22,14 @@ class ClassBinder {
   void bindClassTable(const BoundClass& cls);
   void bindEnum(const engine::EnumInfo& info);
   void bindGlobals();
+  void loadMemberAccess();
   void pushMethod(const engine::MethodInfo& method, const BoundClass& cls);
-  void addField(const engine::FieldInfo& field, const BoundClass& cls);
+  FieldBinding& addField(const engine::FieldInfo& field, const BoundClass& cls);
 
   lua_State* L_;
   BindingContext& context_;
+  int indexFactoryRef_ = LUA_NOREF;
+  int newIndexFactoryRef_ = LUA_NOREF;
 };
 
 }  // namespace luabind

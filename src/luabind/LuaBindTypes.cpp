@@ -2,27 +2,27 @@
 
 #include "engine/Engine.h"
 #include "engine/scene/SceneObject.h"
-#include "luabind/FastPath.h"
 
 namespace luabind {
 namespace {
 
 struct ApplicationApi {};
 
-const engine::ClassInfo* ComponentClass(const std::string& typeName) {
-  const engine::Registry& r = engine::Registry::Global();
+const engine::ClassInfo* ComponentClass(const engine::Registry& r, const std::string& typeName) {
   if (const engine::ClassInfo* c = r.Find(typeName)) return c;
   return r.Find("Engine." + typeName);
 }
 
-engine::Component* AddComponentByName(engine::SceneObject& object, std::string typeName) {
-  const engine::ClassInfo* c = ComponentClass(typeName);
+engine::Component* AddComponentByName(const engine::Registry& r, engine::SceneObject& object,
+                                      const std::string& typeName) {
+  const engine::ClassInfo* c = ComponentClass(r, typeName);
   if (!c || !c->createComponent) throw engine::ArgumentError("no component class named " + typeName);
   return object.AddComponent(c->createComponent());
 }
 
-engine::Component* GetComponentByName(engine::SceneObject& object, std::string typeName) {
-  const engine::ClassInfo* c = ComponentClass(typeName);
+engine::Component* GetComponentByName(const engine::Registry& r, engine::SceneObject& object,
+                                      const std::string& typeName) {
+  const engine::ClassInfo* c = ComponentClass(r, typeName);
   if (!c || !c->isInstance) throw engine::ArgumentError("no component class named " + typeName);
   for (auto& component : object.components())
     if (!component->destroyRequested() && c->isInstance(component.get())) return component.get();
@@ -37,14 +37,26 @@ double RealtimeSinceStartup() { return engine::Engine::Require().time().realtime
 }  // namespace
 
 void RegisterLuaBindTypes(engine::Registry& r) {
+  using ByName = std::function<engine::Component*(engine::SceneObject&, std::string)>;
   r.cls<engine::SceneObject>("Engine.SceneObject")
-      .method("AddComponent", &AddComponentByName)
-      .method("GetComponent", &GetComponentByName);
-  Bind<ApplicationApi>(r, "Engine.Application")
+      .method("AddComponent", ByName([&r](engine::SceneObject& o, std::string name) {
+                return AddComponentByName(r, o, name);
+              }))
+      .doc("Adds a component by class name (\"Engine.\" may be left out); raises for an unknown class.")
+      .method("GetComponent", ByName([&r](engine::SceneObject& o, std::string name) {
+                return GetComponentByName(r, o, name);
+              }))
+      .doc("The object's first live component of that class name, or nil; raises for an unknown class.");
+  r.cls<ApplicationApi>("Engine.Application")
+      .doc("The running application.")
       .staticMethod("Quit", &Quit)
+      .doc("Ends the run after the current frame.")
       .staticMethod("IsMobilePlatform", &IsMobilePlatform)
+      .doc("True on a phone or tablet (a simulated device too).")
       .staticMethod("GetPlatform", &Platform)
-      .staticMethod("RealtimeSinceStartup", &RealtimeSinceStartup);
+      .doc("The platform, an Engine.RuntimePlatform.")
+      .staticMethod("RealtimeSinceStartup", &RealtimeSinceStartup)
+      .doc("Seconds of wall-clock time since the engine started.");
 }
 
 }  // namespace luabind

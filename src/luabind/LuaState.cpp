@@ -45,6 +45,28 @@ int LoadChunk(lua_State* L, const std::string& source, const std::string& chunkN
   return status;
 }
 
+// Scripts' own load/loadstring (upvalue 1) obey the state's mode too: while precompiled chunks are
+// refused, the mode argument is forced to "t".
+int LoadTextOnly(lua_State* L) {
+  if (std::strcmp(LoadModeOf(L), "t") == 0) {
+    if (lua_gettop(L) < 3) lua_settop(L, 3);
+    lua_pushliteral(L, "t");
+    lua_replace(L, 3);
+  }
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+void InstallLoadModes(lua_State* L) {
+  for (const char* name : {"load", "loadstring"}) {
+    lua_getglobal(L, name);
+    lua_pushcclosure(L, &LoadTextOnly, 1);
+    lua_setglobal(L, name);
+  }
+}
+
 template <engine::LogLevel Level>
 int LogThunk(lua_State* L) {
   int n = lua_gettop(L);
@@ -121,12 +143,14 @@ void CheckScriptTypes(const engine::Registry& registry) {
     }
   };
   for (const engine::ClassInfo* cls : registry.classes()) {
-    for (const engine::FieldInfo& f : cls->fields) CollectUnregistered(registry, f.type, cls->name + "." + f.name, missing);
+    for (const engine::FieldInfo& f : cls->fields)
+      CollectUnregistered(registry, f.type, cls->name + "." + f.name, missing);
     for (const engine::MethodInfo& m : cls->methods) overloads(m.overloads, cls->name + "." + m.name);
     overloads(cls->constructors, cls->name + ".New");
   }
   if (!missing.empty())
-    throw LuaError(fmt::format("types without a script name cross into Lua at: {}", fmt::join(missing, ", ")));
+    throw LuaError(
+        fmt::format("types without a script name cross into Lua at: {}", fmt::join(missing, ", ")));
 }
 
 }  // namespace
@@ -138,6 +162,7 @@ LuaState::LuaState() : context_(std::make_unique<BindingContext>()) {
   context_->token = std::make_shared<StateToken>(StateToken{L_, true});
   BindingContext::Install(L_, context_.get());
   InstallSearcher(L_);
+  InstallLoadModes(L_);
   SetBytecodeAllowed(false);
 }
 
@@ -272,7 +297,8 @@ void LuaState::SetGlobal(const std::string& name, const engine::Value& value) {
   if (!L_) return;
   StackGuard guard(L_);
   PushValue(L_, value);
-  if (auto written = ProtectedSetField(L_, LUA_GLOBALSINDEX, name, -1); !written) throw LuaError(written.error());
+  if (auto written = ProtectedSetField(L_, LUA_GLOBALSINDEX, name, -1); !written)
+    throw LuaError(written.error());
 }
 
 void LuaState::Collect() {

@@ -29,7 +29,7 @@ class LuaState {
   const std::shared_ptr<StateToken>& token() const { return context_->token; }
 
   // Binds every class and enum of the registry, the value types and Engine.IsNull/Engine.Log.
-  void BindAll(const engine::Registry& registry = engine::Registry::Global());
+  void BindAll(const engine::Registry& registry);
   // Runs the binder's start-up scripts (events, coroutines). Once.
   void Start();
   bool started() const { return started_; }

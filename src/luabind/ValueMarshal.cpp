@@ -224,6 +224,10 @@ const BoundClass* BindingContext::Find(const engine::ClassInfo* info) const {
   return it == classes.end() ? nullptr : it->second.get();
 }
 
+const BoundClass* BindingContext::ClassOf(const engine::Object* object) const {
+  return registry ? Find(registry->ClassOf(object)) : nullptr;
+}
+
 BindingContext* BindingContext::From(lua_State* L) {
   lua_getfield(L, LUA_REGISTRYINDEX, kContextKey);
   auto* context = static_cast<BindingContext*>(lua_touserdata(L, -1));
@@ -319,15 +323,24 @@ Value ReadValue(lua_State* L, int index) {
 void PushObject(lua_State* L, engine::ObjectId id) {
   engine::Object* object = engine::Object::Resolve(id);
   BindingContext* context = BindingContext::From(L);
-  const BoundClass* cls = context ? context->Find(engine::Registry::Global().ClassOf(object)) : nullptr;
-  if (!object || !cls) {
+  if (!object || !context) {
     lua_pushnil(L);
     return;
   }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, context->objectCacheRef);
+  PushBoundObject(L, *context, id, context->ClassOf(object));
+}
+
+void PushBoundObject(lua_State* L, const BindingContext& context, engine::ObjectId id,
+                     const BoundClass* cls) {
+  if (!cls) {
+    lua_pushnil(L);
+    return;
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, context.objectCacheRef);
   lua_pushnumber(L, ObjectKey(id));
   lua_rawget(L, -2);
-  if (auto* cached = ToObjectHandle(L, -1); cached && cached->id == id) {
+  // The cache holds only our handles, so nil or a handle: no type checks needed.
+  if (auto* cached = static_cast<ObjectHandle*>(lua_touserdata(L, -1)); cached && cached->id == id) {
     lua_remove(L, -2);
     return;
   }
@@ -349,7 +362,7 @@ void PushInstance(lua_State* L, const engine::AssetRef& ref) {
     if (!table->Push()) lua_pushnil(L);
     return;
   }
-  const BoundClass* cls = context ? context->Find(engine::Registry::Global().Find(ref.type)) : nullptr;
+  const BoundClass* cls = context && context->registry ? context->Find(context->registry->Find(ref.type)) : nullptr;
   if (!ref.pointer || !cls) {
     lua_pushnil(L);
     return;

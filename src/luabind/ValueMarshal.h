@@ -13,6 +13,9 @@ void PushValue(lua_State* L, const engine::Value& value);
 engine::Value ReadValue(lua_State* L, int index);
 
 void PushObject(lua_State* L, engine::ObjectId id);
+// The same with the object's bound class already known (nil when null): the one userdata per
+// live object comes from the state's cache.
+void PushBoundObject(lua_State* L, const BindingContext& context, engine::ObjectId id, const BoundClass* cls);
 void PushInstance(lua_State* L, const engine::AssetRef& ref);
 void PushCallable(lua_State* L, const std::shared_ptr<engine::Callable>& fn);
 

@@ -21,6 +21,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "tools/HttpRequestHead.h"
 
 namespace fs = std::filesystem;
 
@@ -66,30 +67,6 @@ fs::path resolveInside(const fs::path& root, const std::string& requestPath) {
   return full;
 }
 
-std::optional<std::string> percentDecoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-        !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
-      return std::nullopt;
-    out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-    i += 2;
-  }
-  return out;
-}
-
-using engine::Lower;
-
-std::string trim(const std::string& text) {
-  std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 const char* reasonPhrase(int status) {
   switch (status) {
     case 200:
@@ -119,63 +96,8 @@ const char* reasonPhrase(int status) {
   }
 }
 
-struct Request {
-  std::string method, path, version;
-  std::map<std::string, std::string> headers;  // names in lower case
-  std::string header(const std::string& name) const {
-    auto it = headers.find(name);
-    return it == headers.end() ? "" : it->second;
-  }
-};
-
 // Why reading a request head ended without one.
 enum class HeadEnd { Complete, Closed, TimedOut, TooLarge };
-
-// One byte range of a file of `size` bytes.
-struct ByteRange {
-  std::uint64_t first = 0, length = 0;
-};
-
-enum class RangeVerdict { Whole, Partial, Unsatisfiable };
-
-// RFC 9110 byte ranges, one at most: a list of several, or a header this server cannot read, is
-// answered with the whole file, which is the standard way to decline ranges and bounds the
-// response by the file's size.
-RangeVerdict parseRange(const std::string& header, std::uint64_t size, ByteRange* range) {
-  if (header.empty()) return RangeVerdict::Whole;
-  std::string spec = trim(header);
-  if (!Lower(spec).starts_with("bytes=")) return RangeVerdict::Whole;
-  spec = trim(spec.substr(6));
-  if (spec.find(',') != std::string::npos) return RangeVerdict::Whole;
-  const std::size_t dash = spec.find('-');
-  if (dash == std::string::npos) return RangeVerdict::Whole;
-  auto number = [](const std::string& text, std::uint64_t* out) {
-    if (text.empty() || text.size() > 19 ||
-        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
-      return false;
-    *out = std::stoull(text);
-    return true;
-  };
-  const std::string from = trim(spec.substr(0, dash)), to = trim(spec.substr(dash + 1));
-  std::uint64_t first = 0, last = 0;
-  if (from.empty()) {  // the last `to` bytes
-    if (!number(to, &last)) return RangeVerdict::Whole;
-    if (last == 0 || size == 0) return RangeVerdict::Unsatisfiable;
-    last = std::min(last, size);
-    *range = {size - last, last};
-    return RangeVerdict::Partial;
-  }
-  if (!number(from, &first)) return RangeVerdict::Whole;
-  if (to.empty()) {
-    last = size == 0 ? 0 : size - 1;
-  } else if (!number(to, &last) || last < first) {
-    return RangeVerdict::Whole;
-  }
-  if (first >= size) return RangeVerdict::Unsatisfiable;
-  last = std::min(last, size - 1);
-  *range = {first, last - first + 1};
-  return RangeVerdict::Partial;
-}
 
 double secondsUntil(Clock::time_point deadline) {
   return std::chrono::duration<double>(deadline - Clock::now()).count();
@@ -274,33 +196,6 @@ class Peer {
   int fd_;
   const ServeLimits& limits_;
 };
-
-bool parseHead(const std::string& head, Request* request) {
-  std::size_t lineEnd = head.find("\r\n");
-  const std::string line = head.substr(0, lineEnd);
-  for (char c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
-  const std::size_t a = line.find(' '), b = line.rfind(' ');
-  if (a == std::string::npos || a == b) return false;
-  request->method = line.substr(0, a);
-  const std::string target = line.substr(a + 1, b - a - 1);
-  request->version = line.substr(b + 1);
-  if (target.empty() || target[0] != '/' || target.find(' ') != std::string::npos) return false;
-  if (request->version != "HTTP/1.1" && request->version != "HTTP/1.0") return false;
-  auto path = percentDecoded(target.substr(0, target.find_first_of("?#")));
-  if (!path) return false;
-  request->path = *path;
-  while (lineEnd != std::string::npos) {
-    const std::size_t start = lineEnd + 2;
-    lineEnd = head.find("\r\n", start);
-    const std::string field =
-        head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
-    const std::size_t colon = field.find(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    request->headers[Lower(field.substr(0, colon))] = trim(field.substr(colon + 1));
-  }
-  return true;
-}
 
 struct Reply {
   int status = 200;
@@ -489,14 +384,15 @@ void ContentServer::serve(Connection& connection) {
                       end == HeadEnd::TooLarge ? "request head too large" : "no whole request in time"));
       return;
     }
-    Request request;
-    if (!parseHead(head, &request)) {
+    const std::optional<HttpRequestHead> parsed = HttpRequestHead::Parse(head);
+    if (!parsed) {
       const Reply reply = shortReply(400, "400 bad request\n", false);
       peer.sendAll(headOf(reply) + reply.body);
       engine::Log::Warning("ContentServer>> bad request: " + forLog(head.substr(0, head.find("\r\n"))));
       return;
     }
-    const std::string connectionHeader = Lower(request.header("connection"));
+    const HttpRequestHead& request = *parsed;
+    const std::string connectionHeader = engine::Lower(request.header("connection"));
     // A request body is never read, so the connection cannot carry another request after it.
     const bool hasBody =
         !request.header("transfer-encoding").empty() ||
@@ -510,7 +406,7 @@ void ContentServer::serve(Connection& connection) {
     std::uint64_t bodyBytes = 0;
     ServeFault fault;
     fs::path file;
-    ByteRange range;
+    HttpRequestHead::ByteRange range;
     if (request.method != "GET" && !head_only) {
       reply = shortReply(405, "405 method not allowed\n", keepAlive);
       reply.headers.push_back("Allow: GET, HEAD");
@@ -532,14 +428,14 @@ void ContentServer::serve(Connection& connection) {
         reply.keepAlive = keepAlive;
         reply.headers.push_back("Accept-Ranges: bytes");
         range = {0, size};
-        const RangeVerdict verdict =
-            fault.noContentLength ? RangeVerdict::Whole : parseRange(request.header("range"), size, &range);
-        if (verdict == RangeVerdict::Unsatisfiable) {
+        using Verdict = HttpRequestHead::RangeVerdict;
+        const Verdict verdict = fault.noContentLength ? Verdict::Whole : request.RangeOf(size, &range);
+        if (verdict == Verdict::Unsatisfiable) {
           reply = shortReply(416, "416 range not satisfiable\n", keepAlive);
           reply.headers.push_back(fmt::format("Content-Range: bytes */{}", size));
           file.clear();
         } else {
-          if (verdict == RangeVerdict::Partial) {
+          if (verdict == Verdict::Partial) {
             reply.status = 206;
             reply.headers.push_back(fmt::format("Content-Range: bytes {}-{}/{}", range.first,
                                                 range.first + range.length - 1, size));

@@ -1,5 +1,11 @@
 #include "luabind/LuaFixture.h"
 
+#include <vector>
+
+#include "engine/reflect/EngineTypes.h"
+#include "luabind/LuaBindTypes.h"
+#include "luabind/LuaState.h"
+
 namespace luabind_test {
 namespace {
 
@@ -84,3 +90,256 @@ TEST_F(ClassBinderTest, DestroyedObjectsReadAsNullAndCallsFail) {
 
 }  // namespace
 }  // namespace luabind_test
+
+// The binder as scripts meet it, through a registry the test builds for itself.
+namespace {
+
+using engine::Value;
+
+enum class Tint { Red = 1, Blue = 4 };
+
+class Probe : public engine::Component {
+ public:
+  Tint tint = Tint::Red;
+  engine::Transform* target = nullptr;
+  static inline int limit = 3;
+
+  int Sum(int a, int b) { return a + b; }
+  const std::string& Name() const { return sceneObject()->name(); }
+  std::string Repeat(std::string text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  }
+  bool Flip(bool b) { return !b; }
+  Tint Next(Tint t) { return t == Tint::Red ? Tint::Blue : Tint::Red; }
+  engine::Vector3 Double(engine::Vector3 v) { return v * 2.0f; }
+  Probe* Self() { return this; }
+  engine::Transform* Target() { return target; }
+  int Count(std::vector<int> list, int extra) { return static_cast<int>(list.size()) + extra; }
+  static double Scale(double a, double b) { return a * b; }
+  std::string typeName() const override { return "Probe"; }
+};
+
+class BigProbe : public Probe {
+ public:
+  std::string typeName() const override { return "BigProbe"; }
+};
+
+class ClassBinderRegistryTest : public testing_support::EngineTest {
+ protected:
+  ClassBinderRegistryTest() {
+    engine::RegisterEngineTypes(registry);
+    luabind::RegisterLuaBindTypes(registry);
+    registry.enumeration<Tint>("Test.Tint", {{"Red", 1}, {"Blue", 4}});
+    registry.cls<Probe>("Test.Probe")
+        .base<engine::Component>()
+        .field("tint", &Probe::tint)
+        .field("target", &Probe::target)
+        .staticField("limit", &Probe::limit)
+        .method("Sum", &Probe::Sum)
+        .method("Name", &Probe::Name)
+        .method("Repeat", &Probe::Repeat, engine::Defaults{2})
+        .method("Flip", &Probe::Flip)
+        .method("Next", &Probe::Next)
+        .method("Double", &Probe::Double)
+        .method("Self", &Probe::Self)
+        .method("Target", &Probe::Target)
+        .method("Count", &Probe::Count)
+        .staticMethod("Scale", &Probe::Scale);
+    registry.cls<BigProbe>("Test.BigProbe").base<Probe>();
+
+    lua.BindAll(registry);
+    lua.Start();
+    auto* root = engine::SceneObject::Create("root");
+    kid = engine::SceneObject::Create("kid");
+    kid->transform()->SetParent(root->transform(), true);
+    gone = engine::SceneObject::Create("gone");
+    probe = engine::SceneObject::Create("probe")->AddComponent<BigProbe>();
+    lua.SetGlobal("root", engine::ObjectRef{root->transform()->id()});
+    lua.SetGlobal("kid", engine::ObjectRef{kid->transform()->id()});
+    lua.SetGlobal("goneObject", engine::ObjectRef{gone->id()});
+    lua.SetGlobal("gone", engine::ObjectRef{gone->transform()->id()});
+    lua.SetGlobal("probe", engine::ObjectRef{probe->id()});
+  }
+  ~ClassBinderRegistryTest() override { lua.Dispose(); }
+
+  Value eval(const std::string& expression) {
+    auto out = lua.DoString("return " + expression);
+    return out.empty() ? Value() : out[0];
+  }
+  // The message of a chunk that must raise, run as a chunk named "case".
+  std::string failure(const std::string& chunk) {
+    lua.SetGlobal("caseSource", chunk);
+    auto out =
+        lua.DoString("local ok, err = pcall(loadstring(caseSource, '=case')) return ok, tostring(err)");
+    EXPECT_FALSE(out.at(0).asBool()) << chunk;
+    return out.at(1).asString();
+  }
+
+  engine::Registry registry;
+  luabind::LuaState lua;
+  engine::SceneObject* kid = nullptr;
+  engine::SceneObject* gone = nullptr;
+  BigProbe* probe = nullptr;
+};
+
+TEST_F(ClassBinderRegistryTest, TypedMembersCrossEveryKind) {
+  struct Case {
+    const char* expression;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"probe:Sum(2, 40)", 42},
+      {"probe:Sum(2.9, 1)", 3},  // ints truncate, as on the engine::Value path
+      {"probe:Name()", "probe"},
+      {"probe:Repeat('ab')", "abab"},  // default argument
+      {"probe:Repeat(7, 3)", "777"},   // a number is accepted as a string
+      {"probe:Repeat(nil, 3)", ""},
+      {"probe:Repeat('a\\0b', 1) == 'a\\0b'", true},
+      {"probe:Flip(false)", true},
+      {"probe:Flip(nil)", true},
+      {"probe:Next(Test.Tint.Red)", 4},
+      {"probe:Next('Blue')", 1},
+      {"probe:Double(Vector3.New(1, 2, 3))", engine::Vector3{2, 4, 6}},
+      {"probe:Double(Vector3.New(1, 2, 3)).magnitude > 7", true},  // the result has the metatable
+      {"probe:Self() == probe", true},
+      {"tostring(probe:Self()):match('^[%w.]+')", "Test.BigProbe"},  // most derived class here
+      {"probe:Target()", Value()},
+      {"probe:Count({1, 2, 3}, 1)", 4},  // a list parameter keeps to the engine::Value path
+      {"Test.Probe.Scale(1.5, 4)", 6},
+      {"Test.BigProbe.Scale(2, 3)", 6},  // a base's static method through the derived class
+      {"Test.Probe.limit", 3},
+      {"probe.tint", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(eval(c.expression), c.expected);
+  }
+  lua.DoString("probe.target = kid probe.tint = 'Blue' Test.Probe.limit = 9");
+  EXPECT_EQ(probe->target, kid->transform());
+  EXPECT_EQ(probe->tint, Tint::Blue);
+  EXPECT_EQ(Probe::limit, 9);
+  EXPECT_EQ(eval("probe:Target() == kid"), true);
+  Probe::limit = 3;
+}
+
+TEST_F(ClassBinderRegistryTest, DestroyedArgumentsRaiseInsteadOfReadingAsNil) {
+  lua.DoString("heldGone, heldGoneObject = gone, goneObject");
+  engine::Transform* parent = kid->transform()->parent();
+  engine::DestroyImmediate(gone);
+  struct Case {
+    const char* chunk;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"kid:SetParent(heldGone)", "SetParent: argument 1: the Engine.Transform has been destroyed"},
+      {"kid:SetParent(heldGone, false)", "argument 1: the Engine.Transform has been destroyed"},
+      {"kid:GetSceneObject():SendMessage('Ping', heldGoneObject)",
+       "SendMessage: argument 2: the Engine.SceneObject has been destroyed"},  // an engine::Value parameter
+      {"Engine.SceneObject.Destroy(heldGoneObject)", "argument 1: the Engine.SceneObject has been destroyed"},
+      {"probe.target = heldGone", "Test.Probe.target: the Engine.Transform has been destroyed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    std::string message = failure(c.chunk);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+  EXPECT_EQ(kid->transform()->parent(), parent);
+  EXPECT_EQ(probe->target, nullptr);
+  lua.DoString("kid:SetParent(nil)");  // nil still means no parent
+  EXPECT_EQ(kid->transform()->parent(), nullptr);
+}
+
+TEST_F(ClassBinderRegistryTest, ArgumentErrorsNameThePosition) {
+  struct Case {
+    const char* chunk;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"kid:SetParent(5)", "Engine.Transform.SetParent: argument 1: expected Engine.Transform, got number"},
+      {"kid:SetParent(nil, {})", "SetParent: argument 2: expected bool, got table"},
+      {"probe:Sum(1, {})", "Test.Probe.Sum: argument 2: expected int, got table"},
+      {"Test.Probe.Scale(1, 'x')", "Test.Probe.Scale: argument 2: expected number, got string"},
+      {"probe:Next('Green')", "argument 1: expected Test.Tint (Red=1, Blue=4)"},
+      {"probe:Double(Vector2.New(1, 2))", "argument 1: expected Vector3, got table"},
+      {"probe:Count({1}, {})", "Test.Probe.Count: argument 2: expected int"},  // engine::Value path
+      {"probe:Count({'a'}, 1)", "argument 1: expected int"},
+      {"probe:Sum(1)", "expected 2 arguments, got 1"},
+      {"probe:Repeat()", "expected 1 to 2 arguments, got 0"},
+      {"probe.tint = 'Green'", "Test.Probe.tint: expected Test.Tint"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    std::string message = failure(c.chunk);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+}
+
+TEST_F(ClassBinderRegistryTest, EnumsAndClassTablesRaiseOnMissingMembersAndEnumsAreReadOnly) {
+  struct Case {
+    const char* chunk;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Test.Tint.Red = 2", "Test.Tint is read-only (cannot set 'Red')"},
+      {"Test.Tint.Green = 2", "Test.Tint is read-only (cannot set 'Green')"},
+      {"return Test.Tint.Green", "Test.Tint has no member 'Green'"},
+      {"return Engine.LoadSceneMode.Replace", "Engine.LoadSceneMode has no member 'Replace'"},
+      {"return Test.Probe.Nothing", "Test.Probe has no member 'Nothing'"},
+      {"return Test.BigProbe.Nothing", "Test.BigProbe has no member 'Nothing'"},
+      {"return Engine.SceneObject.Nothing", "Engine.SceneObject has no member 'Nothing'"},
+      {"return probe.Nothing", "Test.BigProbe has no member 'Nothing'"},
+      {"probe.Nothing = 1", "Test.BigProbe has no writable member 'Nothing'"},
+      {"setmetatable(Test.Tint, nil)", "protected metatable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chunk);
+    std::string message = failure(c.chunk);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+  EXPECT_EQ(eval("Test.Tint.Red"), 1);
+  EXPECT_EQ(eval("Engine.LoadSceneMode.Additive"), 1);
+  // Class tables stay open to scripts.
+  EXPECT_EQ(eval("(function() Test.Probe.Extra = 5 return Test.Probe.Extra end)()"), 5);
+}
+
+TEST_F(ClassBinderRegistryTest, ErrorsPointAtTheScriptLine) {
+  lua.DoString("heldGone = gone");
+  engine::DestroyImmediate(gone);
+  const char* cases[] = {
+      "return probe.Nothing",
+      "probe.Nothing = 1",
+      "return heldGone.localPosition",
+      "heldGone.localPosition = Vector3.New(0, 0, 0)",
+      "probe:Sum(1, {})",
+      "kid:SetParent(heldGone)",
+      "return Test.Tint.Green",
+      "return Test.Probe.Nothing",
+      "heldGone:GetSiblingIndex()",
+  };
+  for (const char* chunk : cases) {
+    SCOPED_TRACE(chunk);
+    std::string message = failure(std::string("local a = 1\n\n") + chunk);
+    EXPECT_EQ(message.rfind("case:3: ", 0), 0u) << message;
+  }
+}
+
+TEST_F(ClassBinderRegistryTest, BindsFromItsOwnRegistry) {
+  EXPECT_EQ(engine::Registry::Global().Find("Test.Probe"), nullptr);
+  EXPECT_EQ(engine::Registry::Global().Find(typeid(BigProbe)), nullptr);
+  const engine::ClassInfo* big = registry.Find("Test.BigProbe");
+  ASSERT_NE(big, nullptr);
+  ASSERT_NE(big->base(), nullptr);
+  EXPECT_EQ(big->base(), registry.Find("Test.Probe"));
+  EXPECT_EQ(big->base()->base(), registry.Find("Engine.Component"));
+  EXPECT_NE(big->FindMethod("Sum"), nullptr);
+  EXPECT_EQ(registry.Find("Test.Probe")->FindMethod("Target")->overloads[0].result.describe(&registry),
+            "Engine.Transform");
+  // Members of the bases, as found in this registry.
+  EXPECT_EQ(eval("probe.enabled"), true);
+  EXPECT_EQ(eval("probe:GetTransform() == probe:GetSceneObject():GetTransform()"), true);
+  EXPECT_EQ(eval("probe:GetSceneObject():GetComponent('Test.BigProbe') == probe"), true);
+}
+
+}  // namespace

@@ -10,7 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "luabind/FastPath.h"
+#include "engine/reflect/EngineTypes.h"
+#include "luabind/LuaBindTypes.h"
 #include "luabind/LuaState.h"
 #include "support/EngineFixture.h"
 
@@ -58,13 +59,16 @@ struct Bag {
 inline std::string KindInt(Gauge& g, int x) { return g.Kind(x); }
 inline std::string KindString(Gauge& g, std::string s) { return g.Kind(std::move(s)); }
 
-inline void RegisterTestTypes() {
+// The tests' own registry: the runtime's classes and the test classes, none of them global.
+inline engine::Registry& TestRegistry() {
+  static engine::Registry r;
   static bool done = false;
-  if (done) return;
+  if (done) return r;
   done = true;
-  auto& r = engine::Registry::Global();
+  engine::RegisterEngineTypes(r);
+  luabind::RegisterLuaBindTypes(r);
   r.enumeration<Mood>("Test.Mood", {{"Calm", 0}, {"Busy", 3}});
-  luabind::Bind<Gauge>(r, "Test.Gauge")
+  r.cls<Gauge>("Test.Gauge")
       .base<engine::Component>()
       .field("level", &Gauge::level)
       .field("mood", &Gauge::mood)
@@ -77,16 +81,16 @@ inline void RegisterTestTypes() {
       .method("Fire", &Gauge::Fire)
       .staticMethod("Twice", &Gauge::Twice)
       .staticField("created", &Gauge::created);
-  luabind::Bind<BigGauge>(r, "Test.Gauges.BigGauge").base<Gauge>();
-  luabind::Bind<Bag>(r, "Test.Bag").constructor<int>().field("size", &Bag::size).method("Grow", &Bag::Grow);
+  r.cls<BigGauge>("Test.Gauges.BigGauge").base<Gauge>();
+  r.cls<Bag>("Test.Bag").constructor<int>().field("size", &Bag::size).method("Grow", &Bag::Grow);
+  return r;
 }
 
 class LuaFixture : public testing_support::EngineTest {
  protected:
   LuaFixture() {
-    RegisterTestTypes();
     lua = std::make_shared<luabind::LuaState>();
-    lua->BindAll();
+    lua->BindAll(TestRegistry());
     lua->Start();
     object = engine::SceneObject::Create("probe");
     gauge = object->AddComponent<Gauge>();

@@ -1,10 +1,9 @@
-#include "luabind/LuaFixture.h"
-
 #include <filesystem>
 #include <fstream>
 
 #include "luabind/LuaError.h"
 #include "luabind/LuaFileLoader.h"
+#include "luabind/LuaFixture.h"
 #include "support/TempDir.h"
 
 namespace luabind_test {
@@ -81,10 +80,12 @@ TEST_F(LockedGlobalsTest, HostLookupsAndWritesRunProtected) {
        "undeclared global OnLevelWasLoaded"},
       {"GetGlobal", [&] { EXPECT_THROW(lua->GetGlobal("Missing"), luabind::LuaError); }, nullptr},
       {"SetGlobal", [&] { EXPECT_THROW(lua->SetGlobal("Fresh", 1), luabind::LuaError); }, nullptr},
-      {"LuaTable::Get", [&] { EXPECT_THROW(lua->GetTable("Shop")->Get("price"), luabind::LuaError); }, nullptr},
-      {"LuaTable::Set", [&] { EXPECT_THROW(lua->GetTable("Shop")->Set("price", 2), luabind::LuaError); }, nullptr},
-      {"LuaTable::GetFunction", [&] { EXPECT_THROW(lua->GetTable("Shop")->GetFunction("Buy"), luabind::LuaError); },
+      {"LuaTable::Get", [&] { EXPECT_THROW(lua->GetTable("Shop")->Get("price"), luabind::LuaError); },
        nullptr},
+      {"LuaTable::Set", [&] { EXPECT_THROW(lua->GetTable("Shop")->Set("price", 2), luabind::LuaError); },
+       nullptr},
+      {"LuaTable::GetFunction",
+       [&] { EXPECT_THROW(lua->GetTable("Shop")->GetFunction("Buy"), luabind::LuaError); }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,8 +107,13 @@ TEST_F(LuaStateTest, ChunksAreSourceTextOnly) {
   } catch (const luabind::LuaError& e) {
     EXPECT_NE(std::string(e.what()).find("binary"), std::string::npos) << e.what();
   }
+  lua->SetGlobal("code", bytecode);
+  EXPECT_NE(failure("assert(loadstring(code))").find("wrong mode"), std::string::npos);
+  EXPECT_NE(failure("assert(load(code, 'x', 'b'))").find("wrong mode"), std::string::npos);
+  EXPECT_EQ(eval("loadstring('return 6')()"), 6);  // source text still loads
   lua->SetBytecodeAllowed(true);
   EXPECT_EQ(lua->DoString(bytecode, "=dumped").at(0), 7);
+  EXPECT_EQ(eval("loadstring(code)()"), 7);
 }
 
 TEST_F(LuaStateTest, PrintGoesToTheLog) {

@@ -5,8 +5,9 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "luabind/FastPath.h"
+#include "engine/reflect/EngineTypes.h"
 #include "luabind/LuaState.h"
+#include "resources/Util.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -21,24 +22,28 @@ class Counter : public engine::Component {
   std::string typeName() const override { return "Counter"; }
 };
 
-void registerCounter() {
+// The test's own registry: the classes these cases reach and the counter.
+engine::Registry& counterRegistry() {
+  static engine::Registry r;
   static bool done = false;
-  if (done) return;
+  if (done) return r;
   done = true;
-  luabind::Bind<Counter>(engine::Registry::Global(), "Test.NumberCounter")
+  engine::RegisterEngineTypes(r);
+  sprout::RegisterUtilTypes(r);
+  r.cls<Counter>("Test.NumberCounter")
       .base<engine::Component>()
       .field("value", &Counter::value)
       .field("wide", &Counter::wide)
       .property("prop", &Counter::get, &Counter::set)
       .method("Set", &Counter::Set);
+  return r;
 }
 
 class NumberArgumentsTest : public testing_support::EngineTest {
  protected:
   NumberArgumentsTest() {
-    registerCounter();
     lua = std::make_shared<luabind::LuaState>();
-    lua->BindAll();
+    lua->BindAll(counterRegistry());
     lua->Start();
     auto* probe = engine::SceneObject::Create("probe");
     engine::SceneObject::Create("child")->transform()->SetParent(probe->transform(), false);

@@ -13,7 +13,7 @@ using engine::Value;
 class PlatformLuaTest : public testing_support::DeviceTest {
  protected:
   void SetUp() override {
-    lua.BindAll();
+    lua.BindAll(engine::Registry::Global());
     lua.Start();
   }
   void TearDown() override {

@@ -152,7 +152,7 @@ TEST_F(UtilEngineTest, SendEventMapCopiesOnlyStringPairs) {
 // String-keyed tables written by scripts arrive whole, through both ways scripts send events.
 TEST_F(UtilEngineTest, ScriptTablesReachTheSdkAsMaps) {
   luabind::LuaState lua;
-  lua.BindAll();
+  lua.BindAll(engine::Registry::Global());
   struct Case {
     const char* chunk;
     engine::JavaStringMap sent;
@@ -243,7 +243,7 @@ TEST_F(UtilEngineTest, TexturesReachScripts) {
   picture->Fill(engine::Color{0, 1, 0, 1});
   Util::SaveTexture2D(dir.path("data/img/p.png"), picture);
   luabind::LuaState lua;
-  lua.BindAll();
+  lua.BindAll(engine::Registry::Global());
   struct Case {
     const char* expression;
     Value expected;

@@ -11,7 +11,7 @@ class AppConstLuaTest : public testing_support::EngineTest {
  protected:
   AppConstLuaTest() {
     lua = std::make_shared<luabind::LuaState>();
-    lua->BindAll();
+    lua->BindAll(engine::Registry::Global());
     lua->Start();
   }
   ~AppConstLuaTest() override { (void)sprout::AppConst::SetConfig("{}"); }

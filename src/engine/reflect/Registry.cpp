@@ -32,7 +32,16 @@ bool kindFits(const TypeDesc& type, const Value& v) {
 
 }  // namespace
 
-std::string TypeDesc::describe() const {
+namespace typed {
+
+void ThrowAt(int position, const std::exception& error) {
+  if (position <= 0) throw ArgumentError(error.what());
+  throw ArgumentError(fmt::format("argument {}: {}", position, error.what()));
+}
+
+}  // namespace typed
+
+std::string TypeDesc::describe(const Registry* registry) const {
   switch (kind) {
     case TypeKind::Void: return "void";
     case TypeKind::Bool: return "bool";
@@ -47,12 +56,12 @@ std::string TypeDesc::describe() const {
     case TypeKind::Rect: return "Rect";
     case TypeKind::Object:
     case TypeKind::Asset:
-      if (cppType != typeid(void))
-        if (const ClassInfo* c = Registry::Global().Find(cppType)) return c->name;
+      if (registry && cppType != typeid(void))
+        if (const ClassInfo* c = registry->Find(cppType)) return c->name;
       return className;
     case TypeKind::Enum: return className;
-    case TypeKind::List: return (element ? element->describe() : std::string("any")) + "[]";
-    case TypeKind::Map: return "table<string, " + (element ? element->describe() : std::string("any")) + ">";
+    case TypeKind::List: return (element ? element->describe(registry) : std::string("any")) + "[]";
+    case TypeKind::Map: return "table<string, " + (element ? element->describe(registry) : std::string("any")) + ">";
     case TypeKind::Function: return "function";
     case TypeKind::Any: return "any";
   }
@@ -66,11 +75,11 @@ bool Overload::accepts(const Value* args, int argc) const {
   return true;
 }
 
-std::string Overload::signature(const std::string& name) const {
+std::string Overload::signature(const std::string& name, const Registry* registry) const {
   std::string s = name + "(";
   for (std::size_t i = 0; i < params.size(); ++i) {
     if (i) s += ", ";
-    s += params[i].describe();
+    s += params[i].describe(registry);
     if (i >= params.size() - defaults.size()) s += "?";
   }
   return s + ")";
@@ -88,8 +97,8 @@ Value MethodInfo::Invoke(void* self, const Value* args, int argc) const {
 }
 
 const ClassInfo* ClassInfo::base() const {
-  if (baseType == typeid(void)) return nullptr;
-  return Registry::Global().Find(baseType);
+  if (baseType == typeid(void) || !registry) return nullptr;
+  return registry->Find(baseType);
 }
 
 const FieldInfo* ClassInfo::FindField(const std::string& fieldName) const {
@@ -120,6 +129,7 @@ Registry& Registry::Global() {
 ClassInfo& Registry::add(const std::string& name, std::type_index type) {
   if (auto it = byType_.find(type); it != byType_.end()) return *it->second;  // registering twice is harmless
   auto info = std::make_unique<ClassInfo>();
+  info->registry = this;
   info->name = name;
   info->type = type;
   ClassInfo* raw = info.get();

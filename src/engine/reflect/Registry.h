@@ -9,7 +9,10 @@
 // Instances cross as `void* self`: an Object* for runtime-owned classes, the T* itself otherwise.
 #pragma once
 
+#include <cstring>
+#include <exception>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +27,125 @@ namespace engine {
 
 using Defaults = std::vector<Value>;
 
+// How each plain C++ type reads from and writes to a TypedSlot. Types without a specialisation
+// (Value, lists, maps, functions, assets) keep to the engine::Value path.
+namespace typed {
+
+// Adds the argument's position to a conversion error; 0 for a field or property value.
+[[noreturn]] void ThrowAt(int position, const std::exception& error);
+
+template <class X>
+struct Slot {
+  static constexpr bool ok = false;
+};
+
+// The bounds of an integer type as exact doubles (powers of two, or zero).
+template <class X>
+inline constexpr double kLow = static_cast<double>(std::numeric_limits<X>::min());
+template <class X>
+inline constexpr double kHigh = [] {
+  double h = 1;
+  for (int i = 0; i < std::numeric_limits<X>::digits; ++i) h *= 2;
+  return h;
+}();
+
+template <class X>
+requires std::is_arithmetic_v<X>
+struct Slot<X> {
+  static constexpr bool ok = true;
+  static X read(const TypedSlot& s, int position) {
+    if constexpr (std::is_same_v<X, bool>) {
+      return s.number != 0;
+    } else if constexpr (std::is_integral_v<X>) {
+      // In range: the cast truncates as the converter does; NaN fails both tests.
+      if (s.number >= kLow<X> && s.number < kHigh<X>) return static_cast<X>(s.number);
+      if (auto x = IntegerFrom<X>(s.number)) return *x;  // the converter's range rules
+      try {
+        ThrowIntegerRange<X>(s.number);
+      } catch (const std::exception& e) {
+        ThrowAt(position, e);
+      }
+    } else {
+      return static_cast<X>(s.number);
+    }
+  }
+  static void write(TypedCall& c, X v) { c.result.number = static_cast<double>(v); }
+};
+
+template <class E>
+requires std::is_enum_v<E>
+struct Slot<E> {
+  static constexpr bool ok = true;
+  static E read(const TypedSlot& s, int position) {
+    try {
+      if (s.tag == TypedSlot::kText) return FromValue<E>(Value(std::string(s.view())));
+      return FromValue<E>(s.tag == TypedSlot::kNil ? Value() : Value(s.number));
+    } catch (const std::exception& e) {
+      ThrowAt(position, e);
+    }
+  }
+  static void write(TypedCall& c, E v) { c.result.number = static_cast<double>(v); }
+};
+
+template <>
+struct Slot<std::string> {
+  static constexpr bool ok = true;
+  static std::string read(const TypedSlot& s, int) { return std::string(s.text, s.length); }
+  static void write(TypedCall& c, const std::string& v) { c.pushText(c.sink, v); }
+};
+
+template <class V, int N>
+struct FloatSlot {
+  static constexpr bool ok = true;
+  static V read(const TypedSlot& s, int) {
+    V v;
+    std::memcpy(&v, s.v, sizeof v);
+    return v;
+  }
+  static void write(TypedCall& c, const V& v) { std::memcpy(c.result.v, &v, sizeof v); }
+  static_assert(sizeof(V) == N * sizeof(float), "value types are packed floats");
+};
+template <>
+struct Slot<Vector2> : FloatSlot<Vector2, 2> {};
+template <>
+struct Slot<Vector3> : FloatSlot<Vector3, 3> {};
+template <>
+struct Slot<Vector4> : FloatSlot<Vector4, 4> {};
+template <>
+struct Slot<Quaternion> : FloatSlot<Quaternion, 4> {};
+template <>
+struct Slot<Color> : FloatSlot<Color, 4> {};
+template <>
+struct Slot<Rect> : FloatSlot<Rect, 4> {};
+
+template <class U>
+requires std::is_base_of_v<Object, U>
+struct Slot<U*> {
+  static constexpr bool ok = true;
+  static U* read(const TypedSlot& s, int position) {
+    if (!s.object) return nullptr;
+    if (s.exact) return static_cast<U*>(s.object);
+    try {
+      return FromValue<U*>(Value(ObjectRef{s.object->id()}));
+    } catch (const std::exception& e) {
+      ThrowAt(position, e);
+    }
+  }
+  static void write(TypedCall& c, U* p) { c.result.object = const_cast<std::remove_const_t<U>*>(p); }
+};
+
+template <class U>
+struct Slot<Handle<U>> {
+  static constexpr bool ok = true;
+  static Handle<U> read(const TypedSlot& s, int position) { return Handle<U>(Slot<U*>::read(s, position)); }
+  static void write(TypedCall& c, const Handle<U>& h) { c.result.object = h.get(); }
+};
+
+template <class R, class... A>
+inline constexpr bool kSignature = (std::is_void_v<R> || Slot<Bare<R>>::ok) && (Slot<Bare<A>>::ok && ...);
+
+}  // namespace typed
+
 struct FieldInfo {
   std::string name;
   TypeDesc type;
@@ -31,6 +153,8 @@ struct FieldInfo {
   bool isStatic = false;
   std::function<Value(void* self)> get;
   std::function<void(void* self, const Value&)> set;  // empty: read-only
+  TypedThunk typedGet;                                // result slot
+  TypedThunk typedSet;                                // args[0]
 };
 
 struct Overload {
@@ -38,12 +162,17 @@ struct Overload {
   Defaults defaults;  // values of the trailing parameters, in order
   TypeDesc result;
   std::function<Value(void* self, const Value* args, int argc)> invoke;
+  // The same call without engine::Value, when every parameter and the result have a typed form.
+  // The caller supplies all params.size() arguments (missing ones from `defaults`).
+  TypedThunk typed;
   std::string doc;
 
   int required() const { return static_cast<int>(params.size() - defaults.size()); }
   bool accepts(const Value* args, int argc) const;
-  std::string signature(const std::string& name) const;
+  std::string signature(const std::string& name, const Registry* registry = nullptr) const;
 };
+
+class Registry;
 
 struct MethodInfo {
   std::string name;
@@ -57,11 +186,12 @@ struct MethodInfo {
 };
 
 struct ClassInfo {
-  std::string name;  // script name, may be dotted ("PimoUtils.ResManager")
+  const Registry* registry = nullptr;  // the one holding this class and its bases
+  std::string name;                    // script name, may be dotted ("PimoUtils.ResManager")
   std::string doc;
   std::type_index type = typeid(void);
   std::type_index baseType = typeid(void);
-  bool isObject = false;     // runtime-owned (scene object or component)
+  bool isObject = false;  // runtime-owned (scene object or component)
   bool isComponent = false;
   std::function<std::unique_ptr<Component>()> createComponent;  // components with a default constructor
   std::vector<Overload> constructors;                           // plain classes: return an AssetRef
@@ -84,8 +214,6 @@ struct EnumInfo {
   std::type_index type = typeid(void);
   std::vector<std::pair<std::string, int>> entries;
 };
-
-class Registry;
 
 template <class T>
 class ClassBuilder {
@@ -113,6 +241,14 @@ class ClassBuilder {
     f.get = [member](void* self) { return ToValue(self_(self)->*member); };
     if constexpr (!std::is_const_v<M>)
       f.set = [member](void* self, const Value& v) { self_(self)->*member = FromValue<M>(v); };
+    if constexpr (typed::Slot<Bare<M>>::ok) {
+      f.typedGet = thunk(
+          member, [](M T::*m, void* self, TypedCall& c) { typed::Slot<Bare<M>>::write(c, self_(self)->*m); });
+      if constexpr (!std::is_const_v<M>)
+        f.typedSet = thunk(member, [](M T::*m, void* self, TypedCall& c) {
+          self_(self)->*m = typed::Slot<Bare<M>>::read(c.args[0], 0);
+        });
+    }
     pushField(std::move(f));
     return *this;
   }
@@ -124,6 +260,9 @@ class ClassBuilder {
     f.name = name;
     f.type = TypeOf<R>();
     f.get = [getter](void* self) { return ToValue((self_(self)->*getter)()); };
+    if constexpr (typed::Slot<Bare<R>>::ok)
+      f.typedGet = thunk(
+          getter, [](G g, void* self, TypedCall& c) { typed::Slot<Bare<R>>::write(c, (self_(self)->*g)()); });
     pushField(std::move(f));
     return *this;
   }
@@ -131,7 +270,13 @@ class ClassBuilder {
   template <class G, class V>
   ClassBuilder& property(const std::string& name, G getter, void (T::*setter)(V)) {
     property(name, getter);
-    info_.fields.back().set = [setter](void* self, const Value& v) { (self_(self)->*setter)(FromValue<V>(v)); };
+    info_.fields.back().set = [setter](void* self, const Value& v) {
+      (self_(self)->*setter)(FromValue<V>(v));
+    };
+    if constexpr (typed::Slot<Bare<V>>::ok)
+      info_.fields.back().typedSet = thunk(setter, [](void (T::*s)(V), void* self, TypedCall& c) {
+        (self_(self)->*s)(typed::Slot<Bare<V>>::read(c.args[0], 0));
+      });
     return *this;
   }
 
@@ -148,6 +293,12 @@ class ClassBuilder {
     f.get = [variable](void*) { return ToValue(*variable); };
     if constexpr (!std::is_const_v<M>)
       f.set = [variable](void*, const Value& v) { *variable = FromValue<M>(v); };
+    if constexpr (typed::Slot<Bare<M>>::ok) {
+      f.typedGet = thunk(variable, [](M* var, void*, TypedCall& c) { typed::Slot<Bare<M>>::write(c, *var); });
+      if constexpr (!std::is_const_v<M>)
+        f.typedSet = thunk(
+            variable, [](M* var, void*, TypedCall& c) { *var = typed::Slot<Bare<M>>::read(c.args[0], 0); });
+    }
     pushField(std::move(f));
     return *this;
   }
@@ -159,6 +310,8 @@ class ClassBuilder {
     f.type = TypeOf<R>();
     f.isStatic = true;
     f.get = [getter](void*) { return ToValue(getter()); };
+    if constexpr (typed::Slot<Bare<R>>::ok)
+      f.typedGet = thunk(getter, [](R (*g)(), void*, TypedCall& c) { typed::Slot<Bare<R>>::write(c, g()); });
     pushField(std::move(f));
     return *this;
   }
@@ -167,37 +320,56 @@ class ClassBuilder {
   ClassBuilder& staticProperty(const std::string& name, R (*getter)(), void (*setter)(V)) {
     staticProperty(name, getter);
     info_.fields.back().set = [setter](void*, const Value& v) { setter(FromValue<V>(v)); };
+    if constexpr (typed::Slot<Bare<V>>::ok)
+      info_.fields.back().typedSet = thunk(
+          setter, [](void (*s)(V), void*, TypedCall& c) { s(typed::Slot<Bare<V>>::read(c.args[0], 0)); });
     return *this;
   }
 
   template <class R, class... A>
   ClassBuilder& method(const std::string& name, R (T::*f)(A...), Defaults defaults = {}) {
-    addOverload(name, false, makeMember<R, A...>([f](T* self, A... a) -> R { return (self->*f)(a...); },
-                                                 std::move(defaults)));
+    addOverload(
+        name, false,
+        makeMember<R, A...>([f](T* self, A... a) -> R { return (self->*f)(a...); }, std::move(defaults)));
     return *this;
   }
   template <class R, class... A>
   ClassBuilder& method(const std::string& name, R (T::*f)(A...) const, Defaults defaults = {}) {
-    addOverload(name, false, makeMember<R, A...>([f](T* self, A... a) -> R { return (self->*f)(a...); },
-                                                 std::move(defaults)));
+    addOverload(
+        name, false,
+        makeMember<R, A...>([f](T* self, A... a) -> R { return (self->*f)(a...); }, std::move(defaults)));
     return *this;
   }
   // A method written as a free function taking the instance first.
   template <class R, class... A>
   ClassBuilder& method(const std::string& name, R (*f)(T&, A...), Defaults defaults = {}) {
-    addOverload(name, false, makeMember<R, A...>([f](T* self, A... a) -> R { return f(*self, a...); },
-                                                 std::move(defaults)));
+    addOverload(
+        name, false,
+        makeMember<R, A...>([f](T* self, A... a) -> R { return f(*self, a...); }, std::move(defaults)));
+    return *this;
+  }
+
+  // The same as a callable, which may capture (for instance the registry it is bound from).
+  template <class R, class... A>
+  ClassBuilder& method(const std::string& name, std::function<R(T&, A...)> f, Defaults defaults = {}) {
+    addOverload(
+        name, false,
+        makeMember<R, A...>([f](T* self, A... a) -> R { return f(*self, a...); }, std::move(defaults)));
     return *this;
   }
 
   template <class R, class... A>
   ClassBuilder& staticMethod(const std::string& name, R (*f)(A...), Defaults defaults = {}) {
-    addOverload(name, true, makeStatic<R, A...>(f, std::move(defaults)));
+    Overload o = makeStatic<R, A...>(f, std::move(defaults));
+    addTyped<R, A...>(o, [f](T*, A... a) -> R { return f(a...); });
+    addOverload(name, true, std::move(o));
     return *this;
   }
   template <class R, class... A>
   ClassBuilder& staticMethod(const std::string& name, std::function<R(A...)> f, Defaults defaults = {}) {
-    addOverload(name, true, makeStatic<R, A...>(std::move(f), std::move(defaults)));
+    Overload o = makeStatic<R, A...>(f, std::move(defaults));
+    addTyped<R, A...>(o, [f](T*, A... a) -> R { return f(a...); });
+    addOverload(name, true, std::move(o));
     return *this;
   }
 
@@ -220,8 +392,10 @@ class ClassBuilder {
 
  private:
   static T* self_(void* self) {
-    if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(static_cast<Object*>(self));
-    else return static_cast<T*>(self);
+    if constexpr (std::is_base_of_v<Object, T>)
+      return static_cast<T*>(static_cast<Object*>(self));
+    else
+      return static_cast<T*>(self);
   }
 
   template <class... A, std::size_t... I>
@@ -232,7 +406,45 @@ class ClassBuilder {
     [[maybe_unused]] auto arg = [&](int i) -> const Value& {
       return i < argc ? args[i] : defaults[static_cast<std::size_t>(i - firstDefault)];
     };
-    return std::tuple<Bare<A>...>{FromValue<A>(arg(static_cast<int>(I)))...};
+    return std::tuple<Bare<A>...>{argAt<A>(arg(static_cast<int>(I)), static_cast<int>(I) + 1)...};
+  }
+
+  template <class X>
+  static Bare<X> argAt(const Value& v, int position) {
+    try {
+      return FromValue<X>(v);
+    } catch (const ArgumentError& e) {
+      typed::ThrowAt(position, e);
+    }
+  }
+
+  // A typed thunk around a stored member pointer or function; `body` is a captureless lambda.
+  template <class P, class Body>
+  static TypedThunk thunk(P pointer, Body) {
+    TypedThunk t;
+    t.target = std::make_shared<const P>(pointer);
+    t.call = [](const void* target, void* self, TypedCall& c) {
+      Body{}(*static_cast<const P*>(target), self, c);
+    };
+    return t;
+  }
+
+  template <class F, class R, class... A, std::size_t... I>
+  static void typedCall(const F& f, void* self, TypedCall& c, std::index_sequence<I...>) {
+    if constexpr (std::is_void_v<R>)
+      f(self_(self), typed::Slot<Bare<A>>::read(c.args[I], static_cast<int>(I) + 1)...);
+    else
+      typed::Slot<Bare<R>>::write(
+          c, f(self_(self), typed::Slot<Bare<A>>::read(c.args[I], static_cast<int>(I) + 1)...));
+  }
+
+  // `f` takes the T* first (null for static members).
+  template <class R, class... A, class F>
+  static void addTyped(Overload& o, F f) {
+    if constexpr (typed::kSignature<R, A...>)
+      o.typed = thunk(std::move(f), [](const F& fn, void* self, TypedCall& c) {
+        typedCall<F, R, A...>(fn, self, c, std::index_sequence_for<A...>{});
+      });
   }
 
   static void checkCount(int argc, int n, const Defaults& defaults) {
@@ -253,6 +465,7 @@ class ClassBuilder {
       auto tuple = unpack<A...>(args, argc, defaults, std::index_sequence_for<A...>{});
       return callWith<R>([&](auto&&... a) -> R { return f(self_(self), a...); }, tuple);
     };
+    addTyped<R, A...>(o, f);
     return o;
   }
 
@@ -272,9 +485,12 @@ class ClassBuilder {
 
   template <class R>
   static TypeDesc TypeOfResult() {
-    if constexpr (std::is_void_v<R>) return {TypeKind::Void};
-    else if constexpr (std::is_same_v<Bare<R>, Value>) return {TypeKind::Any};
-    else return TypeOf<R>();
+    if constexpr (std::is_void_v<R>)
+      return {TypeKind::Void};
+    else if constexpr (std::is_same_v<Bare<R>, Value>)
+      return {TypeKind::Any};
+    else
+      return TypeOf<R>();
   }
 
   template <class R, class Call, class Tuple>
@@ -314,6 +530,11 @@ class ClassBuilder {
 
 class Registry {
  public:
+  Registry() = default;
+  // Classes point back at their registry.
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+
   // The process's registry. Filled once at start-up by the registration functions of each layer.
   static Registry& Global();
 
