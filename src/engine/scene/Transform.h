@@ -79,7 +79,6 @@ class RectTransform : public Transform {
 
   // Width and height when the anchors do not stretch; stretched axes add the parent's size.
   Vector2 size() const;
-
 };
 
 }  // namespace engine
