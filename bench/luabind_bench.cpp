@@ -97,9 +97,16 @@ int HandIsMobile(lua_State* L) {
   lua_pushboolean(L, sprout::Util::IsMobile());
   return 1;
 }
+// The binder's integer rule: a number the parameter cannot hold is an error, not a cast.
+int HandCheckInt(lua_State* L, int index) {
+  double d = luaL_checknumber(L, index);
+  if (!(d >= -2147483648.0 && d < 2147483648.0)) luaL_argerror(L, index, "out of range for int32");
+  return static_cast<int>(d);
+}
+
 int HandRandomInt(lua_State* L) {
-  int a = static_cast<int>(luaL_checknumber(L, 1));
-  int b = static_cast<int>(luaL_checknumber(L, 2));
+  int a = HandCheckInt(L, 1);
+  int b = HandCheckInt(L, 2);
   lua_pushnumber(L, sprout::Util::RandomInt(a, b));
   return 1;
 }

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)engine::ParseJsonInput(text);
   sprout::Config config;
   sprout::Config::FromJson(text, &config, &error);
-  sprout::RemoteConfig remote;
-  sprout::RemoteConfig::FromJson(text, &remote, &error);
+  (void)sprout::RemoteConfig::FromJson(text);
   sprout::SdkProfile::FromJson(text, &error);
   // The SDK message parsers report bad records by throwing; anything else escaping is a fault.
   try {

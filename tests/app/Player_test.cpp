@@ -15,6 +15,7 @@
 #include "engine/render/Texture2D.h"
 #include "resources/Util.h"
 #include "support/FaultServer.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "update/FileListing.h"
@@ -31,12 +32,7 @@ const std::string kSample = std::string(build_settings::kBinaryDir) + "/sample";
 const std::set<std::string> kChangedOnServer = {"mainapp/mainapp_comm.abx", "mainappraw/news.txt",
                                                 "mainappraw/events.json"};
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadText(const fs::path& path) { return testing_support::ReadFile(path.string()); }
 
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -152,6 +148,22 @@ TEST_F(PlayerOnFaultServerTest, FailedFollowUpCheckDoesNotUndoTheUpdate) {
   EXPECT_EQ(player.report().followUp, LaunchReport::Update::Failed);
   EXPECT_EQ(player.report().Summary(),
             "installed packaged content, updated 3 files, follow-up check failed, Lua main started");
+  expectStoreMatchesItsListing();
+}
+
+TEST_F(PlayerOnFaultServerTest, SlowFollowUpCheckTimesOutWithoutUndoingTheUpdate) {
+  // Every probe after the first hangs, so the follow-up check outlasts the launch's time limit.
+  server.SetFault("file/zq904/ios/test/2/mainapp.zip.txt", {.delaySeconds = 40, .fromRequest = 2});
+  server.SetFault("ios/test/2/mainapp.zip.txt", {.delaySeconds = 40});
+  RunOptions o = faultServerOptions();
+  o.seconds = 60;
+  Player player(o);
+  ASSERT_EQ(player.Run(), kExitOk);
+  EXPECT_EQ(player.report().update, LaunchReport::Update::Updated);
+  EXPECT_EQ(player.report().filesUpdated, 3);
+  EXPECT_EQ(player.report().followUp, LaunchReport::Update::TimedOut);
+  EXPECT_EQ(player.report().Summary(),
+            "installed packaged content, updated 3 files, follow-up check timed out, Lua main started");
   expectStoreMatchesItsListing();
 }
 

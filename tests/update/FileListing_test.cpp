@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "update/ZipMeta.h"
 
@@ -71,9 +72,7 @@ class CompareWithStoreTest : public ::testing::Test {
   }
   // Digests are the file's text, so a case can name them.
   static std::string md5(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return in ? text : std::string();
+    return testing_support::ReadFile(path);
   }
   testing_support::TempDir dir;
 };
@@ -112,10 +111,23 @@ TEST_F(CompareWithStoreTest, EachEntryIsCurrentChangedOrServedByAPendingCopy) {
 TEST_F(CompareWithStoreTest, EntriesNamingFoldersOrTheHostsOwnFilesAreRefused) {
   std::filesystem::create_directories(dir.path("mainapp/sub"));
   std::filesystem::create_directories(dir.path("puzzle"));
-  const char* refused[] = {
-      "mainapp",      "mainapp/sub",    "mainapp/",    "prefs.json",      "./prefs.json",
-      "data.db",      "mainapp.txt",    "puzzle.txt",  ".update-journal", ".update-replaced/mainapp/a.abx",
-      "a/../data.db", "../outside.txt", "/etc/passwd", "lua\\..\\x",      "."};
+  const char* refused[] = {"mainapp",
+                           "mainapp/sub",
+                           "mainapp/",
+                           "prefs.json",
+                           "./prefs.json",
+                           "data.db",
+                           "mainapp.txt",
+                           "puzzle.txt",
+                           ".update-journal",
+                           ".update-replaced/mainapp/a.abx",
+                           "a/../data.db",
+                           "../outside.txt",
+                           "/etc/passwd",
+                           "lua\\..\\x",
+                           ".",
+                           "mainapp/a\x1b[2J.abx",
+                           "mainapp/fake\rline.abx"};
   for (const char* path : refused) {
     SCOPED_TRACE(path);
     const FileListing server = FileListing::Parse(std::string("mainapp/ok.abx|aa\n") + path + "|bb\n");

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,16 @@ struct Slot {
   static constexpr bool ok = false;
 };
 
+// The bounds of an integer type as exact doubles (powers of two, or zero).
+template <class X>
+inline constexpr double kLow = static_cast<double>(std::numeric_limits<X>::min());
+template <class X>
+inline constexpr double kHigh = [] {
+  double h = 1;
+  for (int i = 0; i < std::numeric_limits<X>::digits; ++i) h *= 2;
+  return h;
+}();
+
 template <class X>
 requires std::is_arithmetic_v<X>
 struct Slot<X> {
@@ -46,6 +57,8 @@ struct Slot<X> {
     if constexpr (std::is_same_v<X, bool>) {
       return s.number != 0;
     } else if constexpr (std::is_integral_v<X>) {
+      // In range: the cast truncates as the converter does; NaN fails both tests.
+      if (s.number >= kLow<X> && s.number < kHigh<X>) return static_cast<X>(s.number);
       if (auto x = IntegerFrom<X>(s.number)) return *x;  // the converter's range rules
       try {
         ThrowIntegerRange<X>(s.number);
