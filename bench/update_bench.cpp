@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "BuildSettings.h"
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -21,6 +22,7 @@
 #include "tools/ContentServer.h"
 #include "update/AppUpdateAndDownloader.h"
 #include "update/FileListing.h"
+#include "update/ListingSignature.h"
 #include "update/UpdaterServices.h"
 #include "update/ZipUtility.h"
 
@@ -98,6 +100,8 @@ void BM_UpdateCheckNothingChanged(benchmark::State& state) {
   s.getMainAppUrls = [config] { return config; };
   sprout::AppConst::UpdateMode = true;
   sprout::AppConst::DebugMode = false;
+  // The fixture's listing is not signed; the check is measured as a build without a listing key.
+  sprout::ListingSignature::SetTrustedKey("");
   for (auto _ : state) {
     engine::Engine engine(std::make_unique<engine::ManualClock>());
     engine.application().paths().Set({"", f.store.string(), "", ""});
@@ -109,7 +113,13 @@ void BM_UpdateCheckNothingChanged(benchmark::State& state) {
     updater->OnFail = [&](std::string) { done = true; };
     updater->UpdateGame("mainapp", -1);
     while (!done) engine.Step(0.001);
+    if (updater->updateOutcome().kind != sprout::UpdateOutcome::Kind::NoUpdate) {
+      state.SkipWithError(
+          ("the check did not find the store current: " + updater->updateOutcome().error).c_str());
+      break;
+    }
   }
+  sprout::ListingSignature::SetTrustedKey(build_settings::kListingPublicKey);
   engine::Log::SetConsole(true);
 }
 BENCHMARK(BM_UpdateCheckNothingChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);

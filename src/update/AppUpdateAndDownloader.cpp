@@ -306,7 +306,7 @@ engine::FrameTask<> AppUpdateAndDownloader::copyPackage(std::string name, std::s
       engine::Log::Info("####CopyEncodedFile: " + encoded);
       co_await CopyFile(encoded, storePath + Obfuscator::encoded_file_suffix());
       // Leaves the plain package at storePath.
-      Obfuscator::DecodeFiles(name);
+      logFailure(Obfuscator::DecodeFiles(name));
       co_return;
     }
   }
@@ -437,6 +437,13 @@ void AppUpdateAndDownloader::CancelDownload() {
   }
 }
 
+void AppUpdateAndDownloader::failJob(const std::string& app, const std::string& error, bool logged) {
+  if (!logged) engine::Log::Error(std::string(kLog) + "更新失败: " + error);
+  endUpdate(UpdateOutcome::Kind::Failed, error);
+  callFail(app);
+  callComplete(app);
+}
+
 void AppUpdateAndDownloader::endUpdate(UpdateOutcome::Kind kind, std::string error) {
   updateOutcome_.kind = kind;
   updateOutcome_.error = std::move(error);
@@ -476,10 +483,7 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
     request->Dispose();
     if (_request == request) _request.reset();
     engine::Log::Error(std::string(kLog) + "更新失败:" + listingUrl);
-    engine::Log::Error(std::string(kLog) + "the listing request failed: " + failure);
-    endUpdate(UpdateOutcome::Kind::Failed, "the listing request failed: " + failure);
-    callFail(app);
-    callComplete(app);
+    failJob(app, "the listing request failed: " + failure, false);
     co_return;
   }
   const std::string text = request->text();
@@ -487,23 +491,24 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   if (_request == request) _request.reset();
 
   // Signed listings: a build with a listing key trusts only a listing signed with it.
-  if (engine::Status signature = co_await ListingSignature::CheckFetched(_currUrls, root, app, text); !signature) {
-    endUpdate(UpdateOutcome::Kind::Failed, signature.error());
-    callFail(app);
-    callComplete(app);
+  if (engine::Status signature = co_await ListingSignature::CheckFetched(_currUrls, root, app, text);
+      !signature) {
+    failJob(app, signature.error(), true);
     co_return;
   }
   job->serverListing = FileListing::Parse(text);
 
   auto files = job->serverListing.CompareWithStore(oldListing, P, services().md5file);
   if (!files) {
-    engine::Log::Error(std::string(kLog) + "更新失败: " + files.error());
-    endUpdate(UpdateOutcome::Kind::Failed, files.error());
-    callFail(app);
-    callComplete(app);
+    failJob(app, files.error(), false);
     co_return;
   }
   for (ListedFile& file : *files) {
+    // The listing of the application being updated moves with the files; it cannot be one.
+    if (file.relative == listingName) {
+      failJob(app, "path of the host's own files refused: " + engine::QuoteForLog(file.relative), false);
+      co_return;
+    }
     switch (file.state) {
       case ListedFile::State::Current:
         break;
@@ -597,10 +602,7 @@ void AppUpdateAndDownloader::finishFileGroup(const std::shared_ptr<UpdateJob>& j
   job->queue.clear();
   job->ready.clear();
   if (!installed) {
-    engine::Log::Error(std::string(kLog) + "更新失败: " + installed.error());
-    endUpdate(UpdateOutcome::Kind::Failed, installed.error());
-    callFail(app);
-    callComplete(app);
+    failJob(app, installed.error(), false);
     return;
   }
   endUpdate(UpdateOutcome::Kind::Updated);

@@ -147,6 +147,8 @@ class AppUpdateAndDownloader : public engine::Component {
   void useBuiltInServers();
   void recoverStore();
   void endUpdate(UpdateOutcome::Kind kind, std::string error = {});
+  // The job failed: its outcome, an error line unless one was written, OnFail, then OnComplete.
+  void failJob(const std::string& app, const std::string& error, bool logged);
   void reportProgress(UpdaterProgress::Stage stage, int done, int total, std::string item, float fraction);
   void startFileGroup(std::shared_ptr<UpdateJob> job);
   void finishFileGroup(const std::shared_ptr<UpdateJob>& job);

@@ -39,6 +39,10 @@ engine::Status ContentStore::CheckListedPath(const std::string& root, const std:
   if (!SafeStorePath::Check(relative, &reason))
     return engine::Fail(fmt::format("path outside the content store refused ({}): {}", reason,
                                     engine::QuoteForLog(relative)));
+  // Such a name could only be made to forge or garble the log lines that show it.
+  for (unsigned char c : relative)
+    if (c < 0x20 || c == 0x7f)
+      return engine::Fail("path with a control character refused: " + engine::QuoteForLog(relative));
   // "./prefs.json" and "a/../b" name what their normal form names.
   const std::string normal = fs::path(relative).lexically_normal().generic_string();
   const std::string first = normal.substr(0, normal.find('/'));

@@ -50,8 +50,9 @@ class ContentStore {
   static std::string SubAppRawFolder(const std::string& app) { return app + "raw"; }
 
   // Whether a listing may name `relative` in the store at `root`: it stays inside (see
-  // SafeStorePath), is not a folder there and is none of the host's own files (preferences, the
-  // key-value database, the listings, the journal and what it keeps aside).
+  // SafeStorePath), holds no control character, is not a folder there and is none of the host's
+  // own files (preferences, the key-value database, the listings, the journal and what it keeps
+  // aside).
   static engine::Status CheckListedPath(const std::string& root, const std::string& relative);
 
   // Both P/N.txt and the folder P/N exist.

@@ -1,13 +1,11 @@
 #include "update/Obfuscator.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 
 #include "BuildSettings.h"
 #include "engine/Engine.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "update/ContentStore.h"
 
@@ -17,20 +15,11 @@ using engine::Log;
 
 namespace {
 
-std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+engine::Status WriteAll(const std::string& path, const std::string& bytes) {
   std::string error;
-  std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (engine::WriteFileAtomically(path, data, &error)) return true;
+  if (engine::WriteFileAtomically(path, bytes, &error)) return engine::Ok();
   Log::Error("####cannot write " + path + ": " + error);
-  return false;
+  return engine::Fail("cannot write " + path + ": " + error);
 }
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
@@ -61,47 +50,51 @@ std::string Obfuscator::iOSDataRawPath_Release() {
   return ProjectDataFolder() + "/../Release/proj.ios_release/Data/Raw";
 }
 
-void Obfuscator::Transform(std::vector<std::uint8_t>& bytes) {
-  const std::uint8_t key = encode_key();
-  for (auto& b : bytes) b ^= key;
+void Obfuscator::Transform(std::string& bytes) {
+  const auto key = static_cast<char>(encode_key());
+  for (char& b : bytes) b ^= key;
 }
 
-bool Obfuscator::EncodeFile(const std::string& filepath) {
+engine::Status Obfuscator::EncodeFile(const std::string& filepath) {
   Log::Info("####will encode file: " + filepath);
-  auto bytes = ReadAll(filepath);
+  auto bytes = engine::ReadFileBytes(filepath);
   if (!bytes) {
     Log::Error("####cannot read " + filepath);
-    return false;
+    return engine::Fail(bytes.error());
   }
   Transform(*bytes);
-  if (!WriteAll(filepath + encoded_file_suffix(), *bytes)) return false;
+  if (auto written = WriteAll(filepath + encoded_file_suffix(), *bytes); !written) return written;
   std::error_code ec;
   fs::remove(filepath, ec);
-  return true;
+  if (ec) return engine::Fail("cannot delete " + filepath + ": " + ec.message());
+  return engine::Ok();
 }
 
-bool Obfuscator::DecodeFile(const std::string& filepath) {
-  auto bytes = ReadAll(filepath);
-  if (!bytes) return false;
+engine::Status Obfuscator::DecodeFile(const std::string& filepath) {
+  auto bytes = engine::ReadFileBytes(filepath);
+  if (!bytes) return engine::Fail(bytes.error());
   Log::Info("####will decode file: " + filepath);
   Transform(*bytes);
   const std::string suffix = encoded_file_suffix();
-  if (!EndsWith(filepath, suffix)) return false;
-  if (!WriteAll(filepath.substr(0, filepath.size() - suffix.size()), *bytes)) return false;
+  if (!EndsWith(filepath, suffix)) return engine::Fail(filepath + " does not end with the codec's suffix");
+  if (auto written = WriteAll(filepath.substr(0, filepath.size() - suffix.size()), *bytes); !written)
+    return written;
   std::error_code ec;
   fs::remove(filepath, ec);
-  return true;
+  if (ec) return engine::Fail("cannot delete " + filepath + ": " + ec.message());
+  return engine::Ok();
 }
 
-void Obfuscator::DecodeFiles(const std::string& filename) {
-  if (engine::Engine::Require().application().platform != engine::RuntimePlatform::IPhone) return;
+engine::Status Obfuscator::DecodeFiles(const std::string& filename) {
+  if (engine::Engine::Require().application().platform != engine::RuntimePlatform::IPhone)
+    return engine::Ok();
   std::string encodedName = filename + encoded_file_suffix();
   Log::Info("####encodedFilename: " + encodedName);
   std::string path = ContentStore::PersistentRoot() + "/" + encodedName;
   std::error_code ec;
-  if (!fs::exists(path, ec)) return;
+  if (!fs::exists(path, ec)) return engine::Ok();
   Log::Info("####encodedFilePath: " + path);
-  DecodeFile(path);
+  return DecodeFile(path);
 }
 
 void Obfuscator::EncodeDirectory() {
@@ -123,7 +116,7 @@ void Obfuscator::EncodeDirectory(const std::string& dirPath, const std::vector<s
     std::string name = file.filename().string();
     for (auto& wanted : names)
       if (name == wanted || (wanted == ".zip" && EndsWith(name, ".zip"))) {
-        EncodeFile(file.string());
+        if (auto encoded = EncodeFile(file.string()); !encoded) Log::Error("####" + encoded.error());
         break;
       }
   }

@@ -154,6 +154,22 @@ TEST_F(PlayerOnFaultServerTest, FailedFollowUpCheckDoesNotUndoTheUpdate) {
   expectStoreMatchesItsListing();
 }
 
+TEST_F(PlayerOnFaultServerTest, SlowFollowUpCheckTimesOutWithoutUndoingTheUpdate) {
+  // Every probe after the first hangs, so the follow-up check outlasts the launch's time limit.
+  server.SetFault("file/zq904/ios/test/2/mainapp.zip.txt", {.delaySeconds = 40, .fromRequest = 2});
+  server.SetFault("ios/test/2/mainapp.zip.txt", {.delaySeconds = 40});
+  RunOptions o = faultServerOptions();
+  o.seconds = 60;
+  Player player(o);
+  ASSERT_EQ(player.Run(), kExitOk);
+  EXPECT_EQ(player.report().update, LaunchReport::Update::Updated);
+  EXPECT_EQ(player.report().filesUpdated, 3);
+  EXPECT_EQ(player.report().followUp, LaunchReport::Update::TimedOut);
+  EXPECT_EQ(player.report().Summary(),
+            "installed packaged content, updated 3 files, follow-up check timed out, Lua main started");
+  expectStoreMatchesItsListing();
+}
+
 TEST_F(PlayerOnFaultServerTest, FilesFromPendingCopiesCountAsUpdated) {
   // Two of the three changed files arrived in an earlier run that did not get to install them.
   const std::string served = server.folder() + "/file/zq904/ios/test/2/";

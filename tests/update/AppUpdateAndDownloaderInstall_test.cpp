@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "update/AppUpdateAndDownloader.h"
+#include "update/ContentStore.h"
+#include "update/FileListing.h"
 #include "update/UpdaterFixture.h"
 
 using namespace sprout;
@@ -13,7 +15,9 @@ namespace {
 class InstallTest : public UpdaterTest {
  protected:
   void packageMainApp(const std::string& tag) {
-    WriteText(packageDir() + "/mainapp.txt", "lua/lua.abx|" + Md5("lua " + tag) + "\n");
+    FileListing listing;
+    listing.Add("lua/lua.abx", Md5("lua " + tag));
+    WriteText(packageDir() + "/" + ContentStore::kMainAppListing, listing.ToText());
     WriteZip(packageDir() + "/lua.zip", {{"lua/", ""}, {"lua/lua.abx", "lua " + tag}});
     WriteZip(packageDir() + "/mainapp.zip", {{"mainapp/comm.abx", "comm " + tag}});
     WriteZip(packageDir() + "/mainappraw.zip", {{"mainappraw/a.txt", "raw " + tag}});
@@ -98,7 +102,9 @@ TEST_F(InstallTest, BuiltInSubAppsReportProgressPerPackageAndSkipInstalledOnes) 
   engine().application().platform = engine::RuntimePlatform::Android;
   AppConst::SetConfig(R"({"androidLocalPro": "puzzle,farm,zoo", "iosLocalPro": "other"})");
   for (std::string app : {"puzzle", "farm", "zoo"}) {
-    WriteText(packageDir() + "/" + app + ".txt", app + "/a.abx|" + Md5(app) + "\n");
+    FileListing listing;
+    listing.Add(app + "/a.abx", Md5(app));
+    WriteText(packageDir() + "/" + ContentStore::ListingName(app), listing.ToText());
     WriteZip(packageDir() + "/" + app + "lua.zip", {{"lua/" + app + ".abx", "lua"}});
     WriteZip(packageDir() + "/" + app + ".zip", {{app + "/a.abx", app}});
     // no raw package: skipped without unpacking, progress still reported

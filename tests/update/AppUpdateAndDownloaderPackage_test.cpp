@@ -3,6 +3,7 @@
 
 #include "update/AppUpdateAndDownloader.h"
 #include "update/UpdaterFixture.h"
+#include "update/ZipMeta.h"
 
 using namespace sprout;
 using namespace testing_support;
@@ -45,7 +46,7 @@ class PackageTest : public UpdaterTest {
 TEST_F(PackageTest, PackageMatchingTheMetaIsNotDownloadedAgain) {
   const std::string zip = zipBytes({{"puzzle/a.abx", "a"}});
   server.AddFile("ios/test/1/puzzle.zip", zip);
-  server.AddFile("ios/test/1/puzzle.zip.txt", Md5(zip) + "|" + std::to_string(zip.size()));
+  server.AddFile("ios/test/1/puzzle.zip.txt", ZipMeta{Md5(zip), zip.size()}.ToText());
   WriteText(store("puzzle.zip"), zip);
   engine::LogCapture logs;
   run(updater().DownloadZip("puzzle.zip", "puzzle.zip", 2, 3, true));
@@ -57,7 +58,7 @@ TEST_F(PackageTest, PackageMatchingTheMetaIsNotDownloadedAgain) {
 TEST_F(PackageTest, ProgressIsMappedIntoTheStepsWindow) {
   const std::string zip = zipBytes({{"big.bin", std::string(3 << 20, 'z')}});
   server.AddFile("ios/test/1/p.zip", zip);
-  server.AddFile("ios/test/1/p.zip.txt", Md5(zip) + "|" + std::to_string(zip.size()));
+  server.AddFile("ios/test/1/p.zip.txt", ZipMeta{Md5(zip), zip.size()}.ToText());
   run(updater().DownloadZip("p.zip", "p.zip", 2, 2, true));
   ASSERT_FALSE(progress.empty());
   for (float p : progress) {

@@ -5,6 +5,7 @@
 #include "BuildSettings.h"
 #include "update/ContentStore.h"
 #include "update/FileListing.h"
+#include "update/UpdateTransaction.h"
 #include "update/UpdaterFixture.h"
 
 using namespace sprout;
@@ -218,8 +219,10 @@ TEST_F(UpdateGameTest, ListingPathsReachingOutsideTheStoreAreRefused) {
     const std::string oldListing = ReadText(store("mainapp.txt"));
     server.AddFile("ios/test/0/mainapp.zip.txt", "probe");
     server.AddFile("ios/test/0/a.txt", "new a");
-    server.AddFile("ios/test/0/mainapp.txt",
-                   "a.txt|" + Md5("new a") + "\n" + path + "|" + Md5("escaped") + "\n");
+    FileListing listing;
+    listing.Add("a.txt", Md5("new a"));
+    listing.Add(path, Md5("escaped"));
+    server.AddFile("ios/test/0/mainapp.txt", listing.ToText());
     engine::LogCapture logs;
     ASSERT_TRUE(update("mainapp", -1, 2));
     settle(5);
@@ -363,6 +366,50 @@ TEST_F(UpdateGameTest, ProgressEventsCountArrivedFiles) {
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 }
 
+TEST_F(UpdateGameTest, ASubAppsListingMayNotNameItsOwnListing) {
+  // Not installed yet, so no folder tells that puzzle.txt is a listing; the job knows.
+  server.AddFile("ios/test/3/puzzle.zip.txt", "probe");
+  FileListing listing;
+  listing.Add("puzzle/a.abx", Md5("a"));
+  listing.Add("puzzle.txt", Md5("x"));
+  server.AddFile("ios/test/3/puzzle.txt", listing.ToText());
+  server.AddFile("ios/test/3/puzzle/a.abx", "a");
+  engine::LogCapture logs;
+  ASSERT_TRUE(update("puzzle", 3, 2));
+  EXPECT_EQ(calls, (std::vector<std::string>{"fail:puzzle", "complete:puzzle"}));
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "the host's own files refused"));
+  EXPECT_FALSE(fs::exists(store("puzzle.txt")));
+  EXPECT_EQ(server.requestCount("ios/test/3/puzzle/a.abx"), 0);
+}
+
+TEST_F(UpdateGameTest, CreatingTheUpdaterUndoesAnInstallAKilledRunLeftHalfDone) {
+  install("mainapp", {{"a.txt", "old a"}, {"b.txt", "old b"}});
+  const std::string oldListing = ReadText(store("mainapp.txt"));
+  WriteText(store("a.txt_"), "new a");
+  WriteText(store("b.txt_"), "new b");
+  FileListing next;
+  next.Add("a.txt", Md5("new a"));
+  next.Add("b.txt", Md5("new b"));
+  struct Killed {};
+  int renames = 0;
+  UpdateTransaction::Hooks hooks;
+  hooks.rename = [&](const std::string& from, const std::string& to, std::error_code& ec) {
+    if (++renames == 3) throw Killed{};  // after a is in place, before b is
+    fs::rename(from, to, ec);
+  };
+  UpdateTransaction killed(storeDir(), hooks);
+  EXPECT_THROW((void)killed.Install({"a.txt", "b.txt"}, "mainapp.txt", next), Killed);
+  ASSERT_EQ(ReadText(store("a.txt")), "new a");  // new a under the old listing
+
+  engine::LogCapture logs;
+  updater();  // a new run's updater
+  EXPECT_TRUE(logs.contains("undoing the update an earlier run left unfinished"));
+  EXPECT_EQ(ReadText(store("a.txt")), "old a");
+  EXPECT_EQ(ReadText(store("b.txt")), "old b");
+  EXPECT_EQ(ReadText(store("mainapp.txt")), oldListing);
+  EXPECT_FALSE(fs::exists(store(ContentStore::kUpdateJournal)));
+}
+
 class CheckUrlTest : public UpdateGameTest {};
 
 TEST_F(CheckUrlTest, FailedProbeSaysWhichUrlAndWhy) {
@@ -450,7 +497,9 @@ TEST_F(CheckUrlTest, ServerSeparatorSpellsEveryRequestPath) {
     fs::remove_all(storeDir());
     fs::create_directories(storeDir());
     server.AddFile("ios/test/0/mainapp.zip.txt", "probe");
-    server.AddFile(c.listingPath, "lua/lua.abx|" + Md5("L") + "\n");
+    FileListing listing;
+    listing.Add("lua/lua.abx", Md5("L"));
+    server.AddFile(c.listingPath, listing.ToText());
     server.AddFile(c.filePath, "L");
     remoteConfig = ServerJson({Entry(server.url(""), c.slash)});
     engine::LogCapture logs;

@@ -112,10 +112,23 @@ TEST_F(CompareWithStoreTest, EachEntryIsCurrentChangedOrServedByAPendingCopy) {
 TEST_F(CompareWithStoreTest, EntriesNamingFoldersOrTheHostsOwnFilesAreRefused) {
   std::filesystem::create_directories(dir.path("mainapp/sub"));
   std::filesystem::create_directories(dir.path("puzzle"));
-  const char* refused[] = {
-      "mainapp",      "mainapp/sub",    "mainapp/",    "prefs.json",      "./prefs.json",
-      "data.db",      "mainapp.txt",    "puzzle.txt",  ".update-journal", ".update-replaced/mainapp/a.abx",
-      "a/../data.db", "../outside.txt", "/etc/passwd", "lua\\..\\x",      "."};
+  const char* refused[] = {"mainapp",
+                           "mainapp/sub",
+                           "mainapp/",
+                           "prefs.json",
+                           "./prefs.json",
+                           "data.db",
+                           "mainapp.txt",
+                           "puzzle.txt",
+                           ".update-journal",
+                           ".update-replaced/mainapp/a.abx",
+                           "a/../data.db",
+                           "../outside.txt",
+                           "/etc/passwd",
+                           "lua\\..\\x",
+                           ".",
+                           "mainapp/a\x1b[2J.abx",
+                           "mainapp/fake\rline.abx"};
   for (const char* path : refused) {
     SCOPED_TRACE(path);
     const FileListing server = FileListing::Parse(std::string("mainapp/ok.abx|aa\n") + path + "|bb\n");

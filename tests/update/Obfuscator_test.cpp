@@ -67,12 +67,12 @@ TEST_F(ObfuscatorTest, DecodingAPathWithoutTheSuffixChangesNothing) {
 TEST_F(ObfuscatorTest, DecodeFilesOnlyOnIOS) {
   write("P/mainapp.zip", "zip bytes");
   ASSERT_TRUE(Obfuscator::EncodeFile(dir.path("P/mainapp.zip")));
-  Obfuscator::DecodeFiles("mainapp.zip");  // desktop: nothing
+  EXPECT_TRUE(Obfuscator::DecodeFiles("mainapp.zip").ok());  // desktop: nothing
   EXPECT_FALSE(fs::exists(dir.path("P/mainapp.zip")));
   engine().application().platform = engine::RuntimePlatform::IPhone;
-  Obfuscator::DecodeFiles("absent.zip");
+  EXPECT_TRUE(Obfuscator::DecodeFiles("absent.zip").ok());
   EXPECT_TRUE(logs.contains("####encodedFilename: absent.zip" + Obfuscator::encoded_file_suffix()));
-  Obfuscator::DecodeFiles("mainapp.zip");
+  EXPECT_TRUE(Obfuscator::DecodeFiles("mainapp.zip").ok());
   EXPECT_EQ(Read(dir.path("P/mainapp.zip")), "zip bytes");
   EXPECT_TRUE(logs.contains("####encodedFilePath: " + dir.path("P") + "/mainapp.zip" +
                             Obfuscator::encoded_file_suffix()));
