@@ -20,7 +20,8 @@ void registerInternal(Registry& r) {
   r.cls<S>("InternalSDKManagerScript")
       .doc(
           "The native SDK's device, account, dialog and notification calls (reach it through "
-          "PluginManager.internalSDk); off a device every call does nothing and returns its default.")
+          "PluginManager.internalSDk); off a device the SDK is not called and each call returns the default "
+          "given below.")
       .method("setGameObjectNameForInternal", &S::setGameObjectNameForInternal)
       .doc(
           "Names the scene object that receives the SDK's answers (the host uses \"[PluginManager]\"); "
@@ -310,9 +311,9 @@ void registerPluginManager(Registry& r) {
       .field("showBannerSceneIdx", &P::showBannerSceneIdx)
       .doc("The first scene build index at which banners and automatic interstitials show; 1 by default.")
       .field("english", &P::english)
-      .doc("The English alert texts (key=value lines); nil: the resource pluginmanager_en.")
+      .doc("The English alert texts (key=value lines); empty: the resource pluginmanager_en.")
       .field("chinese", &P::chinese)
-      .doc("The Chinese alert texts; nil: the resource pluginmanager_zh.")
+      .doc("The Chinese alert texts; empty: the resource pluginmanager_zh.")
       .property("internalSDk", &P::internalSDk)
       .doc("The native SDK facade, created on first use.")
       .property("adsPlugin", &P::adsPlugin)

@@ -60,8 +60,8 @@ void RegisterShellTypes(engine::Registry& r) {
       .doc("False: chunks load as source text only and precompiled chunks are refused.")
       .staticField("UpdateMode", &AppConst::UpdateMode)
       .doc(
-          "While false every update and sub-app download ends at once; the launch sets it to true before its "
-          "first update check.")
+          "While false every update and sub-app download ends at once without fetching anything (an update "
+          "with OnComplete); false at start, the launch sets it to true before its first update check.")
       .staticField("DebugMode", &AppConst::DebugMode)
       .doc(
           "Test mode: the content server's test folder and test server list, and the chosen server shown in "

@@ -55,7 +55,8 @@ void RegisterUpdateTypes(engine::Registry& r) {
       .method("UpdateGame", &U::UpdateGame)
       .doc(
           "Cancels any job, then brings \"mainapp\" or a sub-app up to this server version file by file (0 "
-          "or less: the configuration's wrapVersion); the outcome is OnNoUpdate, OnComplete or OnFail.")
+          "or less: the configuration's wrapVersion); the outcome is OnNoUpdate, OnComplete or OnFail, and "
+          "just OnComplete while AppConst.UpdateMode is false.")
       .method("CancelDownload", &U::CancelDownload)
       .doc("Stops every job and download of the updater; no callback is called.");
 }
