@@ -134,6 +134,8 @@ TEST_F(LuaStateTest, ChunksAreSourceTextOnly) {
   EXPECT_EQ(eval("loadstring('return 6')()"), 6);
   EXPECT_EQ(eval("loadfile(plain)()"), 6);
   EXPECT_EQ(eval("dofile(plain)"), 6);
+  EXPECT_NE(failure("dofile(plain .. '.missing')").find("cannot open"), std::string::npos);
+  EXPECT_EQ(eval("select(2, loadfile(plain .. '.missing')):find('cannot open') ~= nil"), true);
   lua->SetBytecodeAllowed(true);
   EXPECT_EQ(lua->DoString(bytecode, "=dumped").at(0), 7);
   for (const Case& c : cases) {
