@@ -20,8 +20,9 @@ void registerInternal(Registry& r) {
   r.cls<S>("InternalSDKManagerScript")
       .doc(
           "The native SDK's device, account, dialog and notification calls (reach it through "
-          "PluginManager.internalSDk); off a device the SDK is not called and each call returns the default "
-          "given below.")
+          "PluginManager.internalSDk); off a device (the desktop; a simulated device counts as one) the SDK "
+          "is "
+          "not called and each call returns the default given below.")
       .method("setGameObjectNameForInternal", &S::setGameObjectNameForInternal)
       .doc(
           "Names the scene object that receives the SDK's answers (the host uses \"[PluginManager]\"); "
