@@ -147,6 +147,9 @@ void CollectUnregistered(const engine::Registry& registry, const engine::TypeDes
   bool handle = type.kind == engine::TypeKind::Object || type.kind == engine::TypeKind::Asset;
   if (handle && type.cppType != typeid(void) && !registry.Find(type.cppType))
     out.push_back(fmt::format("{} ({})", where, type.cppType.name()));
+  // An enum registered under no name (or after its first user) is described by its C++ name.
+  if (type.kind == engine::TypeKind::Enum && !registry.FindEnum(type.className))
+    out.push_back(fmt::format("{} ({})", where, type.className));
 }
 
 void CheckScriptTypes(const engine::Registry& registry) {

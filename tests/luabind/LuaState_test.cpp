@@ -157,15 +157,20 @@ namespace luabind_test {
 namespace {
 
 struct Unnamed {};
+enum class UnnamedMode { A, B };
 struct Holder {
   std::shared_ptr<Unnamed> Make() { return nullptr; }
   void Take(std::vector<std::shared_ptr<Unnamed>>) {}
+  void Pick(UnnamedMode) {}
 };
 
 // A native type with no script name would reach scripts as nil: binding refuses it up front.
 TEST(LuaStateBindTest, UnregisteredTypesAreRefusedAtRegistration) {
   engine::Registry registry;
-  registry.cls<Holder>("Test.Holder").method("Make", &Holder::Make).method("Take", &Holder::Take);
+  registry.cls<Holder>("Test.Holder")
+      .method("Make", &Holder::Make)
+      .method("Take", &Holder::Take)
+      .method("Pick", &Holder::Pick);
   luabind::LuaState lua;
   try {
     lua.BindAll(registry);
@@ -173,10 +178,17 @@ TEST(LuaStateBindTest, UnregisteredTypesAreRefusedAtRegistration) {
   } catch (const luabind::LuaError& e) {
     EXPECT_NE(std::string(e.what()).find("Test.Holder.Make"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("Test.Holder.Take"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Test.Holder.Pick"), std::string::npos) << e.what();
   }
-  registry.cls<Unnamed>("Test.Unnamed");
+  engine::Registry complete;
+  complete.enumeration<UnnamedMode>("Test.Mode", {{"A", 0}, {"B", 1}});
+  complete.cls<Unnamed>("Test.Unnamed");
+  complete.cls<Holder>("Test.Holder")
+      .method("Make", &Holder::Make)
+      .method("Take", &Holder::Take)
+      .method("Pick", &Holder::Pick);
   luabind::LuaState named;
-  EXPECT_NO_THROW(named.BindAll(registry));
+  EXPECT_NO_THROW(named.BindAll(complete));
 }
 
 }  // namespace

@@ -61,7 +61,6 @@ bool drawTexture(Rect rect, Value texture, std::shared_ptr<Material> material) {
   return Graphics::DrawTexture(rect, AnyTexture(texture), material);
 }
 
-void glBegin(int mode) { GL::Begin(static_cast<PrimitiveMode>(mode)); }
 void glVertex3(float x, float y, float z) { GL::Vertex3(x, y, z); }
 void glTexCoord2(float u, float v) { GL::TexCoord2(u, v); }
 void glColor(Color c) { GL::Color(c); }
@@ -139,6 +138,9 @@ void RegisterRenderTypes(Registry& r) {
   r.cls<Graphics>("Engine.Graphics")
       .staticMethod("Blit", &blit, Defaults{Value()})
       .staticMethod("DrawTexture", &drawTexture, Defaults{Value()});
+  r.enumeration<PrimitiveMode>(
+      "Engine.PrimitiveMode",
+      {{"Triangles", 0}, {"TriangleStrip", 1}, {"Lines", 2}, {"LineStrip", 3}, {"Quads", 4}});
   r.cls<GL>("Engine.GL")
       .staticField("QUADS", &GL::QUADS)
       .staticField("TRIANGLES", &GL::TRIANGLES)
@@ -150,7 +152,7 @@ void RegisterRenderTypes(Registry& r) {
       .staticMethod("LoadIdentity", &GL::LoadIdentity)
       .staticMethod("LoadOrtho", &GL::LoadOrtho)
       .staticMethod("LoadPixelMatrix", &glPixelMatrix)
-      .staticMethod("Begin", &glBegin)
+      .staticMethod("Begin", &GL::Begin)
       .staticMethod("End", &GL::End)
       .staticMethod("Vertex3", &glVertex3)
       .staticMethod("TexCoord2", &glTexCoord2)
