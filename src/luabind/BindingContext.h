@@ -94,8 +94,8 @@ struct TypedMethod {
   const engine::Overload* overload;
   decltype(engine::TypedThunk::call) call;  // overload->typed, one load away
   const void* target;
-  void (*function)() = nullptr;       // overload->function
-  lua_CFunction thunk = nullptr;      // made for the exact signature, or the general one
+  void (*function)() = nullptr;   // overload->function
+  lua_CFunction thunk = nullptr;  // made for the exact signature, or the general one
   bool isStatic;
   int count;
   int required;

@@ -276,8 +276,7 @@ struct Arg<bool> {
 };
 
 template <class X>
-requires std::is_arithmetic_v<X> && (!std::is_same_v<X, bool>)
-struct Arg<X> {
+requires std::is_arithmetic_v<X> &&(!std::is_same_v<X, bool>)struct Arg<X> {
   static bool Read(lua_State* L, int index, X& out) {
     int isNumber = 0;
     double d = lua_tonumberx(L, index, &isNumber);
@@ -322,7 +321,8 @@ template <class R, class... A, std::size_t... I>
 int StaticBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error, std::index_sequence<I...>) {
   if (lua_gettop(L) != static_cast<int>(sizeof...(A))) return kGeneralPath;
   std::tuple<engine::Bare<A>...> args;
-  if (!(Arg<engine::Bare<A>>::Read(L, static_cast<int>(I) + 1, std::get<I>(args)) && ...)) return kGeneralPath;
+  if (!(Arg<engine::Bare<A>>::Read(L, static_cast<int>(I) + 1, std::get<I>(args)) && ...))
+    return kGeneralPath;
   auto f = reinterpret_cast<R (*)(A...)>(m.function);
   try {
     if constexpr (std::is_void_v<R>) {
@@ -355,7 +355,7 @@ using ThunkMap = std::unordered_map<std::type_index, lua_CFunction>;
 
 template <class R, class... A>
 void Add(ThunkMap& map) {
-  map.emplace(typeid(R (*)(A...)), &StaticThunk<R, A...>);
+  map.emplace(typeid(R(*)(A...)), &StaticThunk<R, A...>);
 }
 template <class R, class... P>
 void AddOne(ThunkMap& map, List<P...>) {
