@@ -216,12 +216,20 @@ inline void Prepare(engine::TypedCall& call, lua_State* L) {
   call.pushText = &PushText;
 }
 
+// A live handle of exactly the method's class, checked here; anything else goes to CheckSelf.
+inline void* SelfAt1(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
+  auto* h = static_cast<const ObjectHandle*>(lua_touserdata(L, 1));
+  if (h && lua_objlen(L, 1) >= sizeof(ObjectHandle) && h->magic == kObjectMagic && h->cls == m.cls)
+    if (engine::Object* o = engine::Object::Resolve(h->id)) return o;
+  return CheckSelf(L, 1, m.cls, m.name, error);
+}
+
 int TypedMethodBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
   const char* name = m.name;
   void* self = nullptr;
   int first = 1;
   if (!m.isStatic) {
-    self = CheckSelf(L, 1, m.cls, name, error);
+    self = SelfAt1(L, m, error);
     if (!self) return -1;
     first = 2;
   }
