@@ -12,6 +12,8 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Files.h"
+#include "engine/core/Text.h"
 
 namespace tools {
 
@@ -36,22 +38,16 @@ bool Fail(std::string* error, std::string message) {
   return false;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+using engine::Lower;
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
 bool ReadFile(const fs::path& path, std::vector<uint8_t>* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, "cannot read " + path.string());
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(error, "cannot read " + path.string());
+  engine::Result<std::string> file = engine::ReadFileBytes(path);
+  if (!file) return Fail(error, "cannot read " + path.string());
+  out->assign(file->begin(), file->end());
   return true;
 }
 

@@ -20,6 +20,14 @@ inline std::string_view TrimTrailingWhitespace(std::string_view s) {
   return last == std::string_view::npos ? std::string_view{} : s.substr(0, last + 1);
 }
 
+// The text with ASCII letters in lower case; other bytes are kept.
+inline std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 inline bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -32,14 +40,16 @@ inline bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
 
 inline constexpr std::size_t kQuotedLogLimit = 200;
 
-// Outside text (URLs, server answers, paths from a listing) made safe for one log line: in double
-// quotes, with quotes, backslashes and control bytes escaped, and anything beyond `limit` bytes cut
-// off with the full length shown, so a hostile value can neither forge lines nor flood the log.
-inline std::string QuoteForLog(std::string_view text, std::size_t limit = kQuotedLogLimit) {
-  std::string out = "\"";
+// Outside text (URLs, server answers, paths from a listing, request lines) made safe for one log
+// line: backslashes and control bytes escaped (and double quotes, when `quoteMark`), anything
+// beyond `limit` bytes cut off with the full length shown, so a hostile value can neither forge
+// lines nor flood the log.
+inline std::string EscapeForLog(std::string_view text, std::size_t limit = kQuotedLogLimit,
+                                bool quoteMark = false) {
+  std::string out;
   const std::string_view shown = text.substr(0, limit);
   for (unsigned char c : shown) {
-    if (c == '"' || c == '\\') {
+    if (c == '\\' || (quoteMark && c == '"')) {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c == '\n') {
@@ -56,9 +66,14 @@ inline std::string QuoteForLog(std::string_view text, std::size_t limit = kQuote
       out += static_cast<char>(c);
     }
   }
-  out += '"';
+  if (quoteMark) out = '"' + out + '"';
   if (text.size() > limit) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;
+}
+
+// The same, in double quotes.
+inline std::string QuoteForLog(std::string_view text, std::size_t limit = kQuotedLogLimit) {
+  return EscapeForLog(text, limit, true);
 }
 
 }  // namespace engine

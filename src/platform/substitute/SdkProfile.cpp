@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/JsonInput.h"
 #include "engine/reflect/Convert.h"
 
@@ -145,14 +146,12 @@ std::optional<SdkProfile> SdkProfile::FromJson(const std::string& text, std::str
 }
 
 std::optional<SdkProfile> SdkProfile::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  engine::Result<std::string> text = engine::ReadFileBytes(path);
+  if (!text) {
     if (error) *error = fmt::format("cannot read the SDK profile {}", path);
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto profile = FromJson(text.str(), error);
+  auto profile = FromJson(*text, error);
   if (!profile && error) *error = fmt::format("{}: {}", path, *error);
   return profile;
 }
