@@ -94,6 +94,8 @@ struct TypedMethod {
   const engine::Overload* overload;
   decltype(engine::TypedThunk::call) call;  // overload->typed, one load away
   const void* target;
+  void (*function)() = nullptr;   // overload->function
+  lua_CFunction thunk = nullptr;  // made for the exact signature, or the general one
   bool isStatic;
   int count;
   int required;
@@ -132,6 +134,9 @@ struct BindingContext {
   std::vector<std::unique_ptr<TypedMethod>> typedMethods;
   std::vector<std::unique_ptr<FieldBinding>> fields;
   std::vector<std::unique_ptr<ConstructorBinding>> constructors;
+  // The typed thunks' message of a failed call: filled just before the raise, so one per state
+  // serves every coroutine, and the thunks' frames stay small on the path that succeeds.
+  ErrorBuffer error;
 
   const BoundClass* Find(const engine::ClassInfo* info) const;
   // The bound class of a runtime-owned object (its most derived registered class), or null.

@@ -354,7 +354,7 @@ end)lua";
 void ClassBinder::pushMethod(const engine::MethodInfo& method, const BoundClass& cls) {
   if (auto typed = MakeTypedMethod(context_, method, cls)) {
     lua_pushlightuserdata(L_, typed.get());
-    lua_pushcclosure(L_, &TypedMethodThunk, 1);
+    lua_pushcclosure(L_, typed->thunk, 1);
     context_.typedMethods.push_back(std::move(typed));
     return;
   }

@@ -1,6 +1,11 @@
 #include "luabind/FastPath.h"
 
 #include <exception>
+#include <string>
+#include <tuple>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 
 #include "luabind/ValueMarshal.h"
 
@@ -211,12 +216,20 @@ inline void Prepare(engine::TypedCall& call, lua_State* L) {
   call.pushText = &PushText;
 }
 
+// A live handle of exactly the method's class, checked here; anything else goes to CheckSelf.
+inline void* SelfAt1(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
+  auto* h = static_cast<const ObjectHandle*>(lua_touserdata(L, 1));
+  if (h && lua_objlen(L, 1) >= sizeof(ObjectHandle) && h->magic == kObjectMagic && h->cls == m.cls)
+    if (engine::Object* o = engine::Object::Resolve(h->id)) return o;
+  return CheckSelf(L, 1, m.cls, m.name, error);
+}
+
 int TypedMethodBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
   const char* name = m.name;
   void* self = nullptr;
   int first = 1;
   if (!m.isStatic) {
-    self = CheckSelf(L, 1, m.cls, name, error);
+    self = SelfAt1(L, m, error);
     if (!self) return -1;
     first = 2;
   }
@@ -250,6 +263,134 @@ int TypedMethodBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
     return -1;
   }
   return PushResult(L, m.result, *m.context, call, m.resultClass);
+}
+
+// ---- Thunks for the exact signature of a static method given as a function pointer ----
+//
+// They read each argument with inline code and call the function straight. Anything they do not
+// take as it is (a missing argument with a default, a wrong type, an integer out of range) goes to
+// TypedMethodThunk, which reports it with the same words the general path uses.
+
+template <class X>
+struct Arg;
+
+template <>
+struct Arg<bool> {
+  static bool Read(lua_State* L, int index, bool& out) {
+    if (lua_type(L, index) > LUA_TBOOLEAN) return false;
+    out = lua_toboolean(L, index) != 0;
+    return true;
+  }
+};
+
+template <class X>
+requires std::is_arithmetic_v<X> &&(!std::is_same_v<X, bool>)struct Arg<X> {
+  static bool Read(lua_State* L, int index, X& out) {
+    int isNumber = 0;
+    double d = lua_tonumberx(L, index, &isNumber);
+    if constexpr (std::is_integral_v<X>) {
+      if (!isNumber || !(d >= engine::typed::kLow<X> && d < engine::typed::kHigh<X>)) return false;
+    } else {
+      if (!isNumber) return false;
+    }
+    out = static_cast<X>(d);
+    return true;
+  }
+};
+
+template <>
+struct Arg<std::string> {
+  static bool Read(lua_State* L, int index, std::string& out) {
+    int type = lua_type(L, index);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+      std::size_t n = 0;
+      const char* s = lua_tolstring(L, index, &n);
+      out.assign(s, n);
+      return true;
+    }
+    return type <= LUA_TNIL;  // nil reads as ""
+  }
+};
+
+template <class R>
+int Push(lua_State* L, const R& r) {
+  if constexpr (std::is_same_v<R, bool>)
+    lua_pushboolean(L, r);
+  else if constexpr (std::is_arithmetic_v<R>)
+    lua_pushnumber(L, static_cast<double>(r));
+  else
+    lua_pushlstring(L, r.data(), r.size());
+  return 1;
+}
+
+constexpr int kGeneralPath = -2;
+
+template <class R, class... A, std::size_t... I>
+int StaticBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error, std::index_sequence<I...>) {
+  if (lua_gettop(L) != static_cast<int>(sizeof...(A))) return kGeneralPath;
+  std::tuple<engine::Bare<A>...> args;
+  if (!(Arg<engine::Bare<A>>::Read(L, static_cast<int>(I) + 1, std::get<I>(args)) && ...))
+    return kGeneralPath;
+  auto f = reinterpret_cast<R (*)(A...)>(m.function);
+  try {
+    if constexpr (std::is_void_v<R>) {
+      f(std::get<I>(args)...);
+      return 0;
+    } else {
+      return Push(L, f(std::get<I>(args)...));
+    }
+  } catch (const std::exception& e) {
+    Fail(error, m.cls, m.name, 0, "%s", e.what());
+    return -1;
+  }
+}
+
+template <class R, class... A>
+int StaticThunk(lua_State* L) {
+  const auto* m = static_cast<const TypedMethod*>(lua_touserdata(L, lua_upvalueindex(1)));
+  ErrorBuffer& error = m->context->error;
+  int n = StaticBody<R, A...>(L, *m, error, std::index_sequence_for<A...>{});
+  if (n >= 0) return n;
+  if (n == kGeneralPath) return TypedMethodThunk(L);
+  return RaiseError(L, error);
+}
+
+template <class... T>
+struct List {};
+using Results = List<void, bool, int, float, double, std::string>;
+using Params = List<bool, int, float, double, std::string, const std::string&>;
+using ThunkMap = std::unordered_map<std::type_index, lua_CFunction>;
+
+template <class R, class... A>
+void Add(ThunkMap& map) {
+  map.emplace(typeid(R(*)(A...)), &StaticThunk<R, A...>);
+}
+template <class R, class... P>
+void AddOne(ThunkMap& map, List<P...>) {
+  (Add<R, P>(map), ...);
+}
+template <class R, class First, class... P>
+void AddTwoAfter(ThunkMap& map, List<P...>) {
+  (Add<R, First, P>(map), ...);
+}
+template <class R, class... P>
+void AddTwo(ThunkMap& map, List<P...> params) {
+  (AddTwoAfter<R, P>(map, params), ...);
+}
+template <class... R>
+void AddAll(ThunkMap& map, List<R...>) {
+  ((Add<R>(map), AddOne<R>(map, Params{}), AddTwo<R>(map, Params{})), ...);
+}
+
+// Every function type of up to two plain parameters.
+lua_CFunction SignatureThunk(const std::type_info& signature) {
+  static const ThunkMap thunks = [] {
+    ThunkMap map;
+    AddAll(map, Results{});
+    return map;
+  }();
+  auto it = thunks.find(signature);
+  return it == thunks.end() ? nullptr : it->second;
 }
 
 }  // namespace
@@ -294,12 +435,15 @@ std::unique_ptr<TypedMethod> MakeTypedMethod(BindingContext& context, const engi
   }
   m->result = TypedParamOf(context, o.result);
   if (m->result.kind == TypeKind::Any) return nullptr;
+  m->function = o.function;
+  m->thunk = o.function ? SignatureThunk(*o.functionType) : nullptr;
+  if (!m->thunk) m->thunk = &TypedMethodThunk;
   return m;
 }
 
 int TypedMethodThunk(lua_State* L) {
   const auto* m = static_cast<const TypedMethod*>(lua_touserdata(L, lua_upvalueindex(1)));
-  ErrorBuffer error;
+  ErrorBuffer& error = m->context->error;
   int n = TypedMethodBody(L, *m, error);
   return n >= 0 ? n : RaiseError(L, error);
 }

@@ -261,8 +261,10 @@ void BindingContext::Install(lua_State* L, BindingContext* context) {
 }
 
 ObjectHandle* ToObjectHandle(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(ObjectHandle)) return nullptr;
+  // Only userdata give a pointer, and a light one has no length: two calls where a type test
+  // would make three, on every handle that crosses.
   auto* h = static_cast<ObjectHandle*>(lua_touserdata(L, index));
+  if (!h || lua_objlen(L, index) < sizeof(ObjectHandle)) return nullptr;
   return h->magic == kObjectMagic ? h : nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -165,6 +166,10 @@ struct Overload {
   // The same call without engine::Value, when every parameter and the result have a typed form.
   // The caller supplies all params.size() arguments (missing ones from `defaults`).
   TypedThunk typed;
+  // A static method registered as a plain function pointer: the pointer and its exact type, so a
+  // binder can call it through a thunk made for that signature.
+  void (*function)() = nullptr;
+  const std::type_info* functionType = nullptr;
   std::string doc;
 
   int required() const { return static_cast<int>(params.size() - defaults.size()); }
@@ -362,6 +367,8 @@ class ClassBuilder {
   ClassBuilder& staticMethod(const std::string& name, R (*f)(A...), Defaults defaults = {}) {
     Overload o = makeStatic<R, A...>(f, std::move(defaults));
     addTyped<R, A...>(o, [f](T*, A... a) -> R { return f(a...); });
+    o.function = reinterpret_cast<void (*)()>(f);
+    o.functionType = &typeid(R (*)(A...));
     addOverload(name, true, std::move(o));
     return *this;
   }
