@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Convert.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/RenderTexture.h"
 
@@ -155,23 +159,37 @@ Result<std::shared_ptr<Material>> Material::FromJson(const std::string& name, co
   auto props = json.find("properties");
   if (props == json.end()) return material;
   if (!props->is_object()) return Fail(fmt::format("Material '{}': \"properties\" is not an object", name));
-  auto floats = [](const nlohmann::json& array, size_t count, float* out) {
+  // A JSON number as a float; none when it is beyond float range (the cast would be undefined).
+  auto toFloat = [](const nlohmann::json& number) -> std::optional<float> {
+    if (!number.is_number()) return std::nullopt;
+    double d = number.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(d);
+  };
+  auto floats = [&](const nlohmann::json& array, size_t count, float* out) {
     if (!array.is_array() || array.size() != count) return false;
     for (size_t i = 0; i < count; ++i) {
-      if (!array[i].is_number()) return false;
-      out[i] = array[i].get<float>();
+      auto f = toFloat(array[i]);
+      if (!f) return false;
+      out[i] = *f;
     }
     return true;
   };
-  for (auto& [key, value] : props->items()) {
+  for (const auto& item : props->items()) {
+    const std::string key = item.key();
+    const nlohmann::json& value = item.value();
     auto bad = [&] {
       return Fail(fmt::format("Material '{}': property '{}' has a value of no known kind", name, key));
     };
     if (value.is_number_integer() && material->shader_ && material->shader_->FindProperty(key) &&
         material->shader_->FindProperty(key)->type == ShaderPropertyType::Int) {
-      material->SetInt(key, value.get<int>());
+      auto i = IntegerFromJson<int>(value);
+      if (!i) return bad();
+      material->SetInt(key, *i);
     } else if (value.is_number()) {
-      material->SetFloat(key, value.get<float>());
+      auto f = toFloat(value);
+      if (!f) return bad();
+      material->SetFloat(key, *f);
     } else if (value.is_array()) {
       float v[4] = {0, 0, 0, 1};
       if (!floats(value, value.size(), v) || value.size() < 3 || value.size() > 4) return bad();

@@ -105,10 +105,17 @@ TEST(Material, JsonNamesItsShaderAndValues) {
   auto missing = Material::FromJson("orphan", nlohmann::json::parse(R"({"shader": "Game/Gone"})"));
   ASSERT_TRUE(missing);
   EXPECT_TRUE(log.containsAt(LogLevel::Error, "Material 'orphan': names a missing shader 'Game/Gone'"));
-  auto bad = Material::FromJson("bad", nlohmann::json::parse(R"({"shader": "Sprout/Sprite",
-    "properties": {"_Color": "red"}})"));
-  ASSERT_FALSE(bad);
-  EXPECT_NE(bad.error().find("property '_Color'"), std::string::npos);
+  // Values of no kind, and numbers no float holds (the cast would be undefined).
+  const char* badProperties[] = {R"({"_Color": "red"})", R"({"_Color": [1e300, 0, 0]})",
+                                 R"({"_Color": 1e300})", R"({"_Color": {"matrix": [1e39]}})"};
+  for (const char* properties : badProperties) {
+    SCOPED_TRACE(properties);
+    auto json = nlohmann::json::parse(R"({"shader": "Sprout/Sprite"})");
+    json["properties"] = nlohmann::json::parse(properties);
+    auto bad = Material::FromJson("bad", json);
+    ASSERT_FALSE(bad);
+    EXPECT_NE(bad.error().find("property '_Color'"), std::string::npos);
+  }
 }
 
 TEST_F(RenderTest, BlendFactorsFromPropertiesApplyToColourAndAlpha) {
