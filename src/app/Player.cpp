@@ -160,10 +160,9 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   if (application.isMobilePlatform()) {
     sprout::SdkProfile profile;
     if (!options_.sdkProfile.empty()) {
-      std::string profileError;
-      auto loaded = sprout::SdkProfile::Load(options_.sdkProfile, &profileError);
+      auto loaded = sprout::SdkProfile::Load(options_.sdkProfile);
       if (!loaded) {
-        Log::Error(fmt::format("sprout: {}", profileError));
+        Log::Error(fmt::format("sprout: {}", loaded.error()));
         return kExitUsage;
       }
       profile = std::move(*loaded);
