@@ -169,9 +169,8 @@ bool ListContentFiles(const fs::path& root, std::vector<std::string>* files, std
 bool PackPackage(const fs::path& root, const std::vector<std::string>& selection, const fs::path& outZip,
                  std::string* error) {
   for (const std::string& chosen : selection) {
-    std::string reason;
-    if (!sprout::SafeStorePath::Check(chosen, &reason))
-      return Fail(error, fmt::format("'{}' is not a path inside {} ({})", chosen, root.string(), reason));
+    if (auto safe = sprout::SafeStorePath::Check(chosen); !safe)
+      return Fail(error, fmt::format("'{}' is not a path inside {} ({})", chosen, root.string(), safe.error()));
     std::error_code ec;
     if (!fs::exists(root / chosen, ec))
       return Fail(error, fmt::format("{} does not exist", (root / chosen).string()));
@@ -212,9 +211,8 @@ bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLa
                 fmt::format("{} has no folder {}, so the server would not answer the probe for {}.zip.txt",
                             tree.string(), layout.app, layout.app));
   for (const std::string& root : layout.roots) {
-    std::string reason;
-    if (!root.empty() && !sprout::SafeStorePath::Check(root, &reason))
-      return Fail(error, fmt::format("server root '{}' refused ({})", root, reason));
+    if (auto safe = sprout::SafeStorePath::Check(root); !root.empty() && !safe)
+      return Fail(error, fmt::format("server root '{}' refused ({})", root, safe.error()));
   }
 
   // Built once, then copied into every version folder.

@@ -263,10 +263,9 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& N = names[i];
     if (exists(ContentStore::StorePath(ContentStore::ListingName(N)))) continue;
-    std::string reason;
-    if (!N.empty() && !SafeStorePath::Check(N, &reason)) {
+    if (auto safe = SafeStorePath::Check(N); !N.empty() && !safe) {
       engine::Log::Error(
-          fmt::format("{}built-in sub-app name refused ({}): {}", kLog, reason, engine::QuoteForLog(N)));
+          fmt::format("{}built-in sub-app name refused ({}): {}", kLog, safe.error(), engine::QuoteForLog(N)));
       continue;
     }
     auto reader = std::make_shared<engine::WebRequest>(packageUrl(ContentStore::ListingName(N)));
