@@ -192,9 +192,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   engine.scenes().ProcessPendingLoads();
   // The plugin manager exists from the first scene on and hands its name to the SDK.
   sprout::PluginManager* plugins = sprout::PluginManager::Instance();
-  std::string configError;
-  if (!sprout::AppConst::SetConfig(*configText, &configError)) {
-    Log::Error(fmt::format("sprout: {} is not a usable configuration: {}", configPath.string(), configError));
+  if (auto set = sprout::AppConst::SetConfig(*configText); !set) {
+    Log::Error(fmt::format("sprout: {} is not a usable configuration: {}", configPath.string(), set.error()));
     return kExitFailure;
   }
   // Stand-in for the launch controller's network callback until the launch flow lands; the launch
