@@ -41,14 +41,14 @@ class EmbeddedServer {
   explicit EmbeddedServer(const std::string& folder) : server_(folder) { server_.SetKeepAlive(false); }
   ~EmbeddedServer() { server_.Stop(); }
 
-  bool Start(std::string* error) {
-    std::string taken;
-    if (!server_.Start("127.0.0.1", build_settings::kDevServerPort, &taken)) {
-      if (!server_.Start("127.0.0.1", 0, error)) return false;
+  engine::Status Start() {
+    auto preferred = server_.Start("127.0.0.1", build_settings::kDevServerPort);
+    if (!preferred) {
+      if (auto any = server_.Start("127.0.0.1", 0); !any) return any;
       Log::Info(fmt::format("sprout: port {} is taken ({}); the content server uses port {}",
-                            build_settings::kDevServerPort, taken, server_.port()));
+                            build_settings::kDevServerPort, preferred.error(), server_.port()));
     }
-    return true;
+    return engine::Ok();
   }
   // Whatever the build's endpoints are, this run updates from here; the file-storage endpoint
   // keeps its path, which the server folder is laid out under.
@@ -140,9 +140,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
       return kExitFailure;
     }
     server = std::make_unique<EmbeddedServer>(folder);
-    std::string serverError;
-    if (!server->Start(&serverError)) {
-      Log::Error(fmt::format("sprout: the content server cannot start: {}", serverError));
+    if (auto started = server->Start(); !started) {
+      Log::Error(fmt::format("sprout: the content server cannot start: {}", started.error()));
       return kExitFailure;
     }
     Log::Info(fmt::format("sprout: serving {} at {}", folder, server->baseUrl()));
