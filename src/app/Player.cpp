@@ -9,8 +9,10 @@
 
 #include "BuildSettings.h"
 #include "app/Registration.h"
+#include "app/ScreenOutput.h"
 #include "app/TerminalProgress.h"
 #include "engine/Engine.h"
+#include "engine/assets/BundleAssetResolver.h"
 #include "engine/core/Log.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
@@ -153,6 +155,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   application.platform = platform;
   application.paths().Set({package, data, cache, package});
   application.preferences().Open((fs::path(data) / sprout::ContentStore::kPreferencesFile).string());
+  auto screen = ScreenOutput::Start(engine, options_);
+  if (!screen) {
+    Log::Error(fmt::format("sprout: {}", screen.error()));
+    return kExitFailure;
+  }
 
   // A simulated device talks to the substitute SDK; the desktop has no Java side at all.
   std::unique_ptr<sprout::SubstituteSdk> sdk;
@@ -177,6 +184,10 @@ int Player::Run(const std::atomic<bool>* interrupted) {
         "sprout: --sdk-profile and --sdk-log apply to simulated devices (--platform android or ios)");
   }
 
+  // Scene files name assets of the bundles beside them: "<bundle>/<asset>".
+  auto sceneAssets = std::make_shared<engine::BundleAssetResolver>((fs::path(package) / "scenes").string());
+  engine.scenes().SetAssetResolver(
+      [sceneAssets](const std::string& name, const engine::TypeDesc& type) { return sceneAssets->Resolve(name, type); });
   std::string error;
   if (!engine.scenes().LoadBuildScenesFromPackage(package, &error)) {
     Log::Error(fmt::format("sprout: {}", error));
@@ -216,6 +227,10 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   server.reset();
   report_ = launch.report();
   progress.Done();
+  if (engine::Status shot = (*screen)->Finish(); !shot) {
+    Log::Error(fmt::format("sprout: {}", shot.error()));
+    return kExitFailure;
+  }
   if (interrupted && interrupted->load()) {
     Log::Info(fmt::format("sprout: interrupted after {} frames; {}", frames, report_.Summary()));
     return kExitInterrupted;

@@ -31,6 +31,17 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
   run->add_flag("--no-server", options->noServer,
                 "Start no embedded content server; update from the configured endpoints")
       ->excludes(server);
+  run->add_option_function<std::string>(
+         "--screen",
+         [options](const std::string& size) {
+           if (!ParseScreenSize(size, &options->screenWidth, &options->screenHeight))
+             throw CLI::ValidationError("--screen", "expected WxH with sides 1..16384, got '" + size + "'");
+         },
+         "Screen size in pixels, WxH (default 720x1280)");
+  run->add_option("--screenshot", options->screenshot, "Write the last frame (or --screenshot-frame) as PNG");
+  run->add_option("--screenshot-frame", options->screenshotFrame, "Frame number the screenshot is taken of")
+      ->check(CLI::PositiveNumber);
+  run->add_flag("--window", options->window, "Show the frames in a window (needs a display)");
   return {{run, [options] {
              std::signal(SIGINT, onInterrupt);
              std::signal(SIGTERM, onInterrupt);

@@ -24,7 +24,15 @@ struct RunOptions {
   // The content servers to update from instead of the embedded server's or the build's (library
   // callers only).
   std::optional<sprout::ServerList::Endpoints> endpoints;
+  int screenWidth = 720;     // the offscreen screen (and the window's content) in pixels
+  int screenHeight = 1280;
+  std::string screenshot;          // PNG of the last frame (or of screenshotFrame)
+  std::int64_t screenshotFrame = -1;
+  bool window = false;             // show the frames in an SDL2 window
 };
+
+// "WxH" with both sides in 1..16384; false otherwise.
+bool ParseScreenSize(const std::string& text, int* width, int* height);
 
 // Exit codes of `sprout run`.
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2, kExitInterrupted = 130 };

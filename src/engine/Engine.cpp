@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -103,6 +104,8 @@ void Engine::Tick() {
   runFrameHooks(FramePhase::AfterUpdate);
   runHooks(HookList::Late, &ComponentHooks::late);
   runFrameHooks(FramePhase::Render);
+  // Cameras draw after the render hooks, so what the hooks set up is in this frame's picture.
+  Camera::RenderAll();
   tasks_.RunEndOfFramePoint();
   runFrameHooks(FramePhase::EndOfFrame);
   flushDestroyed();

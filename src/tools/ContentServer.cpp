@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "tools/HttpRequestHead.h"
 
 namespace fs = std::filesystem;
@@ -34,22 +35,7 @@ constexpr std::size_t kChunkBytes = 256 * 1024;
 constexpr int kMaxRequestsPerConnection = 1000;
 constexpr std::size_t kMaxLoggedPathBytes = 512;
 
-// Outside text in a log line: control bytes and backslashes escaped, very long values cut.
-std::string forLog(const std::string& text) {
-  std::string out;
-  const std::size_t shown = std::min(text.size(), kMaxLoggedPathBytes);
-  for (std::size_t i = 0; i < shown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7f)
-      out += fmt::format("\\x{:02x}", c);
-    else if (c == '\\')
-      out += "\\\\";
-    else
-      out += static_cast<char>(c);
-  }
-  if (shown < text.size()) out += fmt::format("...({} bytes)", text.size());
-  return out;
-}
+std::string forLog(const std::string& text) { return engine::EscapeForLog(text, kMaxLoggedPathBytes); }
 
 // The folder-relative file a request path names, or empty when the path would leave the folder.
 fs::path resolveInside(const fs::path& root, const std::string& requestPath) {

@@ -12,6 +12,7 @@
 
 #include "BuildSettings.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture2D.h"
 #include "resources/Util.h"
 #include "support/FaultServer.h"
 #include "support/LogCapture.h"
@@ -345,3 +346,60 @@ TEST(SampleContentTest, ServerVersionDiffersFromThePackageInTheIntendedFiles) {
 }
 
 }  // namespace
+
+TEST_F(PlayerTest, ScreenshotShowsTheSampleSpriteAndMesh) {
+  RunOptions o = options();
+  o.frames = 5;
+  o.screenWidth = 90;
+  o.screenHeight = 160;
+  o.screenshot = dir.path("shot.png");
+  Player player(o);
+  ASSERT_EQ(player.Run(), kExitOk);
+  std::string png = ReadText(o.screenshot);
+  ASSERT_FALSE(png.empty());
+  engine::Texture2D shot(0, 0);
+  ASSERT_TRUE(shot.LoadImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()}));
+  ASSERT_EQ(shot.width(), 90);
+  ASSERT_EQ(shot.height(), 160);
+  auto near = [](engine::Color32 got, engine::Color32 want) {
+    return std::abs(got.r - want.r) < 24 && std::abs(got.g - want.g) < 24 && std::abs(got.b - want.b) < 24;
+  };
+  // Rows count from the bottom: sky at the top, the ground's mesh at the bottom, the sprite's stem
+  // in the middle.
+  EXPECT_TRUE(near(shot.GetPixel(45, 150).ToColor32(), {140, 199, 242, 255})) << shot.GetPixel(45, 150);
+  engine::Color32 ground = shot.GetPixel(45, 10).ToColor32();
+  EXPECT_GT(ground.g, ground.r + 30) << ground;
+  EXPECT_TRUE(near(shot.GetPixel(45, 71).ToColor32(), {60, 140, 40, 255})) << shot.GetPixel(45, 71);
+}
+
+TEST(ScreenSize, OnlyWidthByHeightInRangeIsAccepted) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int w, h;
+  };
+  for (const Case& c : {Case{"720x1280", true, 720, 1280}, Case{"1x1", true, 1, 1}, Case{"16384x2", true, 16384, 2},
+                        Case{"0x10", false}, Case{"16385x10", false}, Case{"720", false}, Case{"x720", false},
+                        Case{"720x", false}, Case{"-5x5", false}, Case{"5x5x5", false}, Case{"99999999x1", false}}) {
+    SCOPED_TRACE(c.text);
+    int w = 0, h = 0;
+    EXPECT_EQ(ParseScreenSize(c.text, &w, &h), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(w, c.w);
+      EXPECT_EQ(h, c.h);
+    }
+  }
+}
+
+TEST_F(PlayerTest, ScreenshotOfAFrameNeverReachedFails) {
+  RunOptions o = options();
+  o.frames = 3;
+  o.screenWidth = 8;
+  o.screenHeight = 8;
+  o.screenshot = dir.path("late.png");
+  o.screenshotFrame = 10;
+  engine::LogCapture logs;
+  EXPECT_EQ(Player(o).Run(), kExitFailure);
+  EXPECT_TRUE(logs.contains("the run ended before frame 10; no screenshot was written"));
+  EXPECT_FALSE(fs::exists(o.screenshot));
+}

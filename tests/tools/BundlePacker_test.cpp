@@ -40,6 +40,7 @@ TEST(BundlePacker, KindFollowsTheFileName) {
       {"ui.atlas.xml", AssetKind::Atlas},    {"check.data.json", AssetKind::Data},
       {"config.json", AssetKind::Text},      {"Main.lua.bytes", AssetKind::Text},
       {"README", AssetKind::Text},           {"other.xml", AssetKind::Text},
+      {"Game/Paint.shader", AssetKind::Shader},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

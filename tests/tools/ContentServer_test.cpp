@@ -307,7 +307,7 @@ TEST_F(ContentServerTest, ControlCharactersInARequestAreEscapedInTheLog) {
       rawRequest(server.port(), "GET /v1/\x1b[2J HTTP/1.1\r\nConnection: close\r\n\r\n");
   EXPECT_TRUE(rawControl.starts_with("HTTP/1.1 400")) << rawControl;
   server.Stop();
-  EXPECT_TRUE(logs.contains("ContentServer>> GET /v1/a\\x0d\\x0aforged\\x1b[31m\\\\.txt 403"));
+  EXPECT_TRUE(logs.contains("ContentServer>> GET /v1/a\\r\\nforged\\x1b[31m\\\\.txt 403"));
   EXPECT_TRUE(logs.contains("ContentServer>> bad request: GET /v1/\\x1b[2J HTTP/1.1"));
   for (const auto& line : logs.lines()) {
     SCOPED_TRACE(line.message);

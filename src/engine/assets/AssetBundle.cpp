@@ -323,6 +323,8 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view name, AssetKind k
     case AssetKind::Atlas:
     case AssetKind::Audio:
       return LoadText(entry->name);
+    case AssetKind::Shader:
+      return LoadShader(entry->name);
     case AssetKind::Material:
     case AssetKind::Template:
     case AssetKind::Scene:
@@ -330,6 +332,57 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view name, AssetKind k
       return LoadJsonAsset(*entry);
   }
   return nullptr;
+}
+
+std::shared_ptr<Shader> AssetBundle::LoadShader(std::string_view name) {
+  const Entry* entry = Require(name, "LoadShader");
+  if (!entry) return nullptr;
+  if (auto cached = Cached(*entry, ObjectType::Shader)) return std::static_pointer_cast<Shader>(cached);
+  if (entry->kind != AssetKind::Shader) {
+    Log::Warning(fmt::format("AssetBundle '{}': asset '{}' is {}, not a shader", name_, entry->name,
+                             AssetKindName(entry->kind)));
+    return nullptr;
+  }
+  auto bytes = LoadBytes(entry->name);
+  if (!bytes) return nullptr;
+  std::string shaderName = entry->name;
+  if (shaderName.size() > 7 && shaderName.ends_with(".shader")) shaderName.resize(shaderName.size() - 7);
+  auto shader = Shader::Parse(shaderName, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!shader) {
+    Log::Error(fmt::format("AssetBundle '{}': {}", name_, shader.error()));
+    return nullptr;
+  }
+  Shader::Register(*shader);
+  Remember(*entry, ObjectType::Shader, *shader);
+  return *shader;
+}
+
+std::shared_ptr<Material> AssetBundle::LoadMaterial(std::string_view name) {
+  const Entry* entry = Require(name, "LoadMaterial");
+  if (!entry) return nullptr;
+  if (auto cached = Cached(*entry, ObjectType::Material)) return std::static_pointer_cast<Material>(cached);
+  if (entry->kind != AssetKind::Material) {
+    Log::Warning(fmt::format("AssetBundle '{}': asset '{}' is {}, not a material", name_, entry->name,
+                             AssetKindName(entry->kind)));
+    return nullptr;
+  }
+  auto json = LoadJsonAsset(*entry);
+  if (!json) return nullptr;
+  // A shader of this bundle is loaded (and registered) before the material looks its name up.
+  if (json->value().is_object() && json->value().contains("shader") && json->value()["shader"].is_string()) {
+    std::string shaderName = json->value()["shader"].get<std::string>();
+    if (!Shader::Find(shaderName) && Find(shaderName + ".shader")) LoadShader(shaderName + ".shader");
+  }
+  std::string materialName = entry->name;
+  auto material = Material::FromJson(materialName, json->value(), [this](const std::string& texture) {
+    return std::static_pointer_cast<Texture>(Find(texture) ? LoadTexture(texture) : nullptr);
+  });
+  if (!material) {
+    Log::Error(fmt::format("AssetBundle '{}': {}", name_, material.error()));
+    return nullptr;
+  }
+  Remember(*entry, ObjectType::Material, *material);
+  return *material;
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {

@@ -26,6 +26,8 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetKind.h"
 #include "engine/assets/JsonAsset.h"
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
 #include "engine/render/TextAsset.h"
 #include "engine/render/Texture2D.h"
 
@@ -67,6 +69,13 @@ class AssetBundle {
   // Any entry can be read as text.
   std::shared_ptr<TextAsset> LoadText(std::string_view name);
   std::shared_ptr<Texture2D> LoadTexture(std::string_view name);
+  // A shader entry (the text form of Shader), named by the entry without ".shader"; registered so
+  // that materials find it by that name.
+  std::shared_ptr<Shader> LoadShader(std::string_view name);
+  // A material entry with its shader (built in, registered, or a shader entry of this bundle) and
+  // its textures (entries of this bundle). Problems are logged; a missing shader draws in the error
+  // colour.
+  std::shared_ptr<Material> LoadMaterial(std::string_view name);
   // Material, template, scene and data entries.
   std::optional<nlohmann::json> LoadJson(std::string_view name);
   // The object for `kind`: TextAsset for text, atlas and audio (audio as its file bytes),
@@ -76,7 +85,7 @@ class AssetBundle {
   void Unload(bool unloadAllLoadedObjects);
 
  private:
-  enum class ObjectType { Text, Texture, Json };
+  enum class ObjectType { Text, Texture, Json, Shader, Material };
 
   AssetBundle() = default;
   static std::shared_ptr<AssetBundle> Open(std::vector<uint8_t> bytes, const std::string& origin);

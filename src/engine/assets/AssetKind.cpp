@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<AssetKind, const char*>, 8> kNames{{
+constexpr std::array<std::pair<AssetKind, const char*>, 9> kNames{{
     {AssetKind::Text, "text"},
     {AssetKind::Texture, "texture"},
     {AssetKind::Audio, "audio"},
@@ -16,6 +16,7 @@ constexpr std::array<std::pair<AssetKind, const char*>, 8> kNames{{
     {AssetKind::Scene, "scene"},
     {AssetKind::Atlas, "atlas"},
     {AssetKind::Data, "data"},
+    {AssetKind::Shader, "shader"},
 }};
 
 }  // namespace

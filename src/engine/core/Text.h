@@ -32,14 +32,16 @@ inline bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
 
 inline constexpr std::size_t kQuotedLogLimit = 200;
 
-// Outside text (URLs, server answers, paths from a listing) made safe for one log line: in double
-// quotes, with quotes, backslashes and control bytes escaped, and anything beyond `limit` bytes cut
-// off with the full length shown, so a hostile value can neither forge lines nor flood the log.
-inline std::string QuoteForLog(std::string_view text, std::size_t limit = kQuotedLogLimit) {
-  std::string out = "\"";
+// Outside text (URLs, server answers, paths from a listing, request lines) made safe for one log
+// line: backslashes and control bytes escaped (and double quotes, when `quoteMark`), anything
+// beyond `limit` bytes cut off with the full length shown, so a hostile value can neither forge
+// lines nor flood the log.
+inline std::string EscapeForLog(std::string_view text, std::size_t limit = kQuotedLogLimit,
+                                bool quoteMark = false) {
+  std::string out;
   const std::string_view shown = text.substr(0, limit);
   for (unsigned char c : shown) {
-    if (c == '"' || c == '\\') {
+    if (c == '\\' || (quoteMark && c == '"')) {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c == '\n') {
@@ -56,9 +58,14 @@ inline std::string QuoteForLog(std::string_view text, std::size_t limit = kQuote
       out += static_cast<char>(c);
     }
   }
-  out += '"';
+  if (quoteMark) out = '"' + out + '"';
   if (text.size() > limit) out += "... (" + std::to_string(text.size()) + " bytes)";
   return out;
+}
+
+// The same, in double quotes.
+inline std::string QuoteForLog(std::string_view text, std::size_t limit = kQuotedLogLimit) {
+  return EscapeForLog(text, limit, true);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/scene/QuitAfterFrames.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -142,6 +143,8 @@ void RegisterEngineTypes(Registry& r) {
       .doc("Its own active flag.")
       .property("activeInHierarchy", &SceneObject::activeInHierarchy)
       .doc("Active with all its parents.")
+      .field("layer", &SceneObject::layer)
+      .doc("Its layer, 0..31: cameras draw the layers in their culling mask.")
       .method("SetActive", &SceneObject::SetActive)
       .doc("Switches the object (and so its children) on or off.")
       .method("GetName", &objectName)
@@ -227,6 +230,7 @@ void RegisterEngineTypes(Registry& r) {
   registerTextures(r);
   registerScenes(r);
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
+  RegisterRenderTypes(r);
 }
 
 }  // namespace engine

@@ -187,11 +187,11 @@ struct MethodInfo {
 
 struct ClassInfo {
   const Registry* registry = nullptr;  // the one holding this class and its bases
-  std::string name;  // script name, may be dotted ("PimoUtils.ResManager")
+  std::string name;                    // script name, may be dotted ("PimoUtils.ResManager")
   std::string doc;
   std::type_index type = typeid(void);
   std::type_index baseType = typeid(void);
-  bool isObject = false;     // runtime-owned (scene object or component)
+  bool isObject = false;  // runtime-owned (scene object or component)
   bool isComponent = false;
   std::function<std::unique_ptr<Component>()> createComponent;  // components with a default constructor
   std::vector<Overload> constructors;                           // plain classes: return an AssetRef
@@ -270,7 +270,9 @@ class ClassBuilder {
   template <class G, class V>
   ClassBuilder& property(const std::string& name, G getter, void (T::*setter)(V)) {
     property(name, getter);
-    info_.fields.back().set = [setter](void* self, const Value& v) { (self_(self)->*setter)(FromValue<V>(v)); };
+    info_.fields.back().set = [setter](void* self, const Value& v) {
+      (self_(self)->*setter)(FromValue<V>(v));
+    };
     if constexpr (typed::Slot<Bare<V>>::ok)
       info_.fields.back().typedSet = thunk(setter, [](void (T::*s)(V), void* self, TypedCall& c) {
         (self_(self)->*s)(typed::Slot<Bare<V>>::read(c.args[0], 0));
@@ -326,21 +328,24 @@ class ClassBuilder {
 
   template <class R, class... A>
   ClassBuilder& method(const std::string& name, R (T::*f)(A...), Defaults defaults = {}) {
-    addOverload(name, false, makeMember<R, A...>([f](T* self, A... a) -> R { return (self->*f)(a...); },
-                                                 std::move(defaults)));
+    addOverload(
+        name, false,
+        makeMember<R, A...>([f](T* self, A... a) -> R { return (self->*f)(a...); }, std::move(defaults)));
     return *this;
   }
   template <class R, class... A>
   ClassBuilder& method(const std::string& name, R (T::*f)(A...) const, Defaults defaults = {}) {
-    addOverload(name, false, makeMember<R, A...>([f](T* self, A... a) -> R { return (self->*f)(a...); },
-                                                 std::move(defaults)));
+    addOverload(
+        name, false,
+        makeMember<R, A...>([f](T* self, A... a) -> R { return (self->*f)(a...); }, std::move(defaults)));
     return *this;
   }
   // A method written as a free function taking the instance first.
   template <class R, class... A>
   ClassBuilder& method(const std::string& name, R (*f)(T&, A...), Defaults defaults = {}) {
-    addOverload(name, false, makeMember<R, A...>([f](T* self, A... a) -> R { return f(*self, a...); },
-                                                 std::move(defaults)));
+    addOverload(
+        name, false,
+        makeMember<R, A...>([f](T* self, A... a) -> R { return f(*self, a...); }, std::move(defaults)));
     return *this;
   }
 
@@ -387,8 +392,10 @@ class ClassBuilder {
 
  private:
   static T* self_(void* self) {
-    if constexpr (std::is_base_of_v<Object, T>) return static_cast<T*>(static_cast<Object*>(self));
-    else return static_cast<T*>(self);
+    if constexpr (std::is_base_of_v<Object, T>)
+      return static_cast<T*>(static_cast<Object*>(self));
+    else
+      return static_cast<T*>(self);
   }
 
   template <class... A, std::size_t... I>
@@ -478,9 +485,12 @@ class ClassBuilder {
 
   template <class R>
   static TypeDesc TypeOfResult() {
-    if constexpr (std::is_void_v<R>) return {TypeKind::Void};
-    else if constexpr (std::is_same_v<Bare<R>, Value>) return {TypeKind::Any};
-    else return TypeOf<R>();
+    if constexpr (std::is_void_v<R>)
+      return {TypeKind::Void};
+    else if constexpr (std::is_same_v<Bare<R>, Value>)
+      return {TypeKind::Any};
+    else
+      return TypeOf<R>();
   }
 
   template <class R, class Call, class Tuple>

@@ -113,6 +113,9 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
   b.createdIds.push_back(object->id());
   if (parent) object->transform()->SetParent(parent, false);
   object->SetActive(node.value("active", true));
+  if (auto layer = node.find("layer"); layer != node.end() && layer->is_number_integer() && layer->get<int>() >= 0 &&
+                                       layer->get<int>() < 32)
+    object->layer = layer->get<int>();
   applyTransform(node, object->transform());
   b.ids.emplace(path, object);
   if (node.contains("id")) b.ids[node["id"].get<std::string>()] = object;
@@ -303,6 +306,7 @@ json serializeNode(const SceneObject* o, const Transform* root, const std::map<O
   json node;
   node["name"] = o->name();
   node["active"] = o->activeSelf();
+  if (o->layer != 0) node["layer"] = o->layer;
   const Transform* t = o->transform();
   bool rect = dynamic_cast<const RectTransform*>(t) != nullptr;
   if (rect) node["rect"] = true;

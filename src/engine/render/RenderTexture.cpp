@@ -5,13 +5,71 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace engine {
 
+namespace {
+
+std::shared_ptr<RenderTexture>& ActiveTarget() {
+  static std::shared_ptr<RenderTexture> active;
+  return active;
+}
+
+struct GlFormat {
+  GLenum internal;
+  GLenum format;
+  int channels;  // floats per pixel in an upload, or bytes for the 8-bit formats
+};
+
+GlFormat FormatOf(RenderTextureFormat format) {
+  switch (format) {
+    case RenderTextureFormat::ARGB32:
+      return {GL_RGBA8, GL_RGBA, 4};
+    case RenderTextureFormat::RGB565:
+      return {GL_RGB565, GL_RGB, 3};
+    case RenderTextureFormat::ARGBHalf:
+      return {GL_RGBA16F, GL_RGBA, 4};
+    case RenderTextureFormat::RGHalf:
+      return {GL_RG16F, GL_RG, 2};
+    case RenderTextureFormat::RHalf:
+      return {GL_R16F, GL_RED, 1};
+    case RenderTextureFormat::ARGBFloat:
+      return {GL_RGBA32F, GL_RGBA, 4};
+  }
+  return {GL_RGBA8, GL_RGBA, 4};
+}
+
+bool IsHalf(RenderTextureFormat f) {
+  return f == RenderTextureFormat::ARGBHalf || f == RenderTextureFormat::RGHalf ||
+         f == RenderTextureFormat::RHalf;
+}
+
+}  // namespace
+
+const char* RenderTextureFormatName(RenderTextureFormat format) {
+  switch (format) {
+    case RenderTextureFormat::ARGB32:
+      return "ARGB32";
+    case RenderTextureFormat::ARGBHalf:
+      return "ARGBHalf";
+    case RenderTextureFormat::ARGBFloat:
+      return "ARGBFloat";
+    case RenderTextureFormat::RGB565:
+      return "RGB565";
+    case RenderTextureFormat::RHalf:
+      return "RHalf";
+    case RenderTextureFormat::RGHalf:
+      return "RGHalf";
+  }
+  return "?";
+}
+
 RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format)
     : format_(format) {
-  if (width < 0 || height < 0 || width > Texture2D::kMaxSize || height > Texture2D::kMaxSize) {
-    Log::Error(fmt::format("RenderTexture: size {}x{} is outside 0..{}", width, height, Texture2D::kMaxSize));
+  if (width <= 0 || height <= 0 || width > Texture2D::kMaxSize || height > Texture2D::kMaxSize) {
+    Log::Error(fmt::format("RenderTexture: size {}x{} is outside 1..{}", width, height, Texture2D::kMaxSize));
     width = height = 0;
   }
   width_ = width;
@@ -20,6 +78,8 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTexture
   Create();
 }
 
+RenderTexture::~RenderTexture() = default;
+
 std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int depthBits,
                                                      RenderTextureFormat format, std::string name) {
   auto texture = std::make_shared<RenderTexture>(width, height, depthBits, format);
@@ -27,14 +87,25 @@ std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int 
   return texture;
 }
 
-bool RenderTexture::Create() {
-  if (created_) return true;
+const std::shared_ptr<RenderTexture>& RenderTexture::active() { return ActiveTarget(); }
+
+void RenderTexture::SetActive(std::shared_ptr<RenderTexture> target) { ActiveTarget() = std::move(target); }
+
+void RenderTexture::AllocateCpu() {
   size_t count = static_cast<size_t>(width_) * height_;
-  if (format_ == RenderTextureFormat::ARGB32)
+  bytes_.clear();
+  floats_.clear();
+  if (bytes())
     bytes_.assign(count, Color32{0, 0, 0, 0});
   else
     floats_.assign(count, Color::clear);
   depth_.assign(hasDepth() ? count : 0, 1.0f);
+}
+
+bool RenderTexture::Create() {
+  if (created_) return true;
+  AllocateCpu();
+  newer_ = Side::Cpu;
   created_ = true;
   return true;
 }
@@ -43,7 +114,22 @@ void RenderTexture::Release() {
   bytes_ = {};
   floats_ = {};
   depth_ = {};
+  framebuffer_.Reset();
+  depthBuffer_.Reset();
+  colour_.Reset();
+  newer_ = Side::Same;
   created_ = false;
+}
+
+Status RenderTexture::Resize(int width, int height) {
+  if (width <= 0 || height <= 0 || width > Texture2D::kMaxSize || height > Texture2D::kMaxSize)
+    return Fail(fmt::format("RenderTexture '{}': size {}x{} is outside 1..{}", name(), width, height,
+                            Texture2D::kMaxSize));
+  Release();
+  width_ = width;
+  height_ = height;
+  Create();
+  return Ok();
 }
 
 void RenderTexture::Clear(Color color) { Clear(false, true, color); }
@@ -52,26 +138,185 @@ void RenderTexture::ClearDepth(float depth) { Clear(true, false, Color::clear, d
 
 void RenderTexture::Clear(bool clearDepth, bool clearColor, Color color, float depth) {
   if (!created_) Create();
-  if (clearColor) {
-    if (format_ == RenderTextureFormat::ARGB32)
-      std::fill(bytes_.begin(), bytes_.end(), color.ToColor32());
-    else
-      std::fill(floats_.begin(), floats_.end(), color);
-  }
   if (clearDepth) std::fill(depth_.begin(), depth_.end(), depth);
+  if (!clearColor) return;
+  GraphicsDevice* device = GraphicsDevice::Current();
+  if (device && !device->lost() && width_ > 0 && device->BindTarget(this)) {
+    glClearColor(color.r, color.g, color.b, color.a);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLbitfield mask = GL_COLOR_BUFFER_BIT;
+    if (clearDepth && hasDepth()) {
+      glDepthMask(GL_TRUE);
+      glClearDepthf(depth);
+      mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClear(mask);
+    MarkGpuWritten();
+    return;
+  }
+  if (bytes())
+    std::fill(bytes_.begin(), bytes_.end(), color.ToColor32());
+  else
+    std::fill(floats_.begin(), floats_.end(), color);
+  newer_ = Side::Cpu;
+}
+
+void RenderTexture::SyncToCpu() const {
+  if (newer_ != Side::Gpu) return;
+  newer_ = Side::Same;
+  GraphicsDevice* device = GraphicsDevice::Current();
+  if (!device || !framebuffer_ || !device->CheckContext()) {
+    Log::Error(
+        fmt::format("RenderTexture '{}': the graphics context is gone; pixels drawn on it are lost", name()));
+    return;
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.get());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (bytes()) {
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bytes_.data());
+  } else {
+    static_assert(sizeof(Color) == 4 * sizeof(float));
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_FLOAT, floats_.data());
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
+}
+
+bool RenderTexture::EnsureGpu() const {
+  GraphicsDevice* device = GraphicsDevice::Usable("RenderTexture");
+  if (!device || !created_ || width_ == 0 || height_ == 0) return false;
+  if (!colour_) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    colour_ = GpuHandle(GpuObjectKind::Texture, name);
+    if (newer_ == Side::Same) newer_ = Side::Cpu;  // a new GPU texture starts from the CPU copy
+  }
+  if (newer_ == Side::Cpu) UploadCpu();
+  return true;
+}
+
+void RenderTexture::UploadCpu() const {
+  GlFormat f = FormatOf(format_);
+  glBindTexture(GL_TEXTURE_2D, colour_.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  size_t count = static_cast<size_t>(width_) * height_;
+  if (bytes()) {
+    if (f.channels == 4) {
+      glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width_, height_, 0, f.format, GL_UNSIGNED_BYTE,
+                   bytes_.data());
+    } else {
+      std::vector<uint8_t> rgb(count * 3);
+      for (size_t i = 0; i < count; ++i) {
+        rgb[i * 3] = bytes_[i].r;
+        rgb[i * 3 + 1] = bytes_[i].g;
+        rgb[i * 3 + 2] = bytes_[i].b;
+      }
+      glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width_, height_, 0, f.format, GL_UNSIGNED_BYTE, rgb.data());
+    }
+  } else if (f.channels == 4) {
+    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width_, height_, 0, f.format, GL_FLOAT, floats_.data());
+  } else {
+    std::vector<float> packed(count * f.channels);
+    for (size_t i = 0; i < count; ++i)
+      for (int c = 0; c < f.channels; ++c) packed[i * f.channels + c] = floats_[i][c];
+    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width_, height_, 0, f.format, GL_FLOAT, packed.data());
+  }
+  newer_ = Side::Same;
+  mipmapsStale_ = true;
+}
+
+bool RenderTexture::EnsureFramebuffer() {
+  if (framebuffer_) return true;
+  GraphicsDevice* device = GraphicsDevice::Current();
+  if (IsHalf(format_) && !device->supportsHalfFloatTargets()) {
+    device->ReportOnce("half:" + name(),
+                       fmt::format("RenderTexture '{}': {} targets need EXT_color_buffer_half_float or "
+                                   "EXT_color_buffer_float, which this device lacks",
+                                   name(), RenderTextureFormatName(format_)));
+    return false;
+  }
+  if (format_ == RenderTextureFormat::ARGBFloat && !device->supportsFloatTargets()) {
+    device->ReportOnce("float:" + name(),
+                       fmt::format("RenderTexture '{}': ARGBFloat targets need EXT_color_buffer_float, "
+                                   "which this device lacks",
+                                   name()));
+    return false;
+  }
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  framebuffer_ = GpuHandle(GpuObjectKind::Framebuffer, fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_.get(), 0);
+  if (hasDepth()) {
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    depthBuffer_ = GpuHandle(GpuObjectKind::Renderbuffer, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
+                          width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
+  }
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    device->ReportOnce("fbo:" + name(),
+                       fmt::format("RenderTexture '{}': a {}x{} {} target is incomplete (0x{:x})", name(),
+                                   width_, height_, RenderTextureFormatName(format_), status));
+    framebuffer_.Reset();
+    depthBuffer_.Reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  if (hasDepth()) {
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  return true;
+}
+
+bool RenderTexture::BindAsTarget() {
+  if (!EnsureGpu()) {
+    if (created_ && (width_ == 0 || height_ == 0))
+      Log::Error(fmt::format("RenderTexture '{}': a 0x0 target cannot be drawn into", name()));
+    return false;
+  }
+  if (!EnsureFramebuffer()) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
+  return true;
+}
+
+unsigned RenderTexture::BindableName() const {
+  if (!EnsureGpu()) return 0;
+  glBindTexture(GL_TEXTURE_2D, colour_.get());
+  bool mips = useMipMap && filterMode == FilterMode::Trilinear;
+  if (mips && mipmapsStale_) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    mipmapsStale_ = false;
+  }
+  GraphicsDevice::ApplySampler(filterMode, wrapMode, mips);
+  return colour_.get();
 }
 
 Color RenderTexture::GetPixel(int x, int y) const {
   if (!InBounds(x, y)) return Color::clear;
-  return format_ == RenderTextureFormat::ARGB32 ? bytes_[Index(x, y)].ToColor() : floats_[Index(x, y)];
+  SyncToCpu();
+  if (bytes()) return bytes_[Index(x, y)].ToColor();
+  Color c = floats_[Index(x, y)];
+  if (format_ == RenderTextureFormat::RHalf) return {c.r, 0, 0, 1};
+  if (format_ == RenderTextureFormat::RGHalf) return {c.r, c.g, 0, 1};
+  return c;
 }
 
 void RenderTexture::SetPixel(int x, int y, Color color) {
   if (!InBounds(x, y)) return;
-  if (format_ == RenderTextureFormat::ARGB32)
+  SyncToCpu();
+  if (bytes())
     bytes_[Index(x, y)] = color.ToColor32();
   else
     floats_[Index(x, y)] = color;
+  newer_ = Side::Cpu;
 }
 
 float RenderTexture::GetDepth(int x, int y) const {
@@ -86,8 +331,7 @@ void RenderTexture::SetDepth(int x, int y, float depth) {
 
 Color RenderTexture::Sample(float u, float v) const {
   if (!created_ || width_ == 0 || height_ == 0 || !std::isfinite(u) || !std::isfinite(v)) return Color::clear;
-  // Render targets are sampled clamped; wrapMode matters only once one is drawn as a texture,
-  // which goes through ToTexture2D.
+  // Render targets are sampled clamped; wrapMode matters only once one is drawn as a texture.
   auto texel = [&](int x, int y) {
     return GetPixel(std::clamp(x, 0, width_ - 1), std::clamp(y, 0, height_ - 1));
   };
@@ -110,6 +354,7 @@ bool RenderTexture::ReadPixels(const Rect& source, Texture2D& destination, int d
   Rect r = source.normalized();
   if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height))
     return false;
+  SyncToCpu();
   int sx0 = static_cast<int>(std::max(std::floor(r.x), 0.0f));
   int sy0 = static_cast<int>(std::max(std::floor(r.y), 0.0f));
   int sx1 = static_cast<int>(std::min(std::floor(r.xMax()), static_cast<float>(width_)));

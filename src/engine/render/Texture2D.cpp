@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/ImageCheck.h"
 
 // The one translation unit that compiles the image codecs. Only the formats bundles carry are
@@ -88,6 +91,7 @@ bool Texture2D::Resize(int width, int height, TextureFormat format) {
   width_ = width;
   height_ = height;
   format_ = format;
+  gpuStale_ = true;
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format), 0);
   return true;
 }
@@ -308,8 +312,11 @@ void Texture2D::Fill(Color color) {
     for (int x = 0; x < width_; ++x) WriteTexel(x, y, color);
 }
 
-void Texture2D::Apply(bool /*updateMipmaps*/, bool makeNoLongerReadable) {
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
   if (makeNoLongerReadable) readable_ = false;
+  gpuStale_ = true;
+  gpuMipmaps_ = updateMipmaps;
+  if (GraphicsDevice::Current()) BindableName();
 }
 
 bool Texture2D::LoadImage(std::span<const uint8_t> bytes, bool markNonReadable, std::size_t maxPixels) {
@@ -388,6 +395,72 @@ std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
     return {};
   }
   return jpg;
+}
+
+// GPU side: the upload and pixel reads from render targets.
+
+namespace {
+
+struct GlUpload {
+  GLenum internal;
+  GLenum format;
+  GLenum type;
+};
+
+GlUpload UploadFormat(TextureFormat format) {
+  switch (format) {
+    case TextureFormat::Alpha8:
+      return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGB24:
+      return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGBA8:
+      return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+    case TextureFormat::RGBAFloat:
+      return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
+  }
+  return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+}
+
+}  // namespace
+
+unsigned Texture2D::BindableName() const {
+  GraphicsDevice* device = GraphicsDevice::Usable("Texture2D");
+  if (!device || width_ == 0 || height_ == 0) return 0;
+  if (!gpu_) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    gpu_ = GpuHandle(GpuObjectKind::Texture, name);
+    gpuStale_ = true;
+  }
+  glBindTexture(GL_TEXTURE_2D, gpu_.get());
+  if (gpuStale_) {
+    GlUpload f = UploadFormat(format_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width_, height_, 0, f.format, f.type, pixels_.data());
+    if (format_ == TextureFormat::Alpha8) {
+      // Alpha-only textures sample as white with the stored alpha.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
+    bool mips = filterMode == FilterMode::Trilinear;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    gpuMipmaps_ = mips;
+    gpuStale_ = false;
+  }
+  GraphicsDevice::ApplySampler(filterMode, wrapMode, gpuMipmaps_ && filterMode == FilterMode::Trilinear);
+  return gpu_.get();
+}
+
+bool Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool /*recalculateMipMaps*/) {
+  RenderTexture* from = RenderTexture::active().get();
+  if (!from) {
+    GraphicsDevice* device = GraphicsDevice::Usable("ReadPixels");
+    if (!device) return false;
+    from = device->screen().get();
+  }
+  return from->ReadPixels(source, *this, destX, destY);
 }
 
 }  // namespace engine

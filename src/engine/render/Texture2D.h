@@ -1,4 +1,5 @@
-// A texture held as a pixel buffer in memory; the software renderer samples it directly.
+// A texture held as a pixel buffer in memory, uploaded to the GPU on Apply (and on first use); the
+// CPU copy stays, so pixel reads and writes need no readback.
 //
 // Row 0 is the bottom row: texture coordinate v = 0 is the bottom edge, as everywhere in the
 // runtime. Image files store the top row first, so LoadImage and EncodeToPNG flip rows.
@@ -17,6 +18,9 @@
 #include "engine/assets/Asset.h"
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
+#include "engine/math/Rect.h"
+#include "engine/render/GpuHandle.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -28,7 +32,7 @@ enum class FilterMode { Point, Bilinear, Trilinear };
 int BytesPerPixel(TextureFormat format);
 const char* TextureFormatName(TextureFormat format);
 
-class Texture2D : public Asset {
+class Texture2D : public Texture {
  public:
   // Largest width or height accepted; larger requests (or decoded images) are refused.
   static constexpr int kMaxSize = 16384;
@@ -39,8 +43,8 @@ class Texture2D : public Asset {
   static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA8,
                                            std::string name = {});
 
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
   TextureFormat format() const { return format_; }
   bool isReadable() const { return readable_; }
   int mipmapCount() const { return 1; }
@@ -67,9 +71,12 @@ class Texture2D : public Asset {
   bool SetPixels32(int x, int y, int blockWidth, int blockHeight, std::span<const Color32> colors);
   void Fill(Color color);
 
-  // The pixel buffer already is what the renderer reads; Apply only takes the texture out of CPU
-  // reach when asked to, as uploading it would.
+  // Uploads the pixels to the GPU when a graphics device is current (otherwise at first use);
+  // makeNoLongerReadable takes the texture out of script reach.
   void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+  // Copies `source` of the active render texture (or the screen) to (destX, destY), clipped.
+  bool ReadPixels(const Rect& source, int destX, int destY, bool recalculateMipMaps = true);
+  unsigned BindableName() const override;
 
   // Decodes PNG or JPEG bytes into RGBA8, replacing size and contents. The image's structure and
   // size are checked first; more than `maxPixels` is refused before any pixel memory is taken. On
@@ -102,6 +109,9 @@ class Texture2D : public Asset {
   TextureFormat format_ = TextureFormat::RGBA8;
   bool readable_ = true;
   std::vector<uint8_t> pixels_;
+  mutable GpuHandle gpu_;
+  mutable bool gpuStale_ = true;
+  mutable bool gpuMipmaps_ = false;
 };
 
 }  // namespace engine

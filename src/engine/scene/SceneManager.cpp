@@ -115,7 +115,7 @@ bool SceneManager::load(int buildIndex, LoadSceneMode mode) {
   active_ = scene;
   const nlohmann::json empty = nlohmann::json::array();
   const nlohmann::json& objects = entry.data.contains("objects") ? entry.data["objects"] : empty;
-  TemplateLoader::InstantiateAll(objects, nullptr, {});
+  TemplateLoader::InstantiateAll(objects, nullptr, assets_);
   if (mode == LoadSceneMode::Additive && previousActive) active_ = previousActive;
   sceneLoaded.Raise(scene, mode);
   return true;

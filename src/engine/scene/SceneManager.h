@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Value.h"
+#include "engine/reflect/TypeDesc.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -27,6 +29,10 @@ class SceneManager {
   void SetBuildScenes(std::vector<SceneEntry> scenes);
   // Reads "scenes.json" ({"scenes": [{"name": ..., "file": ...}]}) from a package folder.
   bool LoadBuildScenesFromPackage(const std::string& packageFolder, std::string* error);
+  // Resolves the {"asset": name} references of scene files; none by default.
+  void SetAssetResolver(std::function<Value(const std::string&, const TypeDesc&)> resolver) {
+    assets_ = std::move(resolver);
+  }
   int sceneCountInBuildSettings() const { return static_cast<int>(build_.size()); }
 
   // Queues a load; it happens at the end of the current frame (or at once between frames when
@@ -67,6 +73,7 @@ class SceneManager {
   Scene* active_ = nullptr;
   std::vector<std::pair<int, LoadSceneMode>> pending_;
   int nextHandle_ = 1;
+  std::function<Value(const std::string&, const TypeDesc&)> assets_;
 };
 
 }  // namespace engine

@@ -29,6 +29,9 @@ class SceneObject : public Object {
   Transform* transform() const { return transform_; }
   Scene* scene() const { return scene_; }
 
+  // 0..31; cameras draw only the layers in their culling mask.
+  int layer = 0;
+
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);

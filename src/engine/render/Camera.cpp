@@ -1,0 +1,413 @@
+#include "engine/render/Camera.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawItem.h"
+#include "engine/render/GL.h"
+#include "engine/render/GlApi.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderCallbacks.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxNestedRenders = 8;
+constexpr int kTransparentQueue = 2500;
+
+std::vector<Camera*>& Cameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+int g_nextOrder = 0;
+int g_renderDepth = 0;
+
+template <class F>
+void ForCallbacks(SceneObject* object, F&& f) {
+  if (!object) return;
+  for (auto& component : object->components())
+    if (component->isActiveAndEnabled())
+      if (auto* callbacks = dynamic_cast<RenderCallbacks*>(component.get())) f(*callbacks);
+}
+
+bool HasCallbacks(SceneObject* object) {
+  bool any = false;
+  ForCallbacks(object, [&](RenderCallbacks&) { any = true; });
+  return any;
+}
+
+Vector3 Unproject(const Matrix4x4& inverseProjection, float x, float y, float z) {
+  Vector4 p = inverseProjection * Vector4{x, y, z, 1};
+  return Vector3{p.x, p.y, p.z} * (1.0f / p.w);
+}
+
+// Everything a nested render changes and the outer one needs back.
+struct OuterState {
+  std::shared_ptr<RenderTexture> active = RenderTexture::active();
+  RenderTexture* bound;
+  GLint viewport[4] = {0, 0, 0, 0};
+  GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  GLint scissorBox[4] = {0, 0, 0, 0};
+  Matrix4x4 modelview = GL::modelview();
+  Matrix4x4 projection = GL::projection();
+
+  explicit OuterState(GraphicsDevice& device) : bound(device.boundTarget()) {
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+  }
+  void Restore(GraphicsDevice& device) const {
+    RenderTexture::SetActive(active);
+    if (bound) device.BindTarget(bound);
+    device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor)
+      glEnable(GL_SCISSOR_TEST);
+    else
+      glDisable(GL_SCISSOR_TEST);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    GL::setModelview(modelview);
+    GL::LoadProjectionMatrix(projection);
+  }
+};
+
+void DrawFullTarget(GraphicsDevice& device, const Material& material, const MaterialPropertyBlock* block) {
+  if (!material.SetPass(0, block)) return;
+  device.SetMatrices(Matrix4x4::identity, Matrix4x4::identity, Matrix4x4::identity);
+  const DrawVertex quad[4] = {
+      {{-1, -1, 0}, {0, 0}}, {{-1, 1, 0}, {0, 1}}, {{1, 1, 0}, {1, 1}}, {{1, -1, 0}, {1, 0}}};
+  device.DrawDynamic(PrimitiveMode::Quads, quad);
+}
+
+}  // namespace
+
+Camera::Camera() = default;
+
+Camera::~Camera() {
+  if (listed_) std::erase(Cameras(), this);
+}
+
+void Camera::onEnable() {
+  if (!listed_) Cameras().push_back(this);
+  listed_ = true;
+  order_ = g_nextOrder++;
+}
+
+void Camera::onDisable() {
+  if (listed_) std::erase(Cameras(), this);
+  listed_ = false;
+}
+
+std::vector<Camera*> Camera::allCameras() {
+  std::vector<Camera*> cameras = Cameras();
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  return cameras;
+}
+
+Camera* Camera::main() {
+  for (Camera* c : allCameras())
+    if (!c->targetTexture && c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+void Camera::RenderAll() {
+  if (Cameras().empty() && Renderer::all().empty()) return;
+  GraphicsDevice* device = GraphicsDevice::Usable("Camera");
+  if (!device || !device->CheckContext()) return;
+  Renderer::BeginVisibilityFrame();
+  for (Camera* camera : allCameras())
+    if (camera->isActiveAndEnabled()) camera->Render();
+  Renderer::EndVisibilityFrame();
+}
+
+float Camera::aspect() const {
+  if (aspect_) return *aspect_;
+  Rect r = pixelRect();
+  return r.height > 0 ? r.width / r.height : 1.0f;
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+  if (view_) return *view_;
+  if (!transform()) return Matrix4x4::identity;
+  return Matrix4x4::TRS(transform()->position(), transform()->rotation(), {1, 1, 1}).inverse();
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+  if (projection_) return *projection_;
+  float a = aspect();
+  if (orthographic)
+    return Matrix4x4::Ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
+                            nearClipPlane, farClipPlane);
+  return Matrix4x4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);
+}
+
+int Camera::targetWidth() const {
+  if (targetTexture) return targetTexture->width();
+  GraphicsDevice* device = GraphicsDevice::Current();
+  return device ? device->screenWidth() : 1;
+}
+
+int Camera::targetHeight() const {
+  if (targetTexture) return targetTexture->height();
+  GraphicsDevice* device = GraphicsDevice::Current();
+  return device ? device->screenHeight() : 1;
+}
+
+Rect Camera::pixelRect() const {
+  float w = static_cast<float>(targetWidth()), h = static_cast<float>(targetHeight());
+  float x0 = std::clamp(rect.xMin(), 0.0f, 1.0f), x1 = std::clamp(rect.xMax(), 0.0f, 1.0f);
+  float y0 = std::clamp(rect.yMin(), 0.0f, 1.0f), y1 = std::clamp(rect.yMax(), 0.0f, 1.0f);
+  return Rect::MinMaxRect(std::round(x0 * w), std::round(y0 * h), std::round(x1 * w), std::round(y1 * h));
+}
+
+float Camera::ViewDepth(Vector3 world) const { return worldToCameraMatrix().MultiplyPoint(world).z; }
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+  Vector4 clip = projectionMatrix() * (worldToCameraMatrix() * Vector4{world.x, world.y, world.z, 1});
+  float w = clip.w != 0 ? clip.w : 1e-6f;
+  return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, ViewDepth(world)};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
+  Rect r = pixelRect();
+  return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
+  Rect r = pixelRect();
+  return {r.width > 0 ? (screen.x - r.x) / r.width : 0, r.height > 0 ? (screen.y - r.y) / r.height : 0,
+          screen.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+  Matrix4x4 inverse = projectionMatrix().inverse();
+  float x = viewport.x * 2 - 1, y = viewport.y * 2 - 1;
+  Vector3 nearPoint = Unproject(inverse, x, y, -1), farPoint = Unproject(inverse, x, y, 1);
+  float span = farPoint.z - nearPoint.z;
+  float t = span != 0 ? (viewport.z - nearPoint.z) / span : 0;
+  Vector3 view = nearPoint + (farPoint - nearPoint) * t;
+  return worldToCameraMatrix().inverse().MultiplyPoint(view);
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+Ray Camera::ViewportPointToRay(Vector3 viewport) const {
+  Matrix4x4 inverse = projectionMatrix().inverse();
+  Matrix4x4 toWorld = worldToCameraMatrix().inverse();
+  float x = viewport.x * 2 - 1, y = viewport.y * 2 - 1;
+  Vector3 nearPoint = toWorld.MultiplyPoint(Unproject(inverse, x, y, -1));
+  Vector3 farPoint = toWorld.MultiplyPoint(Unproject(inverse, x, y, 1));
+  return Ray::Make(nearPoint, farPoint - nearPoint);
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+  return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
+
+namespace {
+
+// The six clip planes of a view-projection matrix as (normal, distance), pointing inwards.
+struct Frustum {
+  Vector4 planes[6];
+  explicit Frustum(const Matrix4x4& m) {
+    auto row = [&](int r) { return Vector4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
+    Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto add = [](Vector4 a, Vector4 b) { return Vector4{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; };
+    auto sub = [](Vector4 a, Vector4 b) { return Vector4{a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; };
+    planes[0] = add(r3, r0);
+    planes[1] = sub(r3, r0);
+    planes[2] = add(r3, r1);
+    planes[3] = sub(r3, r1);
+    planes[4] = add(r3, r2);
+    planes[5] = sub(r3, r2);
+  }
+  // A box is outside when it lies wholly behind one plane.
+  bool Intersects(const Bounds& b) const {
+    for (const Vector4& p : planes) {
+      float distance = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
+      float radius = std::abs(p.x) * b.extents.x + std::abs(p.y) * b.extents.y + std::abs(p.z) * b.extents.z;
+      if (distance < -radius) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool Camera::Visible(const Matrix4x4& viewProjection, const Renderer& renderer) const {
+  return Frustum(viewProjection).Intersects(renderer.bounds());
+}
+
+void Camera::Render() {
+  GraphicsDevice* device = GraphicsDevice::Usable("Camera");
+  if (!device || !device->CheckContext()) return;
+  if (g_renderDepth >= kMaxNestedRenders) {
+    device->ReportOnce("nesting", fmt::format("Camera on '{}': renders nested deeper than {} are skipped",
+                                              sceneObject() ? sceneObject()->name() : "", kMaxNestedRenders));
+    return;
+  }
+  ++g_renderDepth;
+  OuterState outer(*device);
+  uint64_t drawsBefore = device->drawCalls();
+  SceneObject* self = sceneObject();
+
+  ForCallbacks(self, [&](RenderCallbacks& c) { c.onPreCull(*this); });
+  RenderTexture* finalTarget = targetTexture ? targetTexture.get() : device->screen().get();
+  if (finalTarget && finalTarget->width() > 0) {
+    bool imagePass = HasCallbacks(self);
+    Rect viewport = pixelRect();
+    if (imagePass) {
+      auto image = RenderTexture::Create(std::max(1, static_cast<int>(viewport.width)),
+                                         std::max(1, static_cast<int>(viewport.height)), 24,
+                                         RenderTextureFormat::ARGB32, "camera image");
+      RenderInto(image.get(),
+                 Rect{0, 0, static_cast<float>(image->width()), static_cast<float>(image->height())});
+      ForCallbacks(self, [&](RenderCallbacks& c) { c.onPostRender(*this); });
+      std::shared_ptr<RenderTexture> source = image;
+      ForCallbacks(self, [&](RenderCallbacks& c) {
+        auto destination = RenderTexture::Create(image->width(), image->height(), 0,
+                                                 RenderTextureFormat::ARGB32, "camera image pass");
+        if (c.onRenderImage(*this, source, destination)) source = destination;
+      });
+      if (device->BindTarget(finalTarget)) {
+        device->SetViewport(static_cast<int>(viewport.x), static_cast<int>(viewport.y),
+                            static_cast<int>(viewport.width), static_cast<int>(viewport.height));
+        MaterialPropertyBlock block;
+        block.SetTexture(Material::kMainTexture, source);
+        DrawFullTarget(*device, *Graphics::CopyMaterial(), &block);
+      }
+    } else {
+      RenderInto(finalTarget, viewport);
+      ForCallbacks(self, [&](RenderCallbacks& c) { c.onPostRender(*this); });
+    }
+  }
+  outer.Restore(*device);
+  lastDrawCalls_ = static_cast<int>(device->drawCalls() - drawsBefore);
+  --g_renderDepth;
+}
+
+void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
+  GraphicsDevice& device = *GraphicsDevice::Current();
+  Matrix4x4 view = worldToCameraMatrix(), projection = projectionMatrix();
+  Matrix4x4 viewProjection = projection * view;
+
+  // Cull, then tell the renderers' objects (they may render other cameras meanwhile).
+  std::vector<Renderer*> visible;
+  Frustum frustum(viewProjection);
+  for (Renderer* r : Renderer::all()) {
+    // Listed renderers are enabled; their objects may have been deactivated since.
+    if (!r->sceneObject() || !r->sceneObject()->activeInHierarchy()) continue;
+    int layer = r->sceneObject()->layer;
+    if (layer < 0 || layer > 31 || !(cullingMask & (1u << layer))) continue;
+    if (!frustum.Intersects(r->bounds())) continue;
+    visible.push_back(r);
+    r->MarkSeen();
+  }
+  bool callbacksRan = false;
+  for (Renderer* r : visible)
+    ForCallbacks(r->sceneObject(), [&](RenderCallbacks& c) {
+      callbacksRan = true;
+      c.onWillRenderObject(*this);
+    });
+  ForCallbacks(sceneObject(), [&](RenderCallbacks& c) { c.onPreRender(*this); });
+
+  if (!device.BindTarget(target)) return;
+  int vx = static_cast<int>(viewport.x), vy = static_cast<int>(viewport.y);
+  int vw = static_cast<int>(viewport.width), vh = static_cast<int>(viewport.height);
+  device.SetViewport(vx, vy, vw, vh);
+  // Clearing a part of the target needs the scissor; the whole target clears faster without it.
+  bool partial = vx != 0 || vy != 0 || vw != target->width() || vh != target->height();
+  if (partial) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  if (clearFlags != CameraClearFlags::Nothing) {
+    GLbitfield mask = GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    if (clearFlags == CameraClearFlags::SolidColor || clearFlags == CameraClearFlags::Skybox) {
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClearColor(backgroundColor.r, backgroundColor.g, backgroundColor.b, backgroundColor.a);
+      mask |= GL_COLOR_BUFFER_BIT;
+    }
+    glClear(mask);
+    target->MarkGpuWritten();
+    auto* skybox = sceneObject() ? sceneObject()->GetComponent<Skybox>() : nullptr;
+    if (clearFlags == CameraClearFlags::Skybox && skybox && skybox->enabled() && skybox->material)
+      DrawFullTarget(device, *skybox->material, nullptr);
+  }
+
+  // Items stay where they were collected; the sort moves pointers.
+  std::vector<DrawItem>& items = scratchItems_;
+  items.clear();
+  items.reserve(visible.size());
+  for (Renderer* r : visible)
+    if (!callbacksRan || r->isActiveAndEnabled()) r->CollectDraws(*this, view, items);
+  std::vector<const DrawItem*>& order = scratchOrder_;
+  order.clear();
+  for (const DrawItem& item : items) order.push_back(&item);
+  auto transparentStart = std::stable_partition(
+      order.begin(), order.end(), [](const DrawItem* d) { return d->queue <= kTransparentQueue; });
+  std::stable_sort(order.begin(), transparentStart, [](const DrawItem* a, const DrawItem* b) {
+    if (a->queue != b->queue) return a->queue < b->queue;
+    return a->distance < b->distance;
+  });
+  std::stable_sort(transparentStart, order.end(), [](const DrawItem* a, const DrawItem* b) {
+    if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    if (a->queue != b->queue) return a->queue < b->queue;
+    return a->distance > b->distance;
+  });
+
+  std::vector<DrawVertex>& batch = scratchVertices_;
+  for (size_t i = 0; i < order.size();) {
+    const DrawItem& item = *order[i];
+    if (item.sprite && !item.overrides) {
+      // Neighbours with the same material and texture go in one draw.
+      batch.clear();
+      size_t j = i;
+      for (; j < order.size() && order[j]->sprite && !order[j]->overrides &&
+             order[j]->material == item.material && order[j]->texture == item.texture;
+           ++j)
+        batch.insert(batch.end(), std::begin(order[j]->quad), std::end(order[j]->quad));
+      MaterialPropertyBlock block;
+      block.SetTexture(Material::kMainTexture, std::shared_ptr<Texture>(std::shared_ptr<Texture>(),
+                                                                        const_cast<Texture*>(item.texture)));
+      if (item.material->SetPass(0, &block)) {
+        device.SetMatrices(Matrix4x4::identity, view, projection);
+        device.DrawDynamic(PrimitiveMode::Quads, batch);
+      }
+      i = j;
+      continue;
+    }
+    if (item.material->SetPass(0, item.overrides.get())) {
+      device.SetMatrices(item.model, view, projection);
+      if (item.sprite)
+        device.DrawDynamic(PrimitiveMode::Quads, item.quad);
+      else
+        device.DrawMesh(*item.mesh, item.submesh);
+    }
+    ++i;
+  }
+
+  GL::setModelview(view);
+  GL::LoadProjectionMatrix(projection);
+  ForCallbacks(sceneObject(), [&](RenderCallbacks& c) { c.onRenderObject(*this); });
+  glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace engine

@@ -1,0 +1,304 @@
+#include "engine/render/GraphicsDevice.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/egl/EglSurfacelessContext.h"
+
+namespace engine {
+
+namespace {
+
+GraphicsDevice* g_device = nullptr;
+uint64_t g_nextSerial = 1;
+
+GLenum GlMode(PrimitiveMode mode) {
+  switch (mode) {
+    case PrimitiveMode::Triangles:
+    case PrimitiveMode::Quads:
+      return GL_TRIANGLES;
+    case PrimitiveMode::TriangleStrip:
+      return GL_TRIANGLE_STRIP;
+    case PrimitiveMode::Lines:
+      return GL_LINES;
+    case PrimitiveMode::LineStrip:
+      return GL_LINE_STRIP;
+  }
+  return GL_TRIANGLES;
+}
+
+GLint GlWrap(TextureWrapMode wrap) {
+  switch (wrap) {
+    case TextureWrapMode::Clamp:
+      return GL_CLAMP_TO_EDGE;
+    case TextureWrapMode::Mirror:
+      return GL_MIRRORED_REPEAT;
+    case TextureWrapMode::Repeat:
+      break;
+  }
+  return GL_REPEAT;
+}
+
+}  // namespace
+
+GraphicsDevice::GraphicsDevice(std::unique_ptr<GraphicsContext> context)
+    : context_(std::move(context)), serial_(g_nextSerial++) {
+  previous_ = g_device;
+  g_device = this;
+}
+
+GraphicsDevice::~GraphicsDevice() {
+  if (context_ && context_->MakeCurrent()) {
+    // Names made by this device go with it; handles still held elsewhere see a stale serial.
+    vertexArray_.Reset();
+    vertexBuffer_.Reset();
+    indexBuffer_.Reset();
+    quadIndexBuffer_.Reset();
+    white_.Reset();
+    screen_.reset();
+  }
+  if (RenderTexture::active() && !RenderTexture::active()->IsCreated()) RenderTexture::SetActive(nullptr);
+  g_device = previous_;
+}
+
+Result<std::unique_ptr<GraphicsDevice>> GraphicsDevice::Create(std::unique_ptr<GraphicsContext> context,
+                                                               int screenWidth, int screenHeight) {
+  if (!context) return Fail("no graphics context");
+  std::unique_ptr<GraphicsDevice> device(new GraphicsDevice(std::move(context)));
+  if (Status init = device->Init(screenWidth, screenHeight); !init) return Fail(init.error());
+  return device;
+}
+
+Result<std::unique_ptr<GraphicsDevice>> GraphicsDevice::CreateHeadless(int screenWidth, int screenHeight) {
+  auto context = EglSurfacelessContext::Create();
+  if (!context) return Fail(context.error());
+  return Create(std::move(context).value(), screenWidth, screenHeight);
+}
+
+Status GraphicsDevice::Init(int screenWidth, int screenHeight) {
+  if (Status current = context_->MakeCurrent(); !current) return current;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version || !std::string_view(version).starts_with("OpenGL ES 3"))
+    return Fail(fmt::format("the context is not OpenGL ES 3 ({})", version ? version : "no version"));
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    extensions_ += reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i));
+    extensions_ += ' ';
+  }
+  floatTargets_ = HasExtension("GL_EXT_color_buffer_float");
+  halfFloatTargets_ = floatTargets_ || HasExtension("GL_EXT_color_buffer_half_float");
+
+  GLuint vao = 0, buffers[3] = {0, 0, 0};
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(3, buffers);
+  quadIndexBuffer_ = GpuHandle(GpuObjectKind::Buffer, buffers[2]);
+  vertexArray_ = GpuHandle(GpuObjectKind::VertexArray, vao);
+  vertexBuffer_ = GpuHandle(GpuObjectKind::Buffer, buffers[0]);
+  indexBuffer_ = GpuHandle(GpuObjectKind::Buffer, buffers[1]);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+  const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
+  glEnableVertexAttribArray(kAttribPosition);
+  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, position)));
+  glEnableVertexAttribArray(kAttribUv);
+  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
+  glEnableVertexAttribArray(kAttribColor);
+  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  glEnableVertexAttribArray(kAttribNormal);
+  glVertexAttribPointer(kAttribNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(DrawVertex, normal)));
+  // Left-handed space: triangles wound clockwise as the camera sees them face it.
+  glFrontFace(GL_CW);
+  return ResizeScreen(screenWidth, screenHeight);
+}
+
+GraphicsDevice* GraphicsDevice::Current() { return g_device; }
+
+GraphicsDevice* GraphicsDevice::Usable(const std::string& what) {
+  static std::set<std::string> reported;
+  if (!g_device) {
+    if (reported.insert(what).second)
+      Log::Error(fmt::format("{}: no graphics device; nothing is drawn", what));
+    return nullptr;
+  }
+  if (g_device->lost_) return nullptr;
+  return g_device;
+}
+
+bool GraphicsDevice::CheckContext() {
+  if (lost_) return false;
+  if (context_->IsCurrent()) return true;
+  if (Status current = context_->MakeCurrent(); !current) {
+    lost_ = true;
+    Log::Error(current.error() + "; drawing stops");
+    return false;
+  }
+  return true;
+}
+
+bool GraphicsDevice::HasExtension(const std::string& name) const {
+  return extensions_.find(name + ' ') != std::string::npos;
+}
+
+int GraphicsDevice::screenWidth() const { return screen_ ? screen_->width() : 0; }
+int GraphicsDevice::screenHeight() const { return screen_ ? screen_->height() : 0; }
+
+Status GraphicsDevice::ResizeScreen(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxTargetSize || height > kMaxTargetSize)
+    return Fail(fmt::format("screen size {}x{} is outside 1..{}", width, height, kMaxTargetSize));
+  if (screen_ && screen_->width() == width && screen_->height() == height) return Ok();
+  if (boundTarget_ == screen_.get()) boundTarget_ = nullptr;
+  screen_ = RenderTexture::Create(width, height, 24, RenderTextureFormat::ARGB32, "screen");
+  if (!screen_->BindAsTarget()) return Fail(fmt::format("cannot make a {}x{} screen target", width, height));
+  screen_->Clear(true, true, Color::black);
+  return Ok();
+}
+
+bool GraphicsDevice::BindTarget(RenderTexture* target) {
+  if (lost_) return false;
+  if (!target) target = screen_.get();
+  if (!target) return false;
+  if (boundTarget_ == target) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (bound != 0) return true;
+  }
+  if (!target->BindAsTarget()) return false;
+  boundTarget_ = target;
+  SetViewport(0, 0, target->width(), target->height());
+  return true;
+}
+
+void GraphicsDevice::SetViewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
+
+void GraphicsDevice::ApplySampler(FilterMode filter, TextureWrapMode wrap, bool hasMipmaps) {
+  GLint mag = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  GLint min = mag;
+  if (hasMipmaps) min = GL_LINEAR_MIPMAP_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GlWrap(wrap));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GlWrap(wrap));
+}
+
+unsigned GraphicsDevice::whiteTexture() {
+  if (!white_) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    white_ = GpuHandle(GpuObjectKind::Texture, name);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    ApplySampler(FilterMode::Point, TextureWrapMode::Clamp, false);
+  }
+  return white_.get();
+}
+
+void GraphicsDevice::SetPassUniforms(unsigned program, const PassUniforms& uniforms) {
+  passProgram_ = program;
+  passUniforms_ = uniforms;
+}
+
+void GraphicsDevice::SetMatrices(const Matrix4x4& model, const Matrix4x4& view, const Matrix4x4& projection) {
+  model_ = model;
+  view_ = view;
+  projection_ = projection;
+}
+
+void GraphicsDevice::UploadMatrices() {
+  auto put = [](int location, const Matrix4x4& m) {
+    if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, m.data.data());
+  };
+  put(passUniforms_.objectToWorld, model_);
+  if (passUniforms_.worldToObject >= 0) put(passUniforms_.worldToObject, model_.inverse());
+  put(passUniforms_.view, view_);
+  put(passUniforms_.projection, projection_);
+  if (passUniforms_.modelViewProjection >= 0)
+    put(passUniforms_.modelViewProjection, projection_ * view_ * model_);
+}
+
+void GraphicsDevice::DrawDynamic(PrimitiveMode mode, std::span<const DrawVertex> vertices,
+                                 std::span<const uint32_t> indices) {
+  if (lost_ || passProgram_ == 0 || vertices.empty()) return;
+  if (!boundTarget_ && !BindTarget(RenderTexture::active().get())) return;
+  glUseProgram(passProgram_);
+  UploadMatrices();
+  glBindVertexArray(vertexArray_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+               GL_STREAM_DRAW);
+  if (mode == PrimitiveMode::Quads && indices.empty()) {
+    // Quads share one index list, grown as needed and kept in its own buffer.
+    size_t quads = vertices.size() / 4;
+    if (quadIndexCount_ < quads * 6) {
+      std::vector<uint32_t> list;
+      list.reserve(quads * 6);
+      for (uint32_t q = 0; q < quads; ++q) {
+        uint32_t b = q * 4;
+        list.insert(list.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+      }
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_.get());
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * 4), list.data(),
+                   GL_STATIC_DRAW);
+      quadIndexCount_ = list.size();
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_.get());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
+  } else if (!indices.empty()) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GlMode(mode), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+  } else {
+    glDrawArrays(GlMode(mode), 0, static_cast<GLsizei>(vertices.size()));
+  }
+  ++drawCalls_;
+  boundTarget_->MarkGpuWritten();
+}
+
+void GraphicsDevice::DrawMesh(const Mesh& mesh, int submesh) {
+  if (lost_ || passProgram_ == 0) return;
+  if (!boundTarget_ && !BindTarget(RenderTexture::active().get())) return;
+  glUseProgram(passProgram_);
+  UploadMatrices();
+  if (!mesh.Bind()) return;
+  mesh.DrawSubmesh(submesh);
+  ++drawCalls_;
+  boundTarget_->MarkGpuWritten();
+}
+
+void GraphicsDevice::Present() {
+  if (!context_->hasWindow() || lost_ || !screen_) return;
+  if (!screen_->BindAsTarget()) return;
+  int dw = context_->drawableWidth(), dh = context_->drawableHeight();
+  int sw = screen_->width(), sh = screen_->height();
+  double scale = std::min(static_cast<double>(dw) / sw, static_cast<double>(dh) / sh);
+  int w = static_cast<int>(sw * scale), h = static_cast<int>(sh * scale);
+  int x = (dw - w) / 2, y = (dh - h) / 2;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, dw, dh);
+  glClearColor(0, 0, 0, 1);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBlitFramebuffer(0, 0, sw, sh, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  context_->Present();
+  boundTarget_ = nullptr;
+}
+
+void GraphicsDevice::ReportOnce(const std::string& key, const std::string& message) {
+  if (reported_.insert(key).second) Log::Error(message);
+}
+
+}  // namespace engine

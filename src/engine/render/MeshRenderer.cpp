@@ -1,0 +1,57 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/DrawItem.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+
+const Mesh* MeshOf(const Renderer& r) {
+  auto* filter = r.sceneObject() ? r.sceneObject()->GetComponent<MeshFilter>() : nullptr;
+  return filter ? filter->sharedMesh.get() : nullptr;
+}
+
+}  // namespace
+
+Bounds MeshRenderer::bounds() const {
+  Matrix4x4 m = localToWorldMatrix();
+  const Mesh* mesh = MeshOf(*this);
+  if (!mesh) return Bounds{m.MultiplyPoint({0, 0, 0}), {}};
+  Vector3 lo = mesh->bounds().min(), hi = mesh->bounds().max();
+  Bounds b{m.MultiplyPoint(lo), {}};
+  for (int i = 0; i < 8; ++i)
+    b.Encapsulate(m.MultiplyPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+  return b;
+}
+
+void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, std::vector<DrawItem>& out) {
+  const Mesh* mesh = MeshOf(*this);
+  if (!mesh || sharedMaterials_.empty()) return;
+  Matrix4x4 model = localToWorldMatrix();
+  float distance = view.MultiplyPoint3x4(bounds().center).z;
+  std::shared_ptr<MaterialPropertyBlock> overrides;
+  if (HasPropertyBlock()) overrides = std::make_shared<MaterialPropertyBlock>(userBlock_);
+  for (int s = 0; s < mesh->subMeshCount(); ++s) {
+    const Material* material =
+        sharedMaterials_[std::min<size_t>(static_cast<size_t>(s), sharedMaterials_.size() - 1)].get();
+    if (!material) continue;
+    DrawItem item;
+    item.renderer = this;
+    item.material = material;
+    item.queue = material->renderQueue();
+    item.sortingLayer = SortingLayer::GetLayerValueFromID(sortingLayerID);
+    item.sortingOrder = sortingOrder;
+    item.distance = distance;
+    item.model = model;
+    item.mesh = mesh;
+    item.submesh = s;
+    item.overrides = overrides;
+    out.push_back(std::move(item));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/render/DrawItem.h"
+#include "engine/render/RenderCallbacks.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+
+// Enabled renderers in enabling order; removal leaves a null slot that the next read compacts.
+struct RendererList {
+  std::vector<Renderer*> slots;
+  size_t freed = 0;
+};
+
+RendererList& List() {
+  static RendererList list;
+  return list;
+}
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() { Unlist(); }
+
+const std::vector<Renderer*>& Renderer::all() {
+  RendererList& list = List();
+  if (list.freed > 0) {
+    std::erase(list.slots, nullptr);
+    for (size_t i = 0; i < list.slots.size(); ++i) list.slots[i]->slot_ = i;
+    list.freed = 0;
+  }
+  return list.slots;
+}
+
+void Renderer::Unlist() {
+  if (!listed_) return;
+  RendererList& list = List();
+  if (slot_ < list.slots.size() && list.slots[slot_] == this) {
+    list.slots[slot_] = nullptr;
+    ++list.freed;
+  }
+  listed_ = false;
+}
+
+void Renderer::onEnable() {
+  if (listed_) return;
+  RendererList& list = List();
+  slot_ = list.slots.size();
+  list.slots.push_back(this);
+  listed_ = true;
+}
+
+void Renderer::onDisable() {
+  Unlist();
+  SetVisible(false);
+}
+
+void Renderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+  sharedMaterials_ = std::move(materials);
+  ownsFirstMaterial_ = false;
+}
+
+std::shared_ptr<Material> Renderer::sharedMaterial() const {
+  return sharedMaterials_.empty() ? nullptr : sharedMaterials_.front();
+}
+
+void Renderer::setSharedMaterial(std::shared_ptr<Material> material) {
+  if (sharedMaterials_.empty()) sharedMaterials_.resize(1);
+  sharedMaterials_.front() = std::move(material);
+  ownsFirstMaterial_ = false;
+}
+
+std::shared_ptr<Material> Renderer::material() {
+  if (sharedMaterials_.empty() || !sharedMaterials_.front()) return nullptr;
+  if (!ownsFirstMaterial_) {
+    auto copy = std::make_shared<Material>(*sharedMaterials_.front());
+    copy->setName(sharedMaterials_.front()->name() + " (Instance)");
+    sharedMaterials_.front() = std::move(copy);
+    ownsFirstMaterial_ = true;
+  }
+  return sharedMaterials_.front();
+}
+
+void Renderer::setMaterial(std::shared_ptr<Material> material) {
+  setSharedMaterial(std::move(material));
+  ownsFirstMaterial_ = true;
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+  material();
+  return sharedMaterials_;
+}
+
+std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(sortingLayerID); }
+
+void Renderer::setSortingLayerName(const std::string& name) { sortingLayerID = SortingLayer::NameToID(name); }
+
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const {
+  out = userBlock_;
+  MaterialPropertyBlock own;
+  AddOwnProperties(own);
+  for (const auto& [name, value] : own.values())
+    if (!out.values().count(name) && value.type == ShaderPropertyType::Texture)
+      out.SetTexture(name, value.texture);
+}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+  // What equals the renderer's own properties is not an override.
+  MaterialPropertyBlock own, kept;
+  AddOwnProperties(own);
+  for (const auto& [name, value] : block.values()) {
+    auto mine = own.values().find(name);
+    if (mine != own.values().end() && mine->second.type == value.type &&
+        mine->second.texture == value.texture && value.type == ShaderPropertyType::Texture)
+      continue;
+    switch (value.type) {
+      case ShaderPropertyType::Texture:
+        kept.SetTexture(name, value.texture);
+        break;
+      case ShaderPropertyType::Matrix:
+        kept.SetMatrix(name, value.matrix);
+        break;
+      case ShaderPropertyType::Color:
+        kept.SetColor(name, Color::FromVector4(value.vector));
+        break;
+      case ShaderPropertyType::Vector:
+        kept.SetVector(name, value.vector);
+        break;
+      default:
+        kept.SetFloat(name, value.vector.x);
+    }
+  }
+  userBlock_ = std::move(kept);
+}
+
+Matrix4x4 Renderer::localToWorldMatrix() const {
+  return transform() ? transform()->localToWorldMatrix() : Matrix4x4::identity;
+}
+
+void Renderer::SetVisible(bool visible) {
+  if (visible_ == visible) return;
+  visible_ = visible;
+  if (!sceneObject()) return;
+  for (auto& component : sceneObject()->components())
+    if (auto* callbacks = dynamic_cast<RenderCallbacks*>(component.get())) {
+      if (visible)
+        callbacks->onBecameVisible();
+      else
+        callbacks->onBecameInvisible();
+    }
+}
+
+void Renderer::BeginVisibilityFrame() {
+  for (Renderer* r : all()) r->seenThisFrame_ = false;
+}
+
+void Renderer::EndVisibilityFrame() {
+  // Callbacks may disable renderers; their slots turn null and are skipped.
+  const auto& slots = List().slots;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (Renderer* r = slots[i]; r && r->visible_ != r->seenThisFrame_) r->SetVisible(r->seenThisFrame_);
+}
+
+}  // namespace engine

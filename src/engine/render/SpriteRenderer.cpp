@@ -1,0 +1,82 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include "engine/render/BuiltinShaders.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawItem.h"
+#include "engine/render/SortingLayer.h"
+
+namespace engine {
+
+SpriteRenderer::SpriteRenderer() { sharedMaterials_.push_back(DefaultMaterial()); }
+
+std::shared_ptr<Material> SpriteRenderer::DefaultMaterial() {
+  static std::shared_ptr<Material> material =
+      Material::Create(Shader::Find(BuiltinShaders::kSprite), "Sprite default");
+  return material;
+}
+
+void SpriteRenderer::AddOwnProperties(MaterialPropertyBlock& block) const {
+  if (sprite_ && sprite_->texture()) block.SetTexture(Material::kMainTexture, sprite_->texture());
+}
+
+void SpriteRenderer::LocalCorners(Vector3 (&corners)[4]) const {
+  const Rect& r = sprite_->rect();
+  Vector2 pivot = sprite_->pivotPixels();
+  float ppu = sprite_->pixelsPerUnit();
+  float x0 = -pivot.x / ppu, x1 = (r.width - pivot.x) / ppu;
+  float y0 = -pivot.y / ppu, y1 = (r.height - pivot.y) / ppu;
+  corners[0] = {x0, y0, 0};
+  corners[1] = {x0, y1, 0};
+  corners[2] = {x1, y1, 0};
+  corners[3] = {x1, y0, 0};
+  // Flipping mirrors the quad through the pivot; the texture goes with the corners.
+  for (Vector3& c : corners) {
+    if (flipX) c.x = -c.x;
+    if (flipY) c.y = -c.y;
+  }
+}
+
+Bounds SpriteRenderer::bounds() const {
+  if (!sprite_) return Bounds{localToWorldMatrix().MultiplyPoint({0, 0, 0}), {}};
+  Vector3 corners[4];
+  LocalCorners(corners);
+  Matrix4x4 m = localToWorldMatrix();
+  Bounds b{m.MultiplyPoint3x4(corners[0]), {}};
+  for (Vector3 c : corners) b.Encapsulate(m.MultiplyPoint3x4(c));
+  return b;
+}
+
+void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, std::vector<DrawItem>& out) {
+  if (!sprite_ || !sprite_->texture()) return;
+  const Material* material = sharedMaterial().get();
+  if (!material) return;
+  DrawItem& item = out.emplace_back();
+  item.renderer = this;
+  item.material = material;
+  item.queue = material->renderQueue();
+  item.sortingLayer = SortingLayer::GetLayerValueFromID(sortingLayerID);
+  item.sortingOrder = sortingOrder;
+  item.sprite = true;
+  item.texture = sprite_->texture().get();
+  Matrix4x4 model = localToWorldMatrix();
+  item.distance = view.MultiplyPoint3x4(model.MultiplyPoint3x4({0, 0, 0})).z;
+  Vector3 corners[4];
+  LocalCorners(corners);
+  Rect uv = sprite_->textureRectUV();
+  const Vector2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}};
+  // Sprites with overrides keep their own model matrix (shaders may work in object space);
+  // the others go to world space so that neighbours batch.
+  bool own = HasPropertyBlock();
+  for (int i = 0; i < 4; ++i) {
+    item.quad[i].position = own ? corners[i] : model.MultiplyPoint3x4(corners[i]);
+    item.quad[i].uv = uvs[i];
+    item.quad[i].color = color;
+  }
+  if (own) {
+    item.model = model;
+    item.overrides = std::make_shared<MaterialPropertyBlock>();
+    GetPropertyBlock(*item.overrides);
+  }
+}
+
+}  // namespace engine

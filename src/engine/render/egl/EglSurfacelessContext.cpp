@@ -1,0 +1,63 @@
+#include "engine/render/egl/EglSurfacelessContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <fmt/format.h>
+
+namespace engine {
+
+namespace {
+
+std::string EglFailure(const char* call) {
+  return fmt::format("{} failed (EGL error 0x{:x})", call, eglGetError());
+}
+
+}  // namespace
+
+EglSurfacelessContext::~EglSurfacelessContext() {
+  if (!display_) return;
+  auto display = static_cast<EGLDisplay>(display_);
+  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (context_) eglDestroyContext(display, static_cast<EGLContext>(context_));
+  eglTerminate(display);
+}
+
+Result<std::unique_ptr<GraphicsContext>> EglSurfacelessContext::Create() {
+  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!clientExtensions ||
+      std::string_view(clientExtensions).find("EGL_MESA_platform_surfaceless") == std::string_view::npos)
+    return Fail("no graphics device: EGL has no surfaceless platform (install libegl-mesa0)");
+  EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY) return Fail("no graphics device: " + EglFailure("eglGetPlatformDisplay"));
+  std::unique_ptr<EglSurfacelessContext> self(new EglSurfacelessContext);
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(display, &major, &minor))
+    return Fail("no graphics device: " + EglFailure("eglInitialize"));
+  self->display_ = display;
+  if (!eglBindAPI(EGL_OPENGL_ES_API)) return Fail(EglFailure("eglBindAPI"));
+  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint configs = 0;
+  eglChooseConfig(display, configAttributes, &config, 1, &configs);
+  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  EGLContext context =
+      eglCreateContext(display, configs > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
+  if (context == EGL_NO_CONTEXT) return Fail("no OpenGL ES 3 context: " + EglFailure("eglCreateContext"));
+  self->context_ = context;
+  if (Status current = self->MakeCurrent(); !current) return Fail(current.error());
+  return std::unique_ptr<GraphicsContext>(std::move(self));
+}
+
+bool EglSurfacelessContext::IsCurrent() const {
+  return context_ && eglGetCurrentContext() == static_cast<EGLContext>(context_);
+}
+
+Status EglSurfacelessContext::MakeCurrent() {
+  if (!display_ || !context_) return Fail("the graphics context is gone");
+  if (!eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                      static_cast<EGLContext>(context_)))
+    return Fail("the graphics context is lost: " + EglFailure("eglMakeCurrent"));
+  return Ok();
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+// A window with a GLES 3 context through SDL2. The window is scaled to fit the desktop and keeps
+// the aspect of the screen it shows; its events are read by the player, not here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/GraphicsContext.h"
+
+namespace engine {
+
+class SdlWindowContext : public GraphicsContext {
+ public:
+  ~SdlWindowContext() override;
+  // Fails cleanly (no display, no GLES 3) without leaving SDL initialised.
+  static Result<std::unique_ptr<GraphicsContext>> Create(const std::string& title, int screenWidth,
+                                                         int screenHeight);
+
+  // What happened to the window since the last poll.
+  struct Events {
+    bool closed = false;
+    int focus = -1;  // 1 gained, 0 lost, -1 unchanged
+    int pause = -1;  // 1 minimised, 0 restored, -1 unchanged
+  };
+  Events PollEvents();
+
+  Status MakeCurrent() override;
+  bool IsCurrent() const override;
+  void Present() override;
+  int drawableWidth() const override;
+  int drawableHeight() const override;
+  bool hasWindow() const override { return true; }
+  std::string description() const override { return "SDL2 window"; }
+
+ private:
+  SdlWindowContext() = default;
+  void* window_ = nullptr;
+  void* context_ = nullptr;
+};
+
+}  // namespace engine
