@@ -115,7 +115,8 @@ bool SceneManager::load(int buildIndex, LoadSceneMode mode) {
   active_ = scene;
   const nlohmann::json empty = nlohmann::json::array();
   const nlohmann::json& objects = entry.data.contains("objects") ? entry.data["objects"] : empty;
-  TemplateLoader::InstantiateAll(objects, nullptr, assets_);
+  // A malformed object list is logged by the loader and leaves the scene loaded, empty.
+  static_cast<void>(TemplateLoader::InstantiateAll(objects, nullptr, assets_));
   if (mode == LoadSceneMode::Additive && previousActive) active_ = previousActive;
   sceneLoaded.Raise(scene, mode);
   return true;
