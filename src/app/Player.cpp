@@ -13,6 +13,7 @@
 #include "app/TerminalProgress.h"
 #include "engine/Engine.h"
 #include "engine/assets/BundleAssetResolver.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
@@ -29,12 +30,9 @@ using engine::Log;
 namespace {
 
 std::optional<std::string> ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
+  engine::Result<std::string> text = engine::ReadFileBytes(path);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 // The embedded content server, which the run's updater is pointed at.

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/net/TransferThread.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -28,12 +29,24 @@ void guarded(Component* c, const char* hook, F&& f) {
 
 // Hooks are protected members of Component; the engine is its friend and calls them through these.
 struct ComponentHooks {
-  static void start(Component* c) { guarded(c, "start", [&] { c->onStart(); }); }
-  static void update(Component* c) { guarded(c, "per-frame hook", [&] { c->onUpdate(); }); }
-  static void late(Component* c) { guarded(c, "late hook", [&] { c->onLateUpdate(); }); }
-  static void fixed(Component* c) { guarded(c, "fixed-step hook", [&] { c->onFixedUpdate(); }); }
-  static void focus(Component* c, bool f) { guarded(c, "focus hook", [&] { c->onFocus(f); }); }
-  static void pause(Component* c, bool p) { guarded(c, "pause hook", [&] { c->onPause(p); }); }
+  static void start(Component* c) {
+    guarded(c, "start", [&] { c->onStart(); });
+  }
+  static void update(Component* c) {
+    guarded(c, "per-frame hook", [&] { c->onUpdate(); });
+  }
+  static void late(Component* c) {
+    guarded(c, "late hook", [&] { c->onLateUpdate(); });
+  }
+  static void fixed(Component* c) {
+    guarded(c, "fixed-step hook", [&] { c->onFixedUpdate(); });
+  }
+  static void focus(Component* c, bool f) {
+    guarded(c, "focus hook", [&] { c->onFocus(f); });
+  }
+  static void pause(Component* c, bool p) {
+    guarded(c, "pause hook", [&] { c->onPause(p); });
+  }
   static bool wantsFrameHooks(Component* c) { return c->wantsFrameHooks(); }
 };
 
@@ -48,11 +61,17 @@ Engine::~Engine() {
   tasks_.StopAll();
   scenes_.DestroyAll();
   flushDestroyed();
+  transfers_.reset();  // joins the thread: no delivery is posted after this
   application_.preferences().Save();
   g_current = previous_;
 }
 
 Engine* Engine::Current() { return g_current; }
+
+const std::shared_ptr<TransferThread>& Engine::transfers() {
+  if (!transfers_) transfers_ = std::make_shared<TransferThread>();
+  return transfers_;
+}
 
 Engine& Engine::Require() {
   if (!g_current) throw std::logic_error("no engine is running");
@@ -139,8 +158,10 @@ std::int64_t Engine::Run(const RunOptions& options, const std::atomic<bool>* sto
     next += 1.0 / fps;
     // The time left until the next frame serves posted work (transfer deliveries) as it arrives, so
     // a download is not limited to one hand-over per frame.
-    if (next > wall.Now()) runPostedUntil(next);
-    else next = wall.Now();  // behind: do not try to catch up with a burst of frames
+    if (next > wall.Now())
+      runPostedUntil(next);
+    else
+      next = wall.Now();  // behind: do not try to catch up with a burst of frames
   }
   return frames;
 }
@@ -155,7 +176,8 @@ void Engine::Post(std::function<void()> fn) {
 
 void Engine::runPostedUntil(double deadline) {
   using namespace std::chrono;
-  const auto until = steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(deadline)));
+  const auto until =
+      steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(deadline)));
   for (;;) {
     {
       std::unique_lock lock(postedMutex_);
@@ -295,8 +317,10 @@ void Engine::flushDestroyed() {
   for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
     Object* object = Object::Resolve(pendingDestroy_[i]);
     if (!object) continue;
-    if (auto* so = dynamic_cast<SceneObject*>(object)) DestroyNow(so);
-    else if (auto* c = dynamic_cast<Component*>(object)) DestroyNow(c);
+    if (auto* so = dynamic_cast<SceneObject*>(object))
+      DestroyNow(so);
+    else if (auto* c = dynamic_cast<Component*>(object))
+      DestroyNow(c);
   }
   pendingDestroy_.clear();
 }
@@ -338,8 +362,10 @@ void Engine::DestroyNow(SceneObject* object) {
   }
   if (!handle) return;
   // Unlink the subtree from its parent or scene, then free it leaves first.
-  if (object->transform()->parent()) object->transform()->detachFromParent();
-  else scenes_.RemoveRoot(object);
+  if (object->transform()->parent())
+    object->transform()->detachFromParent();
+  else
+    scenes_.RemoveRoot(object);
   for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
     SceneObject* o = it->get();
     if (!o) continue;

@@ -22,6 +22,7 @@ namespace engine {
 
 class Component;
 class SceneObject;
+class TransferThread;
 
 // Points of a frame where other runtime systems (input, tweens, rendering, physics) plug in.
 enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame };
@@ -63,6 +64,8 @@ class Engine {
   const Clock& clock() const { return *clock_; }
   ManualClock* manualClock() { return dynamic_cast<ManualClock*>(clock_.get()); }
   TaskScheduler& tasks() { return tasks_; }
+  // Started on first use. Requests hold it weakly: one outliving the engine finds it gone.
+  const std::shared_ptr<TransferThread>& transfers();
   SceneManager& scenes() { return scenes_; }
   Application& application() { return application_; }
 
@@ -104,6 +107,7 @@ class Engine {
   Application application_;
   TaskScheduler tasks_;
   SceneManager scenes_;
+  std::shared_ptr<TransferThread> transfers_;
 
   // By HookList. Null slots are compacted at the end of the frame.
   std::vector<Component*> hookLists_[kHookListCount];

@@ -1,3 +1,5 @@
+#include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "luabind/LuaFileLoader.h"
 
 #include <algorithm>
@@ -8,11 +10,7 @@
 namespace luabind {
 namespace {
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+using engine::Lower;
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -93,11 +91,9 @@ std::optional<std::string> LuaFileLoader::ReadFile(const std::string& fileName) 
   if (beZip) return ReadZipFile(fileName);
   std::string path = FindFile(fileName);
   if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  engine::Result<std::string> text = engine::ReadFileBytes(path);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 void LuaFileLoader::Dispose() {

@@ -15,7 +15,6 @@ class LuaLooper : public engine::Component {
   ~LuaLooper() override;
   // Starts the state's start-up scripts if needed; a closed state makes the looper idle.
   void SetState(const std::shared_ptr<LuaState>& state);
-  std::string typeName() const override { return "LuaLooper"; }
 
  protected:
   void onUpdate() override;

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "engine/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "update/ContentStore.h"
 
 namespace sprout {
@@ -15,11 +17,7 @@ namespace {
 // Lua source is always read from bundles in this application.
 constexpr bool kLuaBundleMode = true;
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+using engine::Lower;
 
 void EraseAll(std::string& s, const std::string& part) {
   for (std::size_t at = s.find(part); at != std::string::npos; at = s.find(part)) s.erase(at, part.size());
@@ -46,9 +44,9 @@ void LuaLoader::AddBundle(const std::string& bundleName) {
     path = ContentStore::PersistentRoot() + "/" + name;
     if (!fs::is_regular_file(path, ec)) return;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::Result<std::string> file = engine::ReadFileBytes(path);
+  if (!file) return;
+  std::vector<std::uint8_t> bytes(file->begin(), file->end());
   auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes));
   if (!bundle) return;
   AddBundle(KeyOfBundleFile(name), std::move(bundle));

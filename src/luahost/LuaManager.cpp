@@ -18,7 +18,7 @@ int luaopen_cjson_safe(lua_State* L);
 
 namespace sprout {
 
-engine::Handle<LuaManager> LuaManager::m_instance;
+engine::PersistentSingleton<LuaManager> LuaManager::m_instance{LuaManager::kObjectName};
 
 const std::vector<std::string>& LuaManager::StartBundles() {
   static const std::vector<std::string> bundles{"lua/lua.abx",
@@ -32,22 +32,14 @@ const std::vector<std::string>& LuaManager::StartBundles() {
   return bundles;
 }
 
-LuaManager* LuaManager::Instance() {
-  if (LuaManager* existing = m_instance.get()) return existing;
-  engine::SceneObject* object = engine::SceneObject::Create(kObjectName);
-  object->AddComponent<LuaManager>();
-  return m_instance.get();
-}
+LuaManager* LuaManager::Instance() { return m_instance.Instance(); }
 
-bool LuaManager::IsInited() { return m_instance.get() != nullptr; }
+bool LuaManager::IsInited() { return m_instance.exists(); }
 
 LuaManager::~LuaManager() { Close(); }
 
 void LuaManager::onCreate() {
-  if (m_instance.get()) {
-    engine::Destroy(sceneObject());
-    return;
-  }
+  if (!m_instance.Claim(this)) return;
   _loader = std::make_unique<LuaLoader>();
   _lua = std::make_shared<luabind::LuaState>();
   _lua->SetLoader(_loader.get());
@@ -55,9 +47,6 @@ void LuaManager::onCreate() {
   OpenCJson();
   lua_settop(_lua->L(), 0);
   _lua->BindAll(engine::Registry::Global());
-  engine::KeepAcrossScenes(sceneObject());
-  m_instance = this;
-  sceneObject()->setName(kObjectName);
   InitStart();
   levelLoadedToken_ = engine::Engine::Require().scenes().sceneLoaded.Subscribe(
       [this](engine::Scene* scene, engine::LoadSceneMode mode) { OnLevelLoaded(scene, mode); });
@@ -65,7 +54,7 @@ void LuaManager::onCreate() {
 
 void LuaManager::onDestroy() {
   Close();
-  if (m_instance.get() == this) m_instance = nullptr;
+  m_instance.Release(this);
 }
 
 void LuaManager::OpenCJson() {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/PersistentSingleton.h"
 #include "engine/scene/SceneManager.h"
 #include "luabind/LuaLooper.h"
 #include "luabind/LuaState.h"
@@ -49,8 +50,6 @@ class LuaManager : public engine::Component {
   void CloseLater();
   void OpenLibs();
 
-  std::string typeName() const override { return "LuaManager"; }
-
  protected:
   void onCreate() override;
   void onDestroy() override;
@@ -65,7 +64,7 @@ class LuaManager : public engine::Component {
   void OnLevelLoaded(engine::Scene* scene, engine::LoadSceneMode mode);
   void unsubscribe();
 
-  static engine::Handle<LuaManager> m_instance;
+  static engine::PersistentSingleton<LuaManager> m_instance;
   std::shared_ptr<luabind::LuaState> _lua;
   std::unique_ptr<LuaLoader> _loader;
   engine::Handle<luabind::LuaLooper> _loop;

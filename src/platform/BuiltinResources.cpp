@@ -6,17 +6,16 @@
 
 #include "BuildSettings.h"
 #include "engine/Engine.h"
+#include "engine/core/Files.h"
 
 namespace sprout {
 namespace {
 namespace fs = std::filesystem;
 
 std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  engine::Result<std::string> text = engine::ReadFileBytes(path);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 bool plainName(const std::string& name) {

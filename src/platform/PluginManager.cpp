@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Convert.h"
@@ -25,7 +26,7 @@
 namespace sprout {
 using engine::Log;
 
-engine::Handle<PluginManager> PluginManager::m_instance;
+engine::PersistentSingleton<PluginManager> PluginManager::m_instance{PluginManager::kObjectName};
 
 namespace {
 // Numbers are written and read the same way whatever the user's locale; fmt and from_chars
@@ -65,23 +66,12 @@ nlohmann::json parseRecord(const std::string& text) {
 PluginManager::PluginManager() = default;
 PluginManager::~PluginManager() = default;
 
-PluginManager* PluginManager::Instance() {
-  if (PluginManager* existing = m_instance.get()) return existing;
-  engine::SceneObject* object = engine::SceneObject::Create(kObjectName);
-  object->AddComponent<PluginManager>();
-  return m_instance.get();
-}
+PluginManager* PluginManager::Instance() { return m_instance.Instance(); }
 
-bool PluginManager::IsInited() { return !m_instance.isNull(); }
+bool PluginManager::IsInited() { return m_instance.exists(); }
 
 void PluginManager::onCreate() {
-  if (PluginManager* existing = m_instance.get(); existing && existing != this) {
-    engine::Destroy(sceneObject());
-    return;
-  }
-  sceneObject()->setName(kObjectName);
-  m_instance = this;
-  engine::KeepAcrossScenes(sceneObject());
+  if (!m_instance.Claim(this)) return;
   // The banner task of autoShowBanner arrives with the ad members.
   if (IsDevicePlatform()) internalSDk();
   useInvariantCulture();
@@ -89,7 +79,7 @@ void PluginManager::onCreate() {
 }
 
 void PluginManager::onDestroy() {
-  if (m_instance.get() == this) m_instance = nullptr;
+  m_instance.Release(this);
 }
 
 std::shared_ptr<InternalSDKManagerScript> PluginManager::internalSDk() {
@@ -269,9 +259,9 @@ void PluginManager::MicrophoneStatusInfo(const std::string& message) {
 
 namespace {
 std::shared_ptr<engine::Texture2D> loadPicture(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::Result<std::string> file = engine::ReadFileBytes(path);
+  if (!file) return nullptr;
+  std::vector<std::uint8_t> bytes(file->begin(), file->end());
   auto texture = engine::Texture2D::Create(2, 2, engine::TextureFormat::RGBA8);
   if (!texture->LoadImage(bytes)) return nullptr;
   return texture;

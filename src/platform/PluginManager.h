@@ -13,6 +13,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/PersistentSingleton.h"
 #include "platform/AdsManagerScript.h"
 #include "platform/AnalyticsSDKScript.h"
 #include "platform/InternalSDKManagerScript.h"
@@ -111,8 +112,6 @@ class PluginManager : public engine::Component {
   static MicrophoneStatus ParseMicrophoneStatus(const std::string& json);
   static PickImageFinished ParsePickImageFinished(const std::string& json);
 
-  std::string typeName() const override { return "PluginManager"; }
-
  protected:
   void onCreate() override;
   void onDestroy() override;
@@ -122,7 +121,7 @@ class PluginManager : public engine::Component {
   void registerMessages();
   void onAdMessage(const std::string& name, const std::string& message);
 
-  static engine::Handle<PluginManager> m_instance;
+  static engine::PersistentSingleton<PluginManager> m_instance;
 
   std::map<std::string, std::string> _localization;
   std::string _currentLang;

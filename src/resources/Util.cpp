@@ -21,6 +21,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/reflect/Registry.h"
@@ -247,11 +248,9 @@ void Util::DeleteFile(const std::string& path) {
 }
 
 std::string Util::GetFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(fmt::format("cannot read {}: {}", path, std::strerror(errno)));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  engine::Result<std::string> text = engine::ReadFileBytes(path);
+  if (!text) throw std::runtime_error(text.error());
+  return std::move(*text);
 }
 
 void Util::WriteBytes(const std::string& path, const std::string& bytes) {

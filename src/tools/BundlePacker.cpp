@@ -12,6 +12,8 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Files.h"
+#include "engine/core/Text.h"
 
 namespace tools {
 
@@ -31,23 +33,16 @@ struct PendingEntry {
   bool compress = true;
 };
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+using engine::Lower;
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
 engine::Result<std::vector<uint8_t>> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return engine::Fail("cannot read " + path.string());
-  std::vector<uint8_t> out(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return engine::Fail("cannot read " + path.string());
-  return out;
+  engine::Result<std::string> file = engine::ReadFileBytes(path);
+  if (!file) return engine::Fail("cannot read " + path.string());
+  return std::vector<uint8_t>(file->begin(), file->end());
 }
 
 bool AlreadyCompressed(std::string_view name) {

@@ -376,7 +376,7 @@ void ContentServer::serve(Connection& connection) {
       return;
     }
     const HttpRequestHead& request = *parsed;
-    const std::string connectionHeader = HttpRequestHead::Lower(request.header("connection"));
+    const std::string connectionHeader = engine::Lower(request.header("connection"));
     // A request body is never read, so the connection cannot carry another request after it.
     const bool hasBody =
         !request.header("transfer-encoding").empty() ||

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/Text.h"
+
 namespace tools {
 
 namespace {
@@ -57,11 +59,6 @@ bool hasControl(std::string_view text) {
 
 }  // namespace
 
-std::string HttpRequestHead::Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 std::string HttpRequestHead::header(const std::string& lowerCaseName) const {
   auto it = headers.find(lowerCaseName);
   return it == headers.end() ? "" : it->second;
@@ -93,14 +90,14 @@ std::optional<HttpRequestHead> HttpRequestHead::Parse(std::string_view head) {
     // A field folded onto a second line, or with no name, is not one this server reads.
     if (colon == std::string_view::npos || colon == 0 || field[0] == ' ' || field[0] == '\t')
       return std::nullopt;
-    request.headers[Lower(std::string(field.substr(0, colon)))] = trim(field.substr(colon + 1));
+    request.headers[engine::Lower(field.substr(0, colon))] = trim(field.substr(colon + 1));
   }
   return request;
 }
 
 HttpRequestHead::RangeVerdict HttpRequestHead::RangeOf(std::uint64_t size, ByteRange* range) const {
   std::string spec = trim(header("range"));
-  if (spec.empty() || !Lower(spec).starts_with("bytes=")) return RangeVerdict::Whole;
+  if (spec.empty() || !engine::Lower(spec).starts_with("bytes=")) return RangeVerdict::Whole;
   spec = trim(std::string_view(spec).substr(6));
   if (spec.find(',') != std::string::npos) return RangeVerdict::Whole;
   const std::size_t dash = spec.find('-');

@@ -32,8 +32,6 @@ class HttpRequestHead {
   // server cannot read, get the whole file, the standard way to decline ranges, which bounds the
   // response by the file's size. A range starting at or past the end cannot be satisfied.
   RangeVerdict RangeOf(std::uint64_t size, ByteRange* range) const;
-
-  static std::string Lower(std::string text);
 };
 
 }  // namespace tools

@@ -9,6 +9,7 @@
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/scene/PersistentSingleton.h"
 #include "engine/scene/SceneObject.h"
 #include "shell/AppConst.h"
 #include "update/ContentStore.h"
@@ -34,7 +35,7 @@ constexpr const char* kLog = "AppUpdateAndDownload>> ";
 const std::array<const char*, 3> kMainPackages = {ContentStore::kLuaPackage, ContentStore::kMainAppPackage,
                                                   ContentStore::kMainAppRawPackage};
 
-engine::Handle<AppUpdateAndDownloader> g_instance;
+engine::PersistentSingleton<AppUpdateAndDownloader> g_instance{"[AppUpdateAndDownloader]"};
 
 engine::Application& application() { return engine::Engine::Require().application(); }
 std::string store() { return ContentStore::PersistentRoot(); }
@@ -103,39 +104,27 @@ struct AppUpdateAndDownloader::UpdateJob {
 
 // ---- singleton ----
 
-AppUpdateAndDownloader* AppUpdateAndDownloader::Instance() {
-  if (auto* existing = g_instance.get()) return existing;
-  engine::SceneObject::Create("[AppUpdateAndDownloader]")->AddComponent<AppUpdateAndDownloader>();
-  return g_instance.get();
-}
+AppUpdateAndDownloader* AppUpdateAndDownloader::Instance() { return g_instance.Instance(); }
 
 AppUpdateAndDownloader* AppUpdateAndDownloader::Instance(UpdaterServices services) {
   if (auto* existing = g_instance.get()) {
     existing->SetServices(std::move(services));
     return existing;
   }
-  engine::SceneObject::Create("[AppUpdateAndDownloader]")
-      ->AddComponent<AppUpdateAndDownloader>(std::move(services));
-  return g_instance.get();
+  return g_instance.Instance(std::move(services));
 }
 
-bool AppUpdateAndDownloader::IsInited() { return g_instance.get() != nullptr; }
+bool AppUpdateAndDownloader::IsInited() { return g_instance.exists(); }
 
 void AppUpdateAndDownloader::onCreate() {
-  if (auto* existing = g_instance.get(); existing && existing != this) {
-    engine::Destroy(sceneObject());
-    return;
-  }
-  g_instance = this;
-  sceneObject()->setName("[AppUpdateAndDownloader]");
-  engine::KeepAcrossScenes(sceneObject());
+  if (!g_instance.Claim(this)) return;
   _currentVersion = 1;
   recoverStore();
   useBuiltInServers();
 }
 
 void AppUpdateAndDownloader::onDestroy() {
-  if (g_instance.get() == this) g_instance = nullptr;
+  g_instance.Release(this);
   ++jobGeneration_;
   if (_customReq) _customReq->Dispose();
   if (_request) _request->Dispose();

@@ -129,8 +129,6 @@ class AppUpdateAndDownloader : public engine::Component {
   const std::optional<std::string>& zipMeta() const { return _zipMeta; }
   std::int64_t totalSize() const { return _totalSize; }
 
-  std::string typeName() const override { return "AppUpdateAndDownloader"; }
-
  protected:
   void onCreate() override;
   void onDestroy() override;

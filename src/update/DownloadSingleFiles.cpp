@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/scene/PersistentSingleton.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -13,7 +14,7 @@ namespace sprout {
 
 namespace {
 
-engine::Handle<DownloadSingleFiles> g_instance;
+engine::PersistentSingleton<DownloadSingleFiles> g_instance{"[DownloadManager]"};
 
 bool fileExists(const std::string& path) {
   std::error_code ec;
@@ -105,28 +106,17 @@ engine::FrameTask<> DownloadSingleFiles::Item::Download(AssetPtr asset) {
 
 // ---- DownloadSingleFiles ----
 
-DownloadSingleFiles* DownloadSingleFiles::Instance() {
-  if (auto* existing = g_instance.get()) return existing;
-  auto* object = engine::SceneObject::Create("[DownloadManager]");
-  object->AddComponent<DownloadSingleFiles>();
-  return g_instance.get();
-}
+DownloadSingleFiles* DownloadSingleFiles::Instance() { return g_instance.Instance(); }
 
-bool DownloadSingleFiles::IsInited() { return g_instance.get() != nullptr; }
+bool DownloadSingleFiles::IsInited() { return g_instance.exists(); }
 
 void DownloadSingleFiles::onCreate() {
-  if (auto* existing = g_instance.get(); existing && existing != this) {
-    engine::Destroy(sceneObject());
-    return;
-  }
-  g_instance = this;
-  sceneObject()->setName("[DownloadManager]");
-  engine::KeepAcrossScenes(sceneObject());
+  if (!g_instance.Claim(this)) return;
   maxLoadingCount = std::clamp(maxLoadingCount, 1, 10);
 }
 
 void DownloadSingleFiles::onDestroy() {
-  if (g_instance.get() == this) g_instance = nullptr;
+  g_instance.Release(this);
 }
 
 void DownloadSingleFiles::onUpdate() {

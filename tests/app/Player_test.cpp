@@ -15,6 +15,7 @@
 #include "engine/render/Texture2D.h"
 #include "resources/Util.h"
 #include "support/FaultServer.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "update/FileListing.h"
@@ -31,12 +32,7 @@ const std::string kSample = std::string(build_settings::kBinaryDir) + "/sample";
 const std::set<std::string> kChangedOnServer = {"mainapp/mainapp_comm.abx", "mainappraw/news.txt",
                                                 "mainappraw/events.json"};
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadText(const fs::path& path) { return testing_support::ReadFile(path.string()); }
 
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;

@@ -7,15 +7,14 @@
 
 #include "app/Registration.h"
 #include "engine/reflect/Registry.h"
+#include "support/Files.h"
 
 namespace {
 
 TEST(LuaApiDocTest, CheckedInReferenceMatchesTheRegistry) {
   app::RegisterAllTypes();
   // Only the application's own registrations: the test types above are not part of the API.
-  std::ifstream in(std::string(SPROUT_SOURCE_DIR) + "/docs/LUA_API.md");
-  std::stringstream text;
-  text << in.rdbuf();
+  std::istringstream text(testing_support::ReadFile(std::string(SPROUT_SOURCE_DIR) + "/docs/LUA_API.md"));
   std::string generated = luabind::GenerateLuaApi(engine::Registry::Global());
   for (const char* section :
        {"### Engine.SceneObject", "### LuaManager", "- `Engine.LoadSceneMode`: Single = 0"}) {

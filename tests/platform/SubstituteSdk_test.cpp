@@ -9,6 +9,7 @@
 #include "platform/AdsManagerScript.h"
 #include "platform/AndroidHelper.h"
 #include "platform/DeviceFixture.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -116,11 +117,9 @@ TEST_F(SubstituteSdkTest, SdkLogRecordsCallsAndMessages) {
     sprout::AndroidHelper::Call(ready, "engineIsReady", engine::JavaType::Void);
     step();
   }
-  std::ifstream in(logPath);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("call com.common.android.utils.TalSDK.engineIsReady()V"), std::string::npos);
-  EXPECT_NE(text.str().find("send [PluginManager] OnNetworkIsReady"), std::string::npos);
+  std::string text = testing_support::ReadFile(logPath);
+  EXPECT_NE(text.find("call com.common.android.utils.TalSDK.engineIsReady()V"), std::string::npos);
+  EXPECT_NE(text.find("send [PluginManager] OnNetworkIsReady"), std::string::npos);
   EXPECT_EQ(engine().application().javaBridge, nullptr);  // the bridge unregisters itself
 }
 

@@ -10,6 +10,7 @@
 
 #include "BuildSettings.h"
 #include "engine/core/Files.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "update/ListingSignature.h"
 
@@ -22,12 +23,7 @@ void Write(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string Read(const fs::path& path) { return testing_support::ReadFile(path.string()); }
 
 std::vector<std::string> Entries(const fs::path& zipPath) {
   std::vector<std::string> names;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "update/ZipMeta.h"
 
@@ -71,9 +72,7 @@ class CompareWithStoreTest : public ::testing::Test {
   }
   // Digests are the file's text, so a case can name them.
   static std::string md5(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return in ? text : std::string();
+    return testing_support::ReadFile(path);
   }
   testing_support::TempDir dir;
 };

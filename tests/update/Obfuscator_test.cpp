@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/EngineFixture.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 #include "update/ContentStore.h"
 
@@ -14,12 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using sprout::Obfuscator;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::string Read(const std::string& path) { return testing_support::ReadFile(path); }
 
 class ObfuscatorTest : public testing_support::EngineTest {
  protected:

@@ -9,6 +9,7 @@
 
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 
 namespace engine {
 
@@ -17,12 +18,7 @@ namespace {
 // bundle.json is read whole; a larger index is not a bundle this runtime wrote.
 constexpr uint64_t kMaxIndexSize = 16ull * 1024 * 1024;
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+using engine::Lower;
 
 std::string_view FileName(std::string_view path) {
   size_t slash = path.find_last_of('/');

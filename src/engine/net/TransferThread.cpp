@@ -131,11 +131,6 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-TransferThread& TransferThread::Instance() {
-  static TransferThread instance;
-  return instance;
-}
-
 TransferThread::TransferThread() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   multi_ = curl_multi_init();

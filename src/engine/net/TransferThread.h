@@ -1,6 +1,7 @@
-// One thread drives every transfer through a curl multi handle, so transfers progress in real time
-// whatever the frame rate, and a slow one never holds up the others. It only fills inboxes and
-// posts deliveries; no request callback runs here.
+// One thread drives every transfer of an engine through a curl multi handle, so transfers progress
+// in real time whatever the frame rate, and a slow one never holds up the others. It only fills
+// inboxes and posts deliveries; no request callback runs here. The engine owns it (Engine::
+// transfers()) and joins it before its posted work goes, so nothing is posted to a dead engine.
 #pragma once
 
 #include <atomic>
@@ -15,8 +16,10 @@ namespace engine {
 
 class TransferThread {
  public:
-  static TransferThread& Instance();
+  TransferThread();
   ~TransferThread();
+  TransferThread(const TransferThread&) = delete;
+  TransferThread& operator=(const TransferThread&) = delete;
 
   void Start(std::shared_ptr<Transfer> transfer);
   void Resume(std::shared_ptr<Transfer> transfer);  // the inbox drained after a pause
@@ -30,7 +33,6 @@ class TransferThread {
     Op op;
     std::shared_ptr<Transfer> transfer;
   };
-  TransferThread();
   void push(Op op, std::shared_ptr<Transfer> transfer);
   void run();
   void runCommands();

@@ -21,6 +21,7 @@ struct WebRequest::Core {
   bool disposeHandler = true;
 
   std::shared_ptr<Transfer> transfer;
+  std::weak_ptr<TransferThread> thread;  // the sending engine's; gone with that engine
   bool sent = false;
   bool done = false;
   bool seenHeaders = false;
@@ -100,7 +101,7 @@ void WebRequest::Core::Deliver() {
     errorText = transfer->errorText;
     resume = transfer->paused;
   }
-  if (resume) TransferThread::Instance().Resume(transfer);
+  if (auto t = thread.lock(); resume && t) t->Resume(transfer);
   if (headersReady && !seenHeaders) {
     seenHeaders = true;
     if (contentLength >= 0 && handler)
@@ -111,7 +112,7 @@ void WebRequest::Core::Deliver() {
       std::lock_guard lock(transfer->mutex);
       transfer->aborted = true;
     }
-    TransferThread::Instance().Abort(transfer);
+    if (auto t = thread.lock()) t->Abort(transfer);
     Finish(Result::DataProcessingError, "The download handler refused the received data");
     return;
   }
@@ -172,12 +173,14 @@ ConditionAwaiter WebRequest::Send() {
   t->headerLines = c.headerLines;
   t->timeoutSeconds = c.timeoutSeconds;
   t->isFile = isFile;
-  t->engine = &Engine::Require();
+  Engine& engine = Engine::Require();
+  t->engine = &engine;
   t->deliver = [weak = std::weak_ptr<Core>(core_)] {
     if (auto core = weak.lock()) core->Deliver();
   };
   c.transfer = t;
-  TransferThread::Instance().Start(std::move(t));
+  c.thread = engine.transfers();
+  engine.transfers()->Start(std::move(t));
   return Wait();
 }
 
@@ -196,7 +199,7 @@ void WebRequest::Abort() {
       std::lock_guard lock(c.transfer->mutex);
       c.transfer->aborted = true;
     }
-    TransferThread::Instance().Abort(c.transfer);
+    if (auto thread = c.thread.lock()) thread->Abort(c.transfer);
   }
   c.Finish(Result::ConnectionError, "Request aborted");
 }

@@ -33,8 +33,7 @@ void Component::runAwake() {
 void Component::refreshEnabledState() {
   if (!owner_) return;
   bool want = awake_ && enabled_ && owner_->activeInHierarchy() && !destroyRequested_;
-  if (!awake_ && owner_->activeInHierarchy() && Engine::Current() &&
-      !Engine::Current()->awakeSuspended()) {
+  if (!awake_ && owner_->activeInHierarchy() && Engine::Current() && !Engine::Current()->awakeSuspended()) {
     runAwake();
     return;
   }

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <functional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/core/Value.h"
@@ -50,8 +50,6 @@ class Component : public Object {
   void HandleMessage(const std::string& name, MessageHandler handler);
   bool ReceiveMessage(const std::string& name, const Value& arg);
 
-  std::string typeName() const override { return "Component"; }
-
  protected:
   virtual void onCreate() {}
   virtual void onEnable() {}
@@ -90,8 +88,10 @@ class Component : public Object {
   };
   template <class T>
   static constexpr unsigned HookMaskOf() {
-    if constexpr (std::is_final_v<T>) return kAllHooks;
-    else return HookProbe<T>::mask();
+    if constexpr (std::is_final_v<T>)
+      return kAllHooks;
+    else
+      return HookProbe<T>::mask();
   }
   void setHookMask(unsigned mask) { hookMask_ = mask; }
 

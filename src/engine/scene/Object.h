@@ -26,8 +26,9 @@ class Object {
   // True once destruction has been requested; the object stays usable until the end of the frame.
   bool destroyRequested() const { return destroyRequested_; }
 
-  // Type name for messages and tostring; registered classes report their registered name.
-  virtual std::string typeName() const { return "Object"; }
+  // Type name for messages and tostring: the registered name of the object's class, or for a class
+  // that is not registered its C++ name without the namespace ("Outer.Inner" for nested classes).
+  virtual std::string typeName() const;
 
   // Resolves an id to a live object, or null when it was destroyed.
   static Object* Resolve(ObjectId id);

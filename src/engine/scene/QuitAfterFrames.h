@@ -8,7 +8,6 @@ namespace engine {
 class QuitAfterFrames : public Component {
  public:
   int frames = 60;
-  std::string typeName() const override { return "QuitAfterFrames"; }
 
  protected:
   void onUpdate() override;

@@ -72,8 +72,6 @@ class SceneObject : public Object {
   // Active objects of all loaded scenes, by name or by path ("Root/Child/Leaf"); null if none.
   static SceneObject* Find(const std::string& nameOrPath);
 
-  std::string typeName() const override { return "SceneObject"; }
-
  private:
   friend class Engine;
   friend class Transform;

@@ -55,8 +55,6 @@ class Transform : public Component {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
 
-  std::string typeName() const override { return "Transform"; }
-
  protected:
   bool wantsFrameHooks() const override { return false; }
 
@@ -81,8 +79,6 @@ class RectTransform : public Transform {
 
   // Width and height when the anchors do not stretch; stretched axes add the parent's size.
   Vector2 size() const;
-
-  std::string typeName() const override { return "RectTransform"; }
 };
 
 }  // namespace engine

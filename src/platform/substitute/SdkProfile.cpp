@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/JsonInput.h"
 #include "engine/reflect/Convert.h"
 
@@ -141,11 +142,9 @@ engine::Result<SdkProfile> SdkProfile::FromJson(const std::string& text) {
 }
 
 engine::Result<SdkProfile> SdkProfile::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return engine::Fail(fmt::format("cannot read the SDK profile {}", path));
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto profile = FromJson(text.str());
+  engine::Result<std::string> text = engine::ReadFileBytes(path);
+  if (!text) return engine::Fail(fmt::format("cannot read the SDK profile {}", path));
+  auto profile = FromJson(*text);
   if (!profile) return engine::Fail(fmt::format("{}: {}", path, profile.error()));
   return profile;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/assets/BundleTestSupport.h"
 #include "engine/core/Log.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tools/BundlePacker.h"
@@ -45,8 +46,8 @@ class AssetBundleTest : public ::testing::Test {
     path = dir.path("comm.abx");
     auto packed = tools::PackBundle(src, path);
     ASSERT_TRUE(packed) << packed.error();
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string file = testing_support::ReadFile(path);
+    bytes.assign(file.begin(), file.end());
   }
 
   testing_support::TempDir dir;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/Paths.h"
 #include "engine/net/DownloadBuffer.h"
@@ -272,4 +273,20 @@ TEST_F(WebRequestTest, AwaitingTaskResumesInTheFrameTheRequestCompletes) {
   waiter->StartTask(waiter->Fetch(request));
   ASSERT_TRUE(finish(request));
   EXPECT_EQ(waiter->resumedAtFrame, engine().time().frameCount);
+}
+
+// Transfers belong to the engine that sent them: destroying it ends them, and a request that
+// outlives it can still be aborted and disposed without reaching the engine or its thread.
+TEST_F(WebRequestTest, RequestOutlivingItsEngineIsSafeToAbortAndDispose) {
+  server.AddFile("slow.txt", "late");
+  server.SetFault("slow.txt", {.delaySeconds = 1});
+  WebRequest request(server.url("slow.txt"));
+  request.Send();
+  step();
+  engine_.reset();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the answer would arrive by now
+  EXPECT_FALSE(request.isDone());
+  request.Abort();
+  EXPECT_TRUE(request.isNetworkError());
+  request.Dispose();
 }

@@ -181,7 +181,7 @@ FrameTask<std::unique_ptr<std::string>> wrap(std::string text) {
   co_return std::make_unique<std::string>(std::move(text));
 }
 
-FrameTask<std::string> describe(std::vector<std::string>& log) {
+FrameTask<std::string> describe() {
   int later = co_await countAfterFrames(2, 40);
   int now = co_await countAfterFrames(0, 2);  // finishes without waiting
   auto boxed = co_await wrap("boxed");
@@ -192,7 +192,7 @@ FrameTask<std::string> describe(std::vector<std::string>& log) {
 
 TEST_F(FrameTaskTest, AwaitedTaskHandsBackItsValue) {
   auto top = [&]() -> FrameTask<> {
-    std::string text = co_await describe(log);
+    std::string text = co_await describe();
     log.push_back(text);
   };
   auto t = host()->StartTask(top());
