@@ -138,10 +138,8 @@ bool SamePath(const fs::path& a, const fs::path& b) {
 }
 
 engine::Status Commit(const fs::path& out, const std::vector<uint8_t>& bytes) {
-  std::string writeError;
   std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!engine::WriteFileAtomically(out.string(), data, &writeError)) return engine::Fail(writeError);
-  return engine::Ok();
+  return engine::WriteFileAtomically(out.string(), data);
 }
 
 }  // namespace

@@ -56,9 +56,7 @@ engine::Result<std::string> FileMd5(const fs::path& path) {
 engine::Status WriteText(const fs::path& path, const std::string& text) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  std::string error;
-  if (!engine::WriteFileAtomically(path.string(), text, &error)) return engine::Fail(error);
-  return engine::Ok();
+  return engine::WriteFileAtomically(path.string(), text);
 }
 
 // Writes next to the target and renames, so a failed build never leaves a half package behind.

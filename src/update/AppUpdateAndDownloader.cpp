@@ -66,9 +66,9 @@ std::vector<std::string> split(std::string_view text, char separator) {
 }
 
 engine::Status writeFile(const std::string& path, std::string_view data) {
-  std::string error;
-  if (engine::WriteFileAtomically(path, data, &error)) return engine::Ok();
-  return engine::Fail(fmt::format("cannot write {}: {}", engine::QuoteForLog(path), error));
+  auto written = engine::WriteFileAtomically(path, data);
+  if (written) return engine::Ok();
+  return engine::Fail(fmt::format("cannot write {}: {}", engine::QuoteForLog(path), written.error()));
 }
 
 // Moves a file over another; rename replaces the target in one step.
