@@ -186,9 +186,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   auto sceneAssets = std::make_shared<engine::BundleAssetResolver>((fs::path(package) / "scenes").string());
   engine.scenes().SetAssetResolver(
       [sceneAssets](const std::string& name, const engine::TypeDesc& type) { return sceneAssets->Resolve(name, type); });
-  std::string error;
-  if (!engine.scenes().LoadBuildScenesFromPackage(package, &error)) {
-    Log::Error(fmt::format("sprout: {}", error));
+  if (auto loaded = engine.scenes().LoadBuildScenesFromPackage(package); !loaded) {
+    Log::Error(fmt::format("sprout: {}", loaded.error()));
     return kExitFailure;
   }
   if (engine.scenes().sceneCountInBuildSettings() == 0) {

@@ -24,12 +24,9 @@ SceneManager::~SceneManager() = default;
 
 void SceneManager::SetBuildScenes(std::vector<SceneEntry> scenes) { build_ = std::move(scenes); }
 
-bool SceneManager::LoadBuildScenesFromPackage(const std::string& packageFolder, std::string* error) {
+Status SceneManager::LoadBuildScenesFromPackage(const std::string& packageFolder) {
   namespace fs = std::filesystem;
-  auto fail = [&](std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-  };
+  auto fail = [](std::string message) { return Status(Fail(std::move(message))); };
   fs::path listFile = fs::path(packageFolder) / "scenes.json";
   auto listText = ReadFileBytes(listFile);
   if (!listText) return fail("no scene list " + listFile.string());
@@ -51,7 +48,7 @@ bool SceneManager::LoadBuildScenesFromPackage(const std::string& packageFolder, 
     entries.push_back({s["name"].get<std::string>(), std::move(*data)});
   }
   build_ = std::move(entries);
-  return true;
+  return Ok();
 }
 
 int SceneManager::indexOf(const std::string& name) const {
