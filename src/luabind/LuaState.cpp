@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <cstring>
+#include <utility>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -45,13 +46,14 @@ int LoadChunk(lua_State* L, const std::string& source, const std::string& chunkN
   return status;
 }
 
-// Scripts' own load/loadstring (upvalue 1) obey the state's mode too: while precompiled chunks are
-// refused, the mode argument is forced to "t".
+// Scripts' own load/loadstring/loadfile (upvalue 1) obey the state's mode too: while precompiled
+// chunks are refused, the mode argument (its position is upvalue 2) is forced to "t".
 int LoadTextOnly(lua_State* L) {
   if (std::strcmp(LoadModeOf(L), "t") == 0) {
-    if (lua_gettop(L) < 3) lua_settop(L, 3);
+    int modeAt = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
+    if (lua_gettop(L) < modeAt) lua_settop(L, modeAt);
     lua_pushliteral(L, "t");
-    lua_replace(L, 3);
+    lua_replace(L, modeAt);
   }
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
@@ -59,12 +61,25 @@ int LoadTextOnly(lua_State* L) {
   return lua_gettop(L);
 }
 
+// The stock dofile takes no mode, so it is rebuilt on the state's mode.
+int DoFileTextOnly(lua_State* L) {
+  const char* name = luaL_optstring(L, 1, nullptr);
+  lua_settop(L, 1);
+  if (luaL_loadfilex(L, name, LoadModeOf(L)) != 0) return lua_error(L);
+  lua_call(L, 0, LUA_MULTRET);
+  return lua_gettop(L) - 1;
+}
+
 void InstallLoadModes(lua_State* L) {
-  for (const char* name : {"load", "loadstring"}) {
+  const std::pair<const char*, int> loaders[] = {{"load", 3}, {"loadstring", 3}, {"loadfile", 2}};
+  for (auto [name, modeAt] : loaders) {
     lua_getglobal(L, name);
-    lua_pushcclosure(L, &LoadTextOnly, 1);
+    lua_pushinteger(L, modeAt);
+    lua_pushcclosure(L, &LoadTextOnly, 2);
     lua_setglobal(L, name);
   }
+  lua_pushcfunction(L, &DoFileTextOnly);
+  lua_setglobal(L, "dofile");
 }
 
 template <engine::LogLevel Level>

@@ -37,7 +37,8 @@ void RegisterLuaHostTypes(engine::Registry& r) {
       .method("DoLuaString", &DoLuaString, engine::Defaults{std::string("LuaManager")})
       .doc("Runs a chunk of source text under the given chunk name.")
       .method("RequireFile", &RequireFile)
-      .doc("require of the module: the table it returns, or nil.")
+      .doc(
+          "require of the module: the table it returns, nil when it returns none; raises when it is missing.")
       .method("CallFunction", &CallFunction, engine::Defaults{engine::Value(engine::ValueList{})})
       .doc(
           "Calls the global (or dotted \"Module.Func\") function with the list of arguments; its results as "

@@ -489,6 +489,7 @@ void RegisterUtilTypes(engine::Registry& r) {
     return rows;
   };
   r.cls<CSV>("CSV")
+      .doc("Reads comma-separated text.")
       .staticMethod("Decode", decode)
       .doc(
           "Rows of field strings; a row ends only at CR (alone or CR LF), a bare LF stays in the field; "

@@ -8,23 +8,57 @@ namespace sprout {
 void RegisterUpdateTypes(engine::Registry& r) {
   using U = AppUpdateAndDownloader;
   r.cls<U>("AppUpdateAndDownloader")
+      .doc(
+          "Installs the packaged content and brings the main application and the sub-apps up to date from "
+          "the content server; each job reports through the On* callback fields, assigned before it starts.")
       .base<engine::Component>()
       .staticProperty("Instance", &U::Instance)
+      .doc("The updater, created on first use.")
       .staticMethod("IsInited", &U::IsInited)
+      .doc("Whether the updater exists (without creating it).")
       .staticField("MAINAPP", &U::MAINAPP)
+      .doc("The main application's name, \"mainapp\".")
       .field("OnProgress", &U::OnProgress)
+      .doc("Called with the progress, 0 to 1, while a job runs; one function, replaced by assignment.")
       .field("OnComplete", &U::OnComplete)
+      .doc(
+          "Called with the application's name when a job is done; an update that failed calls it after "
+          "OnFail.")
       .field("OnFail", &U::OnFail)
+      .doc(
+          "Called with the application's name when a job fails (no content server answered, a file did not "
+          "arrive).")
       .field("OnNoUpdate", &U::OnNoUpdate)
+      .doc("Called when UpdateGame finds the application already up to date.")
       .property("allowMultiThreadDownload", &U::allowMultiThreadDownload, &U::setAllowMultiThreadDownload)
+      .doc("Only stored: no download reads it.")
       .method("InitGame", &U::InitGame)
+      .doc(
+          "Installs the packaged main content into the content store when its version differs from the "
+          "installed one or nothing is installed; then OnComplete.")
       .method("InitSubApp", &U::InitSubApp)
+      .doc(
+          "Installs the sub-apps packaged in the app (the configuration's list for the platform), OnProgress "
+          "after each; then OnComplete.")
       .method("GetResRootPath", &U::GetResRootPath)
+      .doc(
+          "The version's folder on the content server, e.g. \"android/production/12/\" (\"test/\" in "
+          "DebugMode, \"huawei-\" before the version on a .hw build).")
       .method("IsHuawei", &U::IsHuawei)
+      .doc("Whether the application identifier ends with \".hw\".")
       .method("EncodeURL", &U::EncodeURL)
+      .doc(
+          "The path with \"//\" made \"/\", then every \"/\" replaced by the chosen server's separator "
+          "unless that is \"/\".")
       .method("ToastServer", &U::ToastServer)
+      .doc("Logs the chosen content server, and in test mode shows it in a toast.")
       .method("UpdateGame", &U::UpdateGame)
-      .method("CancelDownload", &U::CancelDownload);
+      .doc(
+          "Cancels any job, then brings \"mainapp\" or a sub-app up to this server version file by file (0 "
+          "or less: the configuration's wrapVersion); the outcome is OnNoUpdate, OnComplete or OnFail, and "
+          "just OnComplete while AppConst.UpdateMode is false.")
+      .method("CancelDownload", &U::CancelDownload)
+      .doc("Stops every job and download of the updater; no callback is called.");
 }
 
 }  // namespace sprout

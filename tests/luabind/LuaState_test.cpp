@@ -107,13 +107,41 @@ TEST_F(LuaStateTest, ChunksAreSourceTextOnly) {
   } catch (const luabind::LuaError& e) {
     EXPECT_NE(std::string(e.what()).find("binary"), std::string::npos) << e.what();
   }
+  testing_support::TempDir dir;
+  std::ofstream(dir.path("dumped.luac"), std::ios::binary) << bytecode;
+  std::ofstream(dir.path("plain.lua")) << "return 6";
   lua->SetGlobal("code", bytecode);
-  EXPECT_NE(failure("assert(loadstring(code))").find("wrong mode"), std::string::npos);
-  EXPECT_NE(failure("assert(load(code, 'x', 'b'))").find("wrong mode"), std::string::npos);
-  EXPECT_EQ(eval("loadstring('return 6')()"), 6);  // source text still loads
+  lua->SetGlobal("dumped", dir.path("dumped.luac"));
+  lua->SetGlobal("plain", dir.path("plain.lua"));
+  struct Case {
+    const char* refused;  // raises "wrong mode" while precompiled chunks are refused
+    const char* allowed;  // runs the chunk once they are allowed
+  };
+  const Case cases[] = {
+      {"assert(loadstring(code))", "loadstring(code)()"},
+      {"assert(load(code, 'x', 'b'))", "load(code, 'x', 'b')()"},
+      {"assert(load(code))", "load(code)()"},
+      {"assert(loadfile(dumped))", "loadfile(dumped)()"},
+      {"assert(loadfile(dumped, 'b'))", "loadfile(dumped, 'b')()"},
+      {"dofile(dumped)", "dofile(dumped)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    std::string error = failure(c.refused);
+    EXPECT_NE(error.find("wrong mode"), std::string::npos) << error;
+  }
+  // Source text still loads.
+  EXPECT_EQ(eval("loadstring('return 6')()"), 6);
+  EXPECT_EQ(eval("loadfile(plain)()"), 6);
+  EXPECT_EQ(eval("dofile(plain)"), 6);
+  EXPECT_NE(failure("dofile(plain .. '.missing')").find("cannot open"), std::string::npos);
+  EXPECT_EQ(eval("select(2, loadfile(plain .. '.missing')):find('cannot open') ~= nil"), true);
   lua->SetBytecodeAllowed(true);
   EXPECT_EQ(lua->DoString(bytecode, "=dumped").at(0), 7);
-  EXPECT_EQ(eval("loadstring(code)()"), 7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allowed);
+    EXPECT_EQ(eval(c.allowed), 7);
+  }
 }
 
 TEST_F(LuaStateTest, PrintGoesToTheLog) {

@@ -57,6 +57,7 @@ int sceneCountInBuild() { return scenes().sceneCountInBuildSettings(); }
 
 void registerScenes(Registry& r) {
   r.cls<SceneManager>("Engine.SceneManager")
+      .doc("Loads, finds and counts the scenes.")
       .staticMethod("LoadScene", &loadSceneByIndex, Defaults{Value(0)})
       .doc(
           "Queues the load of the scene at this build index for the end of the frame; false for an unknown "
@@ -223,6 +224,7 @@ void RegisterEngineTypes(Registry& r) {
       .field("pivot", &RectTransform::pivot)
       .doc("The normalised point it is placed and rotated by.");
   r.cls<QuitAfterFrames>("Engine.QuitAfterFrames")
+      .doc("Asks the application to quit after a number of frames; headless scenes use it to end.")
       .base<Component>()
       .field("frames", &QuitAfterFrames::frames)
       .doc("Frames left before it asks the application to quit.");

@@ -568,9 +568,13 @@ class Registry {
     if (Find(typeid(EventProxy<A...>))) return;
     std::string name = "Engine.NativeEvent" + (sizeof...(A) ? std::to_string(sizeof...(A)) : std::string());
     cls<EventProxy<A...>>(name)
+        .doc("A native object's event, read as a member of the object (obj.OnSomething:Add(fn)).")
         .method("Add", &EventProxy<A...>::Add)
+        .doc("Subscribes the function; the token Remove takes, 0 when the object is gone.")
         .method("Remove", &EventProxy<A...>::Remove)
-        .method("Count", &EventProxy<A...>::Count);
+        .doc("Unsubscribes the handler of this token.")
+        .method("Count", &EventProxy<A...>::Count)
+        .doc("How many handlers are subscribed; 0 when the object is gone.");
   }
 
   const ClassInfo* Find(const std::string& name) const;

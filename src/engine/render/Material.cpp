@@ -320,8 +320,12 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
       src = 1;
       dst = 0;
     }
-    glEnable(GL_BLEND);
-    glBlendFunc(GlBlend(static_cast<int>(src)), GlBlend(static_cast<int>(dst)));
+    if (src == 1 && dst == 0) {
+      glDisable(GL_BLEND);  // one, zero is no blending, and cheaper without it
+    } else {
+      glEnable(GL_BLEND);
+      glBlendFunc(GlBlend(static_cast<int>(src)), GlBlend(static_cast<int>(dst)));
+    }
   } else {
     glDisable(GL_BLEND);
   }

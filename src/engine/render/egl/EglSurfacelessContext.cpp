@@ -2,11 +2,29 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
+#include <link.h>
 
 namespace engine {
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds keep the loaded DRI driver mapped until exit, so that LeakSanitizer can name the
+// driver's one-time allocations (tests/lsan.supp suppresses them) instead of an unloaded module.
+void PinDriverModules() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::string_view(info->dlpi_name).find("_dri.so") != std::string_view::npos)
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+#else
+void PinDriverModules() {}
+#endif
 
 std::string EglFailure(const char* call) {
   return fmt::format("{} failed (EGL error 0x{:x})", call, eglGetError());
@@ -34,6 +52,7 @@ Result<std::unique_ptr<GraphicsContext>> EglSurfacelessContext::Create() {
   if (!eglInitialize(display, &major, &minor))
     return Fail("no graphics device: " + EglFailure("eglInitialize"));
   self->display_ = display;
+  PinDriverModules();
   if (!eglBindAPI(EGL_OPENGL_ES_API)) return Fail(EglFailure("eglBindAPI"));
   const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
   EGLConfig config = nullptr;
