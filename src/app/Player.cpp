@@ -184,8 +184,9 @@ int Player::Run(const std::atomic<bool>* interrupted) {
 
   // Scene files name assets of the bundles beside them: "<bundle>/<asset>".
   auto sceneAssets = std::make_shared<engine::BundleAssetResolver>((fs::path(package) / "scenes").string());
-  engine.scenes().SetAssetResolver(
-      [sceneAssets](const std::string& name, const engine::TypeDesc& type) { return sceneAssets->Resolve(name, type); });
+  engine.scenes().SetAssetResolver([sceneAssets](const std::string& name, const engine::TypeDesc& type) {
+    return sceneAssets->Resolve(name, type);
+  });
   if (auto loaded = engine.scenes().LoadBuildScenesFromPackage(package); !loaded) {
     Log::Error(fmt::format("sprout: {}", loaded.error()));
     return kExitFailure;

@@ -16,9 +16,10 @@ int Traceback(lua_State* L) {
     if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1))
       message = lua_tostring(L, -1);
     else
-      message = lua_isboolean(L, 1) || lua_isnil(L, 1)
-                    ? lua_pushfstring(L, "(error object is %s)", lua_toboolean(L, 1) ? "true" : luaL_typename(L, 1))
-                    : lua_pushfstring(L, "%s: %p", luaL_typename(L, 1), lua_topointer(L, 1));
+      message =
+          lua_isboolean(L, 1) || lua_isnil(L, 1)
+              ? lua_pushfstring(L, "(error object is %s)", lua_toboolean(L, 1) ? "true" : luaL_typename(L, 1))
+              : lua_pushfstring(L, "%s: %p", luaL_typename(L, 1), lua_topointer(L, 1));
   }
   luaL_traceback(L, L, message, 1);
   return 1;
@@ -123,7 +124,8 @@ std::vector<engine::Value> LuaFunction::Invoke(const std::vector<engine::Value>&
   StackGuard guard(L);
   Push();
   for (auto& a : args) PushValue(L, a);
-  if (auto called = ProtectedCall(L, static_cast<int>(args.size()), LUA_MULTRET); !called) throw LuaError(called.error());
+  if (auto called = ProtectedCall(L, static_cast<int>(args.size()), LUA_MULTRET); !called)
+    throw LuaError(called.error());
   std::vector<engine::Value> out;
   for (int i = guard.base() + 1; i <= lua_gettop(L); ++i) out.push_back(ReadValue(L, i));
   return out;

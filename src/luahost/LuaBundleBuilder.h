@@ -13,7 +13,8 @@ namespace sprout {
 class LuaBundleBuilder {
  public:
   // Writes one bundle per folder holding .lua files into outDir; returns the keys written.
-  static engine::Result<std::vector<std::string>> Build(const std::string& sourceDir, const std::string& outDir);
+  static engine::Result<std::vector<std::string>> Build(const std::string& sourceDir,
+                                                        const std::string& outDir);
 };
 
 }  // namespace sprout

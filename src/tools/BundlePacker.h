@@ -28,6 +28,7 @@ engine::Result<std::vector<uint8_t>> PackBundleToMemory(const std::filesystem::p
 
 // Reads the index of every .abx under `bundlesFolder` and writes the manifest bundle (asset
 // "AssetBundleManifest") keyed by each bundle's '/'-separated path relative to the folder.
-engine::Status BuildManifest(const std::filesystem::path& bundlesFolder, const std::filesystem::path& outManifest);
+engine::Status BuildManifest(const std::filesystem::path& bundlesFolder,
+                             const std::filesystem::path& outManifest);
 
 }  // namespace tools

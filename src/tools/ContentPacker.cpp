@@ -162,7 +162,8 @@ engine::Status PackPackage(const fs::path& root, const std::vector<std::string>&
                            const fs::path& outZip) {
   for (const std::string& chosen : selection) {
     if (auto safe = sprout::SafeStorePath::Check(chosen); !safe)
-      return engine::Fail(fmt::format("'{}' is not a path inside {} ({})", chosen, root.string(), safe.error()));
+      return engine::Fail(
+          fmt::format("'{}' is not a path inside {} ({})", chosen, root.string(), safe.error()));
     std::error_code ec;
     if (!fs::exists(root / chosen, ec))
       return engine::Fail(fmt::format("{} does not exist", (root / chosen).string()));
@@ -195,8 +196,9 @@ engine::Status BuildServerFolder(const fs::path& tree, const fs::path& out, cons
   for (const std::string& file : files)
     if (auto slash = file.find('/'); slash != std::string::npos) folders.insert(file.substr(0, slash));
   if (!folders.count(layout.app))
-    return engine::Fail(fmt::format("{} has no folder {}, so the server would not answer the probe for {}.zip.txt",
-                            tree.string(), layout.app, layout.app));
+    return engine::Fail(
+        fmt::format("{} has no folder {}, so the server would not answer the probe for {}.zip.txt",
+                    tree.string(), layout.app, layout.app));
   for (const std::string& root : layout.roots) {
     if (auto safe = sprout::SafeStorePath::Check(root); !root.empty() && !safe)
       return engine::Fail(fmt::format("server root '{}' refused ({})", root, safe.error()));

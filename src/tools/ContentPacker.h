@@ -43,6 +43,7 @@ engine::Status BuildServerFolder(const std::filesystem::path& tree, const std::f
 // directly in a version folder (<platform>/<mode>/<version>/, under any root) gets X.txt.sig.
 // That covers the application listings the host verifies and the zip meta files beside the
 // packages. The result is how many were signed.
-engine::Result<int> SignServerFolder(const std::filesystem::path& folder, const std::filesystem::path& privateKeyFile);
+engine::Result<int> SignServerFolder(const std::filesystem::path& folder,
+                                     const std::filesystem::path& privateKeyFile);
 
 }  // namespace tools

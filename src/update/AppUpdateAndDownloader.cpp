@@ -253,8 +253,8 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
     const std::string& N = names[i];
     if (exists(ContentStore::StorePath(ContentStore::ListingName(N)))) continue;
     if (auto safe = SafeStorePath::Check(N); !N.empty() && !safe) {
-      engine::Log::Error(
-          fmt::format("{}built-in sub-app name refused ({}): {}", kLog, safe.error(), engine::QuoteForLog(N)));
+      engine::Log::Error(fmt::format("{}built-in sub-app name refused ({}): {}", kLog, safe.error(),
+                                     engine::QuoteForLog(N)));
       continue;
     }
     auto reader = std::make_shared<engine::WebRequest>(packageUrl(ContentStore::ListingName(N)));

@@ -31,13 +31,20 @@ TEST(BundlePacker, KindFollowsTheFileName) {
     AssetKind kind;
   };
   const Case cases[] = {
-      {"a/Logo.png", AssetKind::Texture},    {"photo.JPG", AssetKind::Texture},
-      {"photo.jpeg", AssetKind::Texture},    {"bgm.ogg", AssetKind::Audio},
-      {"click.wav", AssetKind::Audio},       {"Launch.template.json", AssetKind::Template},
-      {"Main.scene.json", AssetKind::Scene}, {"paint.mat.json", AssetKind::Material},
-      {"ui.atlas.xml", AssetKind::Atlas},    {"check.data.json", AssetKind::Data},
-      {"config.json", AssetKind::Text},      {"Main.lua.bytes", AssetKind::Text},
-      {"README", AssetKind::Text},           {"other.xml", AssetKind::Text},
+      {"a/Logo.png", AssetKind::Texture},
+      {"photo.JPG", AssetKind::Texture},
+      {"photo.jpeg", AssetKind::Texture},
+      {"bgm.ogg", AssetKind::Audio},
+      {"click.wav", AssetKind::Audio},
+      {"Launch.template.json", AssetKind::Template},
+      {"Main.scene.json", AssetKind::Scene},
+      {"paint.mat.json", AssetKind::Material},
+      {"ui.atlas.xml", AssetKind::Atlas},
+      {"check.data.json", AssetKind::Data},
+      {"config.json", AssetKind::Text},
+      {"Main.lua.bytes", AssetKind::Text},
+      {"README", AssetKind::Text},
+      {"other.xml", AssetKind::Text},
       {"Game/Paint.shader", AssetKind::Shader},
   };
   for (const Case& c : cases) {
@@ -108,7 +115,7 @@ TEST(BundlePacker, ManifestListsEveryBundleWithItsDependencies) {
     fs::path src = dir.path("src/" + name);
     WriteFile(src / "x.txt", name);
     if (!deps.empty()) WriteFile(src / "bundle.deps", deps);
-      ASSERT_TRUE(testing_support::Succeeded(tools::PackBundle(src, bundles / (name + ".abx"))));
+    ASSERT_TRUE(testing_support::Succeeded(tools::PackBundle(src, bundles / (name + ".abx"))));
   };
   pack("comm", "ui.abx\nshared.abx\n");
   pack("ui", "shared.abx\n");

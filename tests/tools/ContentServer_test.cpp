@@ -145,7 +145,8 @@ TEST_F(ContentServerTest, TakenPortIsAClearError) {
   tools::ContentServer second(dir.path("site"));
   auto taken = second.Start("127.0.0.1", first.port());
   ASSERT_FALSE(taken);
-  EXPECT_EQ(taken.error(), fmt::format("cannot listen on 127.0.0.1:{}: the port is already in use", first.port()));
+  EXPECT_EQ(taken.error(),
+            fmt::format("cannot listen on 127.0.0.1:{}: the port is already in use", first.port()));
 
   tools::ContentServer nowhere(dir.path("no-such-folder"));
   auto missing = nowhere.Start("127.0.0.1", 0);

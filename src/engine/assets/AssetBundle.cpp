@@ -89,7 +89,8 @@ Result<std::vector<uint8_t>> AssetBundle::ReadEntry(const std::string& entry) {
   if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
       !(stat.valid & ZIP_STAT_SIZE))
     return Fail("no entry '" + entry + "'");
-  if (stat.size > kMaxEntrySize) return Fail(fmt::format("entry '{}' is too large ({} bytes)", entry, stat.size));
+  if (stat.size > kMaxEntrySize)
+    return Fail(fmt::format("entry '{}' is too large ({} bytes)", entry, stat.size));
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
   if (!file) return Fail(fmt::format("entry '{}' cannot be read ({})", entry, zip_strerror(archive_)));
   // The declared size is only a claim: memory grows with the bytes that really arrive, one bounded
@@ -333,7 +334,8 @@ std::shared_ptr<Shader> AssetBundle::LoadShader(std::string_view name) {
   if (!bytes) return nullptr;
   std::string shaderName = entry->name;
   if (shaderName.size() > 7 && shaderName.ends_with(".shader")) shaderName.resize(shaderName.size() - 7);
-  auto shader = Shader::Parse(shaderName, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  auto shader = Shader::Parse(shaderName,
+                              std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (!shader) {
     Log::Error(fmt::format("AssetBundle '{}': {}", name_, shader.error()));
     return nullptr;

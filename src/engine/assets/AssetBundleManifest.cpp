@@ -34,7 +34,9 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::LoadFromBundle(AssetBu
 }
 
 Result<std::shared_ptr<AssetBundleManifest>> AssetBundleManifest::FromJson(const nlohmann::json& value) {
-  auto fail = [](std::string cause) { return Result<std::shared_ptr<AssetBundleManifest>>(Fail(std::move(cause))); };
+  auto fail = [](std::string cause) {
+    return Result<std::shared_ptr<AssetBundleManifest>>(Fail(std::move(cause)));
+  };
   if (!value.is_object()) return fail("not an object");
   auto bundles = value.find("bundles");
   if (bundles == value.end() || !bundles->is_object()) return fail("\"bundles\" is missing or not an object");

@@ -12,7 +12,9 @@ namespace engine {
 Status WriteFileAtomically(const std::string& path, std::string_view data) {
   namespace fs = std::filesystem;
   // Takes errno before the clean-up calls can change it.
-  auto fail = [](const std::string& what, int code) { return Status(Fail(what + ": " + std::strerror(code))); };
+  auto fail = [](const std::string& what, int code) {
+    return Status(Fail(what + ": " + std::strerror(code)));
+  };
   std::error_code ec;
   fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);

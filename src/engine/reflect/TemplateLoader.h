@@ -19,10 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/core/Value.h"
 #include "engine/reflect/TypeDesc.h"
-
-#include "engine/core/Result.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/assets/BundleTestSupport.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleTestSupport.h"
 #include "engine/core/Log.h"
 #include "support/LogCapture.h"
 
