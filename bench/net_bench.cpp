@@ -45,8 +45,7 @@ struct Fixture {
       std::ofstream(root / fmt::format("site/small/{}.txt", i), std::ios::binary)
           << std::string(4096, 'a' + i % 26);
     server = std::make_unique<tools::ContentServer>((root / "site").string());
-    std::string error;
-    if (!server->Start("127.0.0.1", 0, &error)) throw std::runtime_error(error);
+    if (auto started = server->Start("127.0.0.1", 0); !started) throw std::runtime_error(started.error());
     base = server->baseUrl();
   }
   ~Fixture() {

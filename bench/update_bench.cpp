@@ -88,8 +88,7 @@ void BM_UpdateCheckNothingChanged(benchmark::State& state) {
   app::RegisterAllTypes();
   ListingFixture& f = listingFixture();
   tools::ContentServer server(f.served.string());
-  std::string error;
-  if (!server.Start("127.0.0.1", 0, &error)) state.SkipWithError(error.c_str());
+  if (auto started = server.Start("127.0.0.1", 0); !started) state.SkipWithError(started.error().c_str());
   engine::Log::SetConsole(false);
   sprout::UpdaterServices s = sprout::UpdaterServices::Defaults();
   s.isInCN = [] { return false; };

@@ -64,61 +64,52 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
   auto* encode = pack->add_subcommand("encode", "Encode a package file, or the packages in a folder tree");
   encode->add_option("path", args->in, "File or folder")->required();
 
-  auto report = [](const char* what, bool ok, const std::string& error) {
-    if (ok) return kExitOk;
-    engine::Log::Error(fmt::format("sprout pack {}: {}", what, error));
+  auto report = [](const char* what, const engine::Status& done) {
+    if (done) return kExitOk;
+    engine::Log::Error(fmt::format("sprout pack {}: {}", what, done.error()));
     return kExitFailure;
   };
   return {{bundle,
            [args, report] {
-             std::string error;
-             bool ok = tools::PackBundle(args->in, args->out, &error);
-             return report("bundle", ok, error);
+             return report("bundle", tools::PackBundle(args->in, args->out));
            }},
           {manifest,
            [args, report] {
-             std::string error;
-             bool ok = tools::BuildManifest(args->in, args->out, &error);
-             return report("manifest", ok, error);
+             return report("manifest", tools::BuildManifest(args->in, args->out));
            }},
           {lua,
            [args, report] {
-             std::string error;
-             bool ok = sprout::LuaBundleBuilder::Build(args->in, args->out, nullptr, &error);
-             return report("lua", ok, error);
+             auto built = sprout::LuaBundleBuilder::Build(args->in, args->out);
+             return report("lua", built ? engine::Ok() : engine::Fail(built.error()));
            }},
           {package,
            [args, report] {
-             std::string error;
-             bool ok = tools::PackPackage(args->in, args->paths, args->out, &error);
-             return report("package", ok, error);
+             return report("package", tools::PackPackage(args->in, args->paths, args->out));
            }},
           {listing,
            [args, report] {
-             std::string error;
-             bool ok = tools::WriteListing(args->in, args->out, &error);
-             return report("listing", ok, error);
+             return report("listing", tools::WriteListing(args->in, args->out));
            }},
           {server,
            [args, report] {
-             std::string error;
-             bool ok = tools::BuildServerFolder(args->in, args->out, args->layout, &error);
-             if (ok && !args->key.empty())
-               ok = tools::SignServerFolder(args->out, args->key, nullptr, &error);
-             return report("server", ok, error);
+             engine::Status built = tools::BuildServerFolder(args->in, args->out, args->layout);
+             if (built && !args->key.empty()) {
+               auto signedCount = tools::SignServerFolder(args->out, args->key);
+               if (!signedCount) built = engine::Fail(signedCount.error());
+             }
+             return report("server", built);
            }},
           {keygen,
            [args, report] {
              engine::Status made = sprout::ListingSignature::GenerateKeyPair(args->in, args->out);
-             return report("keygen", made.ok(), made ? "" : made.error());
+             return report("keygen", made);
            }},
           {sign,
            [args, report] {
-             std::string error;
-             int count = 0;
-             bool ok = tools::SignServerFolder(args->in, args->key, &count, &error);
-             if (ok) engine::Log::Info(fmt::format("signed {} listings in {}", count, args->in));
-             return report("sign", ok, error);
+             auto count = tools::SignServerFolder(args->in, args->key);
+             if (!count) return report("sign", engine::Fail(count.error()));
+             engine::Log::Info(fmt::format("signed {} listings in {}", *count, args->in));
+             return report("sign", engine::Ok());
            }},
           {encode, [args, report] {
              std::error_code ec;
@@ -128,7 +119,7 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
              }
              bool ok =
                  std::filesystem::is_regular_file(args->in, ec) && sprout::Obfuscator::EncodeFile(args->in);
-             return report("encode", ok, "cannot encode " + args->in);
+             return report("encode", ok ? engine::Ok() : engine::Fail("cannot encode " + args->in));
            }}};
 }
 

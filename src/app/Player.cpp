@@ -41,14 +41,14 @@ class EmbeddedServer {
   explicit EmbeddedServer(const std::string& folder) : server_(folder) { server_.SetKeepAlive(false); }
   ~EmbeddedServer() { server_.Stop(); }
 
-  bool Start(std::string* error) {
-    std::string taken;
-    if (!server_.Start("127.0.0.1", build_settings::kDevServerPort, &taken)) {
-      if (!server_.Start("127.0.0.1", 0, error)) return false;
+  engine::Status Start() {
+    auto preferred = server_.Start("127.0.0.1", build_settings::kDevServerPort);
+    if (!preferred) {
+      if (auto any = server_.Start("127.0.0.1", 0); !any) return any;
       Log::Info(fmt::format("sprout: port {} is taken ({}); the content server uses port {}",
-                            build_settings::kDevServerPort, taken, server_.port()));
+                            build_settings::kDevServerPort, preferred.error(), server_.port()));
     }
-    return true;
+    return engine::Ok();
   }
   // Whatever the build's endpoints are, this run updates from here; the file-storage endpoint
   // keeps its path, which the server folder is laid out under.
@@ -140,9 +140,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
       return kExitFailure;
     }
     server = std::make_unique<EmbeddedServer>(folder);
-    std::string serverError;
-    if (!server->Start(&serverError)) {
-      Log::Error(fmt::format("sprout: the content server cannot start: {}", serverError));
+    if (auto started = server->Start(); !started) {
+      Log::Error(fmt::format("sprout: the content server cannot start: {}", started.error()));
       return kExitFailure;
     }
     Log::Info(fmt::format("sprout: serving {} at {}", folder, server->baseUrl()));
@@ -165,10 +164,9 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   if (application.isMobilePlatform()) {
     sprout::SdkProfile profile;
     if (!options_.sdkProfile.empty()) {
-      std::string profileError;
-      auto loaded = sprout::SdkProfile::Load(options_.sdkProfile, &profileError);
+      auto loaded = sprout::SdkProfile::Load(options_.sdkProfile);
       if (!loaded) {
-        Log::Error(fmt::format("sprout: {}", profileError));
+        Log::Error(fmt::format("sprout: {}", loaded.error()));
         return kExitUsage;
       }
       profile = std::move(*loaded);
@@ -186,11 +184,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
 
   // Scene files name assets of the bundles beside them: "<bundle>/<asset>".
   auto sceneAssets = std::make_shared<engine::BundleAssetResolver>((fs::path(package) / "scenes").string());
-  engine.scenes().SetAssetResolver(
-      [sceneAssets](const std::string& name, const engine::TypeDesc& type) { return sceneAssets->Resolve(name, type); });
-  std::string error;
-  if (!engine.scenes().LoadBuildScenesFromPackage(package, &error)) {
-    Log::Error(fmt::format("sprout: {}", error));
+  engine.scenes().SetAssetResolver([sceneAssets](const std::string& name, const engine::TypeDesc& type) {
+    return sceneAssets->Resolve(name, type);
+  });
+  if (auto loaded = engine.scenes().LoadBuildScenesFromPackage(package); !loaded) {
+    Log::Error(fmt::format("sprout: {}", loaded.error()));
     return kExitFailure;
   }
   if (engine.scenes().sceneCountInBuildSettings() == 0) {
@@ -202,9 +200,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   engine.scenes().ProcessPendingLoads();
   // The plugin manager exists from the first scene on and hands its name to the SDK.
   sprout::PluginManager* plugins = sprout::PluginManager::Instance();
-  std::string configError;
-  if (!sprout::AppConst::SetConfig(*configText, &configError)) {
-    Log::Error(fmt::format("sprout: {} is not a usable configuration: {}", configPath.string(), configError));
+  if (auto set = sprout::AppConst::SetConfig(*configText); !set) {
+    Log::Error(fmt::format("sprout: {} is not a usable configuration: {}", configPath.string(), set.error()));
     return kExitFailure;
   }
   // Stand-in for the launch controller's network callback until the launch flow lands; the launch

@@ -101,10 +101,10 @@ engine::Status ScreenOutput::WriteScreenshot(engine::GraphicsDevice& device, con
   if (!frame->SetPixels32(rgba->GetPixels32())) return Fail("the frame could not be read back");
   std::vector<uint8_t> png = frame->EncodeToPNG();
   if (png.empty()) return Fail("the frame could not be encoded as PNG");
-  std::string error;
-  if (!engine::WriteFileAtomically(
-          path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), &error))
-    return Fail(fmt::format("cannot write the screenshot {}: {}", path, error));
+  if (auto written = engine::WriteFileAtomically(
+          path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+      !written)
+    return Fail(fmt::format("cannot write the screenshot {}: {}", path, written.error()));
   Log::Info(fmt::format("sprout: wrote a {}x{} screenshot to {}", frame->width(), frame->height(), path));
   return engine::Ok();
 }

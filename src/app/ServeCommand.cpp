@@ -30,9 +30,8 @@ std::vector<Command> AddServeCommand(CLI::App& cli) {
   serve->add_option("--host", args->host, "Address to listen on");
   return {{serve, [args] {
              tools::ContentServer server(args->folder);
-             std::string error;
-             if (!server.Start(args->host, args->port, &error)) {
-               engine::Log::Error("sprout serve: " + error);
+             if (auto started = server.Start(args->host, args->port); !started) {
+               engine::Log::Error("sprout serve: " + started.error());
                return static_cast<int>(kExitFailure);
              }
              engine::Log::Info(

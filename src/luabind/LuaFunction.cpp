@@ -16,9 +16,10 @@ int Traceback(lua_State* L) {
     if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1))
       message = lua_tostring(L, -1);
     else
-      message = lua_isboolean(L, 1) || lua_isnil(L, 1)
-                    ? lua_pushfstring(L, "(error object is %s)", lua_toboolean(L, 1) ? "true" : luaL_typename(L, 1))
-                    : lua_pushfstring(L, "%s: %p", luaL_typename(L, 1), lua_topointer(L, 1));
+      message =
+          lua_isboolean(L, 1) || lua_isnil(L, 1)
+              ? lua_pushfstring(L, "(error object is %s)", lua_toboolean(L, 1) ? "true" : luaL_typename(L, 1))
+              : lua_pushfstring(L, "%s: %p", luaL_typename(L, 1), lua_topointer(L, 1));
   }
   luaL_traceback(L, L, message, 1);
   return 1;
@@ -62,24 +63,22 @@ int AbsoluteIndex(lua_State* L, int index) {
 engine::Status RunProtected(lua_State* L, lua_CFunction body, int argc, int resultCount) {
   lua_pushcfunction(L, body);
   lua_insert(L, -argc - 1);
-  std::string error;
-  if (!ProtectedCall(L, argc, resultCount, &error)) return engine::Fail(error);
-  return engine::Ok();
+  return ProtectedCall(L, argc, resultCount);
 }
 
 }  // namespace
 
-bool ProtectedCall(lua_State* L, int argc, int resultCount, std::string* error) {
+engine::Status ProtectedCall(lua_State* L, int argc, int resultCount) {
   int functionIndex = lua_gettop(L) - argc;
   lua_pushcfunction(L, &Traceback);
   lua_insert(L, functionIndex);
-  int status = lua_pcall(L, argc, resultCount, functionIndex);
-  if (status != 0) {
-    if (error) *error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error";
+  engine::Status result;
+  if (lua_pcall(L, argc, resultCount, functionIndex) != 0) {
+    result = engine::Fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error");
     lua_pop(L, 1);
   }
   lua_remove(L, functionIndex);
-  return status == 0;
+  return result;
 }
 
 engine::Status ProtectedGetField(lua_State* L, int tableIndex, const std::string& key) {
@@ -125,8 +124,8 @@ std::vector<engine::Value> LuaFunction::Invoke(const std::vector<engine::Value>&
   StackGuard guard(L);
   Push();
   for (auto& a : args) PushValue(L, a);
-  std::string error;
-  if (!ProtectedCall(L, static_cast<int>(args.size()), LUA_MULTRET, &error)) throw LuaError(error);
+  if (auto called = ProtectedCall(L, static_cast<int>(args.size()), LUA_MULTRET); !called)
+    throw LuaError(called.error());
   std::vector<engine::Value> out;
   for (int i = guard.base() + 1; i <= lua_gettop(L); ++i) out.push_back(ReadValue(L, i));
   return out;

@@ -56,8 +56,8 @@ class LuaTable : public LuaRef {
 };
 
 // Calls the function below its `argc` arguments on the stack with a traceback handler; on error
-// returns false with the message (traceback included) and leaves the stack as before the call.
-bool ProtectedCall(lua_State* L, int argc, int resultCount, std::string* error);
+// fails with the message (traceback included) and leaves the stack as before the call.
+engine::Status ProtectedCall(lua_State* L, int argc, int resultCount);
 
 // Table access that may run metamethods (a script may lock `_G` with a raising `__index`), run
 // protected. On success the read pushes one value; on failure nothing is pushed.

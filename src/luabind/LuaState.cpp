@@ -210,8 +210,7 @@ void LuaState::BindAll(const engine::Registry& registry) {
   if (luaL_loadbuffer(L_, kValueTypesScript, std::strlen(kValueTypesScript), "=luabind.valuetypes") != 0)
     throw LuaError(lua_tostring(L_, -1));
   for (int ref : context_->valueMetaRef) lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
-  std::string error;
-  if (!ProtectedCall(L_, kValueMetaCount, 0, &error)) throw LuaError(error);
+  if (auto called = ProtectedCall(L_, kValueMetaCount, 0); !called) throw LuaError(called.error());
 }
 
 void LuaState::Start() {
@@ -234,8 +233,7 @@ void LuaState::SetBytecodeAllowed(bool allowed) {
 }
 
 std::vector<engine::Value> LuaState::runLoaded(int base, const std::string& chunkName) {
-  std::string error;
-  if (!ProtectedCall(L_, 0, LUA_MULTRET, &error)) throw LuaError(error);
+  if (auto called = ProtectedCall(L_, 0, LUA_MULTRET); !called) throw LuaError(called.error());
   std::vector<engine::Value> out;
   try {
     for (int i = base + 1; i <= lua_gettop(L_); ++i) out.push_back(ReadValue(L_, i));
@@ -265,8 +263,7 @@ std::shared_ptr<LuaTable> LuaState::Require(const std::string& moduleName) {
   StackGuard guard(L_);
   if (auto found = ProtectedGetPath(L_, "require"); !found) throw LuaError(found.error());
   lua_pushstring(L_, moduleName.c_str());
-  std::string error;
-  if (!ProtectedCall(L_, 1, 1, &error)) throw LuaError(error);
+  if (auto called = ProtectedCall(L_, 1, 1); !called) throw LuaError(called.error());
   if (!lua_istable(L_, -1)) return nullptr;
   return std::make_shared<LuaTable>(token(), LuaRef::Take(L_, -1));
 }

@@ -9,13 +9,10 @@
 namespace sprout {
 namespace fs = std::filesystem;
 
-bool LuaBundleBuilder::Build(const std::string& sourceDir, const std::string& outDir,
-                             std::vector<std::string>* keys, std::string* error) {
+engine::Result<std::vector<std::string>> LuaBundleBuilder::Build(const std::string& sourceDir,
+                                                                 const std::string& outDir) {
   std::error_code ec;
-  if (!fs::is_directory(sourceDir, ec)) {
-    if (error) *error = "no such folder: " + sourceDir;
-    return false;
-  }
+  if (!fs::is_directory(sourceDir, ec)) return engine::Fail("no such folder: " + sourceDir);
   // key -> (asset name -> source file)
   std::map<std::string, std::map<std::string, fs::path>> bundles;
   for (auto& entry : fs::recursive_directory_iterator(sourceDir, ec)) {
@@ -24,29 +21,25 @@ bool LuaBundleBuilder::Build(const std::string& sourceDir, const std::string& ou
     std::string key = luabind::LuaFileLoader::BundleKeyFor(relative);
     std::string asset = luabind::LuaFileLoader::AssetNameFor(relative);
     auto [it, added] = bundles[key].emplace(asset, entry.path());
-    if (!added) {
-      if (error) *error = "two files map to " + key + "/" + asset + ": " + relative;
-      return false;
-    }
+    if (!added) return engine::Fail("two files map to " + key + "/" + asset + ": " + relative);
   }
   fs::path staging = fs::path(outDir) / ".staging";
   fs::remove_all(staging, ec);
   fs::create_directories(outDir, ec);
+  std::vector<std::string> keys;
   for (auto& [key, assets] : bundles) {
     fs::path folder = staging / key;
     fs::create_directories(folder, ec);
     for (auto& [asset, source] : assets) {
       fs::copy_file(source, folder / asset, fs::copy_options::overwrite_existing, ec);
-      if (ec) {
-        if (error) *error = "cannot stage " + source.string() + ": " + ec.message();
-        return false;
-      }
+      if (ec) return engine::Fail("cannot stage " + source.string() + ": " + ec.message());
     }
-    if (!tools::PackBundle(folder, fs::path(outDir) / (key + ".abx"), error)) return false;
-    if (keys) keys->push_back(key);
+    if (auto packed = tools::PackBundle(folder, fs::path(outDir) / (key + ".abx")); !packed)
+      return engine::Fail(packed.error());
+    keys.push_back(key);
   }
   fs::remove_all(staging, ec);
-  return true;
+  return keys;
 }
 
 }  // namespace sprout

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace sprout {
 
 class LuaBundleBuilder {
  public:
   // Writes one bundle per folder holding .lua files into outDir; returns the keys written.
-  static bool Build(const std::string& sourceDir, const std::string& outDir, std::vector<std::string>* keys,
-                    std::string* error);
+  static engine::Result<std::vector<std::string>> Build(const std::string& sourceDir,
+                                                        const std::string& outDir);
 };
 
 }  // namespace sprout

@@ -254,9 +254,8 @@ std::string Util::GetFileText(const std::string& path) {
 }
 
 void Util::WriteBytes(const std::string& path, const std::string& bytes) {
-  std::string error;
-  if (!engine::WriteFileAtomically(path, bytes, &error))
-    throw std::runtime_error(fmt::format("cannot write {}: {}", path, error));
+  if (auto written = engine::WriteFileAtomically(path, bytes); !written)
+    throw std::runtime_error(fmt::format("cannot write {}: {}", path, written.error()));
 }
 
 std::string Util::DataPath() {

@@ -23,14 +23,14 @@ void AppConst::SetTestModeQuery(std::function<bool()> query) {
   testModeQuery() = query ? std::move(query) : &sdkTestMode;
 }
 
-bool AppConst::SetConfig(const std::string& text, std::string* error) {
-  Config next;
-  if (!Config::FromJson(text, &next, error)) return false;
-  _config = next;
+engine::Status AppConst::SetConfig(const std::string& text) {
+  auto next = Config::FromJson(text);
+  if (!next) return engine::Fail(next.error());
+  _config = std::move(*next);
   // A pre-release build in test mode reads the server's version-0 folder.
   if (_config.prelaunch && testModeQuery()()) _config.wrapVersion = 0;
   _config.Print();
-  return true;
+  return engine::Ok();
 }
 
 }  // namespace sprout

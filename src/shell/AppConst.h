@@ -31,8 +31,8 @@ class AppConst {
   static bool Is64bit() { return sizeof(void*) == 8; }
 
   // Makes `text` the current configuration. Text that cannot be read leaves the previous one
-  // current and returns false with the reader's error.
-  static bool SetConfig(const std::string& text, std::string* error = nullptr);
+  // current and fails with the reader's message.
+  static engine::Status SetConfig(const std::string& text);
 
   // How SetConfig learns whether the native SDK runs in test mode: by default the internal SDK
   // facade's answer (true off a device). Tests stand in for a device here; null restores it.

@@ -11,15 +11,15 @@ const char* boolText(bool b) { return b ? "True" : "False"; }
 // One member of the wrong type should not cost the whole file: the others still apply.
 template <class T>
 void readOrKeepDefault(const nlohmann::json& object, const char* name, T* field) {
-  std::string error;
-  if (!JsonRecordReader::Read(object, name, field, &error))
-    engine::Log::Warning(fmt::format("config: {}; keeping the default for \"{}\"", error, name));
+  if (auto read = JsonRecordReader::Read(object, name, field); !read)
+    engine::Log::Warning(fmt::format("config: {}; keeping the default for \"{}\"", read.error(), name));
 }
 }  // namespace
 
-bool Config::FromJson(const std::string& text, Config* out, std::string* error) {
-  nlohmann::json object;
-  if (!JsonRecordReader::ParseObject(text, &object, error)) return false;
+engine::Result<Config> Config::FromJson(const std::string& text) {
+  auto parsed = JsonRecordReader::ParseObject(text);
+  if (!parsed) return engine::Fail(parsed.error());
+  const nlohmann::json& object = *parsed;
   Config c;
   readOrKeepDefault(object, "wrapVersion", &c.wrapVersion);
   readOrKeepDefault(object, "resVersion", &c.resVersion);
@@ -27,8 +27,7 @@ bool Config::FromJson(const std::string& text, Config* out, std::string* error) 
   readOrKeepDefault(object, "testLocalUrl", &c.testLocalUrl);
   readOrKeepDefault(object, "iosLocalPro", &c.iosLocalPro);
   readOrKeepDefault(object, "androidLocalPro", &c.androidLocalPro);
-  *out = std::move(c);
-  return true;
+  return c;
 }
 
 std::string Config::Describe() const {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace sprout {
 
 struct Config {
@@ -14,9 +16,9 @@ struct Config {
   std::string iosLocalPro;
   std::string androidLocalPro;
 
-  // Reads `text` over the defaults. False (with `error`) for text that is not a JSON object; `out`
-  // is then untouched. A member of the wrong type keeps its default, with a warning naming it.
-  static bool FromJson(const std::string& text, Config* out, std::string* error);
+  // Reads `text` over the defaults. Fails for text that is not a JSON object. A member of the wrong
+  // type keeps its default, with a warning naming it.
+  static engine::Result<Config> FromJson(const std::string& text);
 
   // The one-line summary the launch log shows.
   std::string Describe() const;

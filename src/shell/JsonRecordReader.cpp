@@ -5,18 +5,11 @@
 
 namespace sprout {
 
-bool JsonRecordReader::ParseObject(const std::string& text, nlohmann::json* object, std::string* error) {
+engine::Result<nlohmann::json> JsonRecordReader::ParseObject(const std::string& text) {
   auto parsed = engine::ParseJsonInput(text);
-  if (!parsed) {
-    if (error) *error = parsed.error();
-    return false;
-  }
-  if (!parsed->is_object()) {
-    if (error) *error = "JSON text is not an object";
-    return false;
-  }
-  *object = std::move(*parsed);
-  return true;
+  if (!parsed) return engine::Fail(parsed.error());
+  if (!parsed->is_object()) return engine::Fail("JSON text is not an object");
+  return std::move(*parsed);
 }
 
 const nlohmann::json* JsonRecordReader::find(const nlohmann::json& object, const char* name) {
@@ -25,37 +18,35 @@ const nlohmann::json* JsonRecordReader::find(const nlohmann::json& object, const
   return &*it;
 }
 
-bool JsonRecordReader::typeError(const char* name, const char* expected, std::string* error) {
-  if (error) *error = std::string("member \"") + name + "\" is not " + expected;
-  return false;
+engine::Error JsonRecordReader::typeError(const char* name, const char* expected) {
+  return engine::Fail(std::string("member \"") + name + "\" is not " + expected);
 }
 
-bool JsonRecordReader::Read(const nlohmann::json& object, const char* name, int* field, std::string* error) {
+engine::Status JsonRecordReader::Read(const nlohmann::json& object, const char* name, int* field) {
   const nlohmann::json* member = find(object, name);
-  if (!member) return true;
-  if (!member->is_number()) return typeError(name, "an integer", error);
+  if (!member) return engine::Ok();
+  if (!member->is_number()) return typeError(name, "an integer");
   // Writers that keep every number as a double send 2.0 for 2.
   auto value = engine::IntegerFromJson<int>(*member, /*integralOnly=*/true);
-  if (!value) return typeError(name, "a 32-bit integer", error);
+  if (!value) return typeError(name, "a 32-bit integer");
   *field = *value;
-  return true;
+  return engine::Ok();
 }
 
-bool JsonRecordReader::Read(const nlohmann::json& object, const char* name, bool* field, std::string* error) {
+engine::Status JsonRecordReader::Read(const nlohmann::json& object, const char* name, bool* field) {
   const nlohmann::json* member = find(object, name);
-  if (!member) return true;
-  if (!member->is_boolean()) return typeError(name, "a boolean", error);
+  if (!member) return engine::Ok();
+  if (!member->is_boolean()) return typeError(name, "a boolean");
   *field = member->get<bool>();
-  return true;
+  return engine::Ok();
 }
 
-bool JsonRecordReader::Read(const nlohmann::json& object, const char* name, std::string* field,
-                            std::string* error) {
+engine::Status JsonRecordReader::Read(const nlohmann::json& object, const char* name, std::string* field) {
   const nlohmann::json* member = find(object, name);
-  if (!member) return true;
-  if (!member->is_string()) return typeError(name, "a string", error);
+  if (!member) return engine::Ok();
+  if (!member->is_string()) return typeError(name, "a string");
   *field = member->get<std::string>();
-  return true;
+  return engine::Ok();
 }
 
 }  // namespace sprout

@@ -9,39 +9,42 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace sprout {
 
 class JsonRecordReader {
  public:
-  // Parses `text` as one JSON object (nesting limited). On failure `error` says why, whatever the
-  // cause (syntax, a number beyond double range, depth), and false is returned.
-  static bool ParseObject(const std::string& text, nlohmann::json* object, std::string* error);
+  // Parses `text` as one JSON object (nesting limited). The failure says why, whatever the cause
+  // (syntax, a number beyond double range, depth).
+  static engine::Result<nlohmann::json> ParseObject(const std::string& text);
 
-  // Each reader leaves `field` untouched when the member is absent (or null) and returns false,
-  // with `error` naming the member, when it has another type.
-  static bool Read(const nlohmann::json& object, const char* name, int* field, std::string* error);
-  static bool Read(const nlohmann::json& object, const char* name, bool* field, std::string* error);
-  static bool Read(const nlohmann::json& object, const char* name, std::string* field, std::string* error);
-  // An array member: `element` is called for each entry; it returns false to fail the read.
+  // Each reader leaves `field` untouched when the member is absent (or null) and fails, naming the
+  // member, when it has another type.
+  static engine::Status Read(const nlohmann::json& object, const char* name, int* field);
+  static engine::Status Read(const nlohmann::json& object, const char* name, bool* field);
+  static engine::Status Read(const nlohmann::json& object, const char* name, std::string* field);
+  // An array member: `element(entry, &value)` returns a Status for each entry; a failure fails the
+  // read and leaves `field` untouched.
   template <class T, class ReadElement>
-  static bool ReadArray(const nlohmann::json& object, const char* name, std::vector<T>* field,
-                        ReadElement element, std::string* error) {
+  static engine::Status ReadArray(const nlohmann::json& object, const char* name, std::vector<T>* field,
+                                  ReadElement element) {
     const nlohmann::json* member = find(object, name);
-    if (!member) return true;
-    if (!member->is_array()) return typeError(name, "an array", error);
+    if (!member) return engine::Ok();
+    if (!member->is_array()) return typeError(name, "an array");
     std::vector<T> values;
     for (const auto& entry : *member) {
       T value{};
-      if (!element(entry, &value, error)) return false;
+      if (engine::Status read = element(entry, &value); !read) return read;
       values.push_back(std::move(value));
     }
     *field = std::move(values);
-    return true;
+    return engine::Ok();
   }
 
  private:
   static const nlohmann::json* find(const nlohmann::json& object, const char* name);
-  static bool typeError(const char* name, const char* expected, std::string* error);
+  static engine::Error typeError(const char* name, const char* expected);
 };
 
 }  // namespace sprout

@@ -16,8 +16,8 @@ namespace {
 std::shared_ptr<Config> currentConfig() { return std::make_shared<Config>(AppConst::config()); }
 // The reader's reason reaches the script as an error rather than a false it may not check.
 bool setConfig(std::string text) {
-  std::string error;
-  if (!AppConst::SetConfig(text, &error)) throw std::runtime_error("AppConst.SetConfig: " + error);
+  if (auto set = AppConst::SetConfig(text); !set)
+    throw std::runtime_error("AppConst.SetConfig: " + set.error());
   return true;
 }
 }  // namespace

@@ -33,22 +33,16 @@ struct PendingEntry {
   bool compress = true;
 };
 
-bool Fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
-
 using engine::Lower;
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-bool ReadFile(const fs::path& path, std::vector<uint8_t>* out, std::string* error) {
+engine::Result<std::vector<uint8_t>> ReadFile(const fs::path& path) {
   engine::Result<std::string> file = engine::ReadFileBytes(path);
-  if (!file) return Fail(error, "cannot read " + path.string());
-  out->assign(file->begin(), file->end());
-  return true;
+  if (!file) return engine::Fail("cannot read " + path.string());
+  return std::vector<uint8_t>(file->begin(), file->end());
 }
 
 bool AlreadyCompressed(std::string_view name) {
@@ -58,22 +52,22 @@ bool AlreadyCompressed(std::string_view name) {
 }
 
 // Builds a ZIP archive in memory from entries that are already in their final order.
-bool WriteZip(std::vector<PendingEntry>& entries, std::vector<uint8_t>* out, std::string* error) {
+engine::Result<std::vector<uint8_t>> WriteZip(std::vector<PendingEntry>& entries) {
   zip_error_t zerr;
   zip_error_init(&zerr);
   zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &zerr);
-  if (!target) return Fail(error, fmt::format("cannot create an archive: {}", zip_error_strerror(&zerr)));
+  if (!target) return engine::Fail(fmt::format("cannot create an archive: {}", zip_error_strerror(&zerr)));
   zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &zerr);
   if (!archive) {
     zip_source_free(target);
-    return Fail(error, fmt::format("cannot create an archive: {}", zip_error_strerror(&zerr)));
+    return engine::Fail(fmt::format("cannot create an archive: {}", zip_error_strerror(&zerr)));
   }
   // Keep the buffer after zip_close so the bytes can be read back.
   zip_source_keep(target);
   auto abandon = [&](const std::string& message) {
     zip_discard(archive);
     zip_source_free(target);
-    return Fail(error, message);
+    return engine::Result<std::vector<uint8_t>>(engine::Fail(message));
   };
   for (auto& e : entries) {
     zip_source_t* data = zip_source_buffer(archive, e.data.data(), e.data.size(), 0);
@@ -93,39 +87,40 @@ bool WriteZip(std::vector<PendingEntry>& entries, std::vector<uint8_t>* out, std
     std::string message = fmt::format("cannot write the archive: {}", zip_strerror(archive));
     zip_discard(archive);
     zip_source_free(target);
-    return Fail(error, message);
+    return engine::Fail(message);
   }
+  std::vector<uint8_t> out;
   bool ok = zip_source_open(target) == 0;
   if (ok) {
     ok = zip_source_seek(target, 0, SEEK_END) == 0;
     zip_int64_t size = ok ? zip_source_tell(target) : -1;
     ok = ok && size >= 0 && zip_source_seek(target, 0, SEEK_SET) == 0;
     if (ok) {
-      out->resize(static_cast<size_t>(size));
-      ok = zip_source_read(target, out->data(), out->size()) == size;
+      out.resize(static_cast<size_t>(size));
+      ok = zip_source_read(target, out.data(), out.size()) == size;
     }
     zip_source_close(target);
   }
   zip_source_free(target);
-  if (!ok) return Fail(error, "cannot read back the archive");
-  return true;
+  if (!ok) return engine::Fail("cannot read back the archive");
+  return out;
 }
 
-bool WriteBundle(const std::string& name, std::vector<PendingEntry> assets, const nlohmann::json& assetIndex,
-                 const std::vector<std::string>& dependencies, std::vector<uint8_t>* bytes,
-                 std::string* error) {
+engine::Result<std::vector<uint8_t>> WriteBundle(const std::string& name, std::vector<PendingEntry> assets,
+                                                 const nlohmann::json& assetIndex,
+                                                 const std::vector<std::string>& dependencies) {
   nlohmann::json index = {{"name", name}, {"assets", assetIndex}, {"dependencies", dependencies}};
   std::string text = index.dump(2) + "\n";
   std::vector<PendingEntry> entries;
   entries.push_back({engine::AssetBundle::kIndexEntry, std::vector<uint8_t>(text.begin(), text.end()), true});
   for (auto& a : assets) entries.push_back(std::move(a));
-  return WriteZip(entries, bytes, error);
+  return WriteZip(entries);
 }
 
-bool ReadDeps(const fs::path& file, std::vector<std::string>* deps, std::string* error) {
-  std::vector<uint8_t> raw;
-  if (!ReadFile(file, &raw, error)) return false;
-  std::istringstream lines(std::string(raw.begin(), raw.end()));
+engine::Status ReadDeps(const fs::path& file, std::vector<std::string>* deps) {
+  auto raw = ReadFile(file);
+  if (!raw) return engine::Fail(raw.error());
+  std::istringstream lines(std::string(raw->begin(), raw->end()));
   std::string line;
   while (std::getline(lines, line)) {
     auto begin = line.find_first_not_of(" \t\r");
@@ -133,7 +128,7 @@ bool ReadDeps(const fs::path& file, std::vector<std::string>* deps, std::string*
     auto end = line.find_last_not_of(" \t\r");
     deps->push_back(line.substr(begin, end - begin + 1));
   }
-  return true;
+  return engine::Ok();
 }
 
 bool SamePath(const fs::path& a, const fs::path& b) {
@@ -142,11 +137,9 @@ bool SamePath(const fs::path& a, const fs::path& b) {
   return fs::equivalent(a, b, ec);
 }
 
-bool Commit(const fs::path& out, const std::vector<uint8_t>& bytes, std::string* error) {
-  std::string writeError;
+engine::Status Commit(const fs::path& out, const std::vector<uint8_t>& bytes) {
   std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!engine::WriteFileAtomically(out.string(), data, &writeError)) return Fail(error, writeError);
-  return true;
+  return engine::WriteFileAtomically(out.string(), data);
 }
 
 }  // namespace
@@ -165,20 +158,20 @@ engine::AssetKind AssetKindForFile(std::string_view fileName) {
   return AssetKind::Text;
 }
 
-bool PackBundleToMemory(const fs::path& folder, const std::string& bundleName, std::vector<uint8_t>* bytes,
-                        std::string* error, const fs::path& skip) {
+engine::Result<std::vector<uint8_t>> PackBundleToMemory(const fs::path& folder, const std::string& bundleName,
+                                                        const fs::path& skip) {
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return Fail(error, folder.string() + " is not a folder");
+  if (!fs::is_directory(folder, ec)) return engine::Fail(folder.string() + " is not a folder");
   std::vector<std::pair<std::string, fs::path>> files;
   std::vector<std::string> dependencies;
   fs::recursive_directory_iterator it(folder, ec), end;
-  if (ec) return Fail(error, "cannot list " + folder.string() + ": " + ec.message());
+  if (ec) return engine::Fail("cannot list " + folder.string() + ": " + ec.message());
   for (; it != end; it.increment(ec)) {
-    if (ec) return Fail(error, "cannot list " + folder.string() + ": " + ec.message());
+    if (ec) return engine::Fail("cannot list " + folder.string() + ": " + ec.message());
     if (!it->is_regular_file(ec) || SamePath(it->path(), skip)) continue;
     std::string name = it->path().lexically_relative(folder).generic_string();
     if (name == kDepsFile) {
-      if (!ReadDeps(it->path(), &dependencies, error)) return false;
+      if (auto read = ReadDeps(it->path(), &dependencies); !read) return engine::Fail(read.error());
       continue;
     }
     files.emplace_back(std::move(name), it->path());
@@ -189,28 +182,30 @@ bool PackBundleToMemory(const fs::path& folder, const std::string& bundleName, s
   nlohmann::json index = nlohmann::json::array();
   for (const auto& [name, path] : files) {
     PendingEntry entry{"assets/" + name, {}, !AlreadyCompressed(name)};
-    if (!ReadFile(path, &entry.data, error)) return false;
+    auto data = ReadFile(path);
+    if (!data) return engine::Fail(data.error());
+    entry.data = std::move(*data);
     index.push_back(
         {{"name", name}, {"kind", engine::AssetKindName(AssetKindForFile(name))}, {"entry", entry.entry}});
     assets.push_back(std::move(entry));
   }
-  return WriteBundle(bundleName, std::move(assets), index, dependencies, bytes, error);
+  return WriteBundle(bundleName, std::move(assets), index, dependencies);
 }
 
-bool PackBundle(const fs::path& folder, const fs::path& outAbx, std::string* error) {
-  std::vector<uint8_t> bytes;
-  if (!PackBundleToMemory(folder, outAbx.stem().string(), &bytes, error, outAbx)) return false;
-  return Commit(outAbx, bytes, error);
+engine::Status PackBundle(const fs::path& folder, const fs::path& outAbx) {
+  auto bytes = PackBundleToMemory(folder, outAbx.stem().string(), outAbx);
+  if (!bytes) return engine::Fail(bytes.error());
+  return Commit(outAbx, *bytes);
 }
 
-bool BuildManifest(const fs::path& bundlesFolder, const fs::path& outManifest, std::string* error) {
+engine::Status BuildManifest(const fs::path& bundlesFolder, const fs::path& outManifest) {
   std::error_code ec;
-  if (!fs::is_directory(bundlesFolder, ec)) return Fail(error, bundlesFolder.string() + " is not a folder");
+  if (!fs::is_directory(bundlesFolder, ec)) return engine::Fail(bundlesFolder.string() + " is not a folder");
   std::vector<std::pair<std::string, fs::path>> bundles;
   fs::recursive_directory_iterator it(bundlesFolder, ec), end;
-  if (ec) return Fail(error, "cannot list " + bundlesFolder.string() + ": " + ec.message());
+  if (ec) return engine::Fail("cannot list " + bundlesFolder.string() + ": " + ec.message());
   for (; it != end; it.increment(ec)) {
-    if (ec) return Fail(error, "cannot list " + bundlesFolder.string() + ": " + ec.message());
+    if (ec) return engine::Fail("cannot list " + bundlesFolder.string() + ": " + ec.message());
     if (!it->is_regular_file(ec) || it->path().extension() != ".abx" || SamePath(it->path(), outManifest))
       continue;
     bundles.emplace_back(it->path().lexically_relative(bundlesFolder).generic_string(), it->path());
@@ -220,7 +215,7 @@ bool BuildManifest(const fs::path& bundlesFolder, const fs::path& outManifest, s
   nlohmann::json records = nlohmann::json::object();
   for (const auto& [name, path] : bundles) {
     auto bundle = engine::AssetBundle::LoadFromFile(path);
-    if (!bundle) return Fail(error, "cannot read the index of " + path.string());
+    if (!bundle) return engine::Fail("cannot read the index of " + path.string());
     records[name] = {{"dependencies", bundle->dependencies()}};
   }
   std::string text = nlohmann::json{{"bundles", records}}.dump(2) + "\n";
@@ -230,9 +225,9 @@ bool BuildManifest(const fs::path& bundlesFolder, const fs::path& outManifest, s
   nlohmann::json index = nlohmann::json::array({{{"name", assetName},
                                                  {"kind", engine::AssetKindName(engine::AssetKind::Data)},
                                                  {"entry", assets[0].entry}}});
-  std::vector<uint8_t> bytes;
-  if (!WriteBundle(outManifest.stem().string(), std::move(assets), index, {}, &bytes, error)) return false;
-  return Commit(outManifest, bytes, error);
+  auto bytes = WriteBundle(outManifest.stem().string(), std::move(assets), index, {});
+  if (!bytes) return engine::Fail(bytes.error());
+  return Commit(outManifest, *bytes);
 }
 
 }  // namespace tools

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/AssetKind.h"
+#include "engine/core/Result.h"
 
 namespace tools {
 
@@ -20,14 +21,14 @@ engine::AssetKind AssetKindForFile(std::string_view fileName);
 // folder, stored as entry "assets/<name>". A top-level `bundle.deps` (one bundle per line; blank
 // lines and lines starting with '#' skipped) lists the dependencies and is not an asset. The
 // bundle is named after the output file without its extension.
-bool PackBundle(const std::filesystem::path& folder, const std::filesystem::path& outAbx, std::string* error);
-bool PackBundleToMemory(const std::filesystem::path& folder, const std::string& bundleName,
-                        std::vector<uint8_t>* bytes, std::string* error,
-                        const std::filesystem::path& skip = {});
+engine::Status PackBundle(const std::filesystem::path& folder, const std::filesystem::path& outAbx);
+engine::Result<std::vector<uint8_t>> PackBundleToMemory(const std::filesystem::path& folder,
+                                                        const std::string& bundleName,
+                                                        const std::filesystem::path& skip = {});
 
 // Reads the index of every .abx under `bundlesFolder` and writes the manifest bundle (asset
 // "AssetBundleManifest") keyed by each bundle's '/'-separated path relative to the folder.
-bool BuildManifest(const std::filesystem::path& bundlesFolder, const std::filesystem::path& outManifest,
-                   std::string* error);
+engine::Status BuildManifest(const std::filesystem::path& bundlesFolder,
+                             const std::filesystem::path& outManifest);
 
 }  // namespace tools

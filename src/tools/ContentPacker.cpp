@@ -28,11 +28,6 @@ constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
 constexpr zip_uint16_t kDosTime = 0;
 constexpr zip_uint32_t kFileMode = 0100644u << 16;
 
-bool Fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
-
 bool Hidden(const fs::path& relative) {
   for (const fs::path& part : relative)
     if (part.string().starts_with(".")) return true;
@@ -48,26 +43,24 @@ bool Selected(const std::string& file, const std::vector<std::string>& selection
   return false;
 }
 
-std::string FileMd5(const fs::path& path, std::string* error) {
+engine::Result<std::string> FileMd5(const fs::path& path) {
   try {
     std::string md5 = sprout::Util::md5file(path.string());
-    if (md5.empty()) Fail(error, "cannot read " + path.string());
+    if (md5.empty()) return engine::Fail("cannot read " + path.string());
     return md5;
   } catch (const std::exception& e) {
-    Fail(error, e.what());
-    return "";
+    return engine::Fail(e.what());
   }
 }
 
-bool WriteText(const fs::path& path, const std::string& text, std::string* error) {
+engine::Status WriteText(const fs::path& path, const std::string& text) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  return engine::WriteFileAtomically(path.string(), text, error);
+  return engine::WriteFileAtomically(path.string(), text);
 }
 
 // Writes next to the target and renames, so a failed build never leaves a half package behind.
-bool WriteZip(const fs::path& root, const std::vector<std::string>& files, const fs::path& outZip,
-              std::string* error) {
+engine::Status WriteZip(const fs::path& root, const std::vector<std::string>& files, const fs::path& outZip) {
   std::error_code ec;
   if (outZip.has_parent_path()) fs::create_directories(outZip.parent_path(), ec);
   const fs::path temp = outZip.string() + ".part";
@@ -79,12 +72,12 @@ bool WriteZip(const fs::path& root, const std::vector<std::string>& files, const
     zip_error_init_with_code(&zerr, code);
     std::string message = fmt::format("cannot create {}: {}", outZip.string(), zip_error_strerror(&zerr));
     zip_error_fini(&zerr);
-    return Fail(error, message);
+    return engine::Fail(message);
   }
   auto abandon = [&](const std::string& message) {
     zip_discard(archive);
     fs::remove(temp, ec);
-    return Fail(error, message);
+    return engine::Status(engine::Fail(message));
   };
   for (const std::string& file : files) {
     zip_source_t* data = zip_source_file(archive, (root / file).c_str(), 0, -1);
@@ -106,22 +99,21 @@ bool WriteZip(const fs::path& root, const std::vector<std::string>& files, const
   if (files.empty()) {
     // libzip writes no file for an empty archive; an empty package is still a valid one.
     static constexpr char kEmptyZip[22] = {'P', 'K', 5, 6};
-    if (!WriteText(temp, std::string(kEmptyZip, sizeof kEmptyZip), error)) return false;
+    if (auto written = WriteText(temp, std::string(kEmptyZip, sizeof kEmptyZip)); !written) return written;
   }
   fs::rename(temp, outZip, ec);
-  if (ec) return Fail(error, fmt::format("cannot write {}: {}", outZip.string(), ec.message()));
-  return true;
+  if (ec) return engine::Fail(fmt::format("cannot write {}: {}", outZip.string(), ec.message()));
+  return engine::Ok();
 }
 
-bool CopyTree(const fs::path& tree, const std::vector<std::string>& files, const fs::path& to,
-              std::string* error) {
+engine::Status CopyTree(const fs::path& tree, const std::vector<std::string>& files, const fs::path& to) {
   std::error_code ec;
   for (const std::string& file : files) {
     fs::create_directories((to / file).parent_path(), ec);
     fs::copy_file(tree / file, to / file, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Fail(error, fmt::format("cannot copy {}: {}", (tree / file).string(), ec.message()));
+    if (ec) return engine::Fail(fmt::format("cannot copy {}: {}", (tree / file).string(), ec.message()));
   }
-  return true;
+  return engine::Ok();
 }
 
 bool IsVersionFolderName(const std::string& name) {
@@ -147,126 +139,122 @@ std::string ListingResourcePath(const std::string& relative) {
 
 }  // namespace
 
-bool ListContentFiles(const fs::path& root, std::vector<std::string>* files, std::string* error) {
+engine::Result<std::vector<std::string>> ListContentFiles(const fs::path& root) {
   std::error_code ec;
-  if (!fs::is_directory(root, ec)) return Fail(error, root.string() + " is not a folder");
-  files->clear();
+  if (!fs::is_directory(root, ec)) return engine::Fail(root.string() + " is not a folder");
+  std::vector<std::string> files;
   fs::recursive_directory_iterator it(root, ec), end;
-  if (ec) return Fail(error, fmt::format("cannot read {}: {}", root.string(), ec.message()));
+  if (ec) return engine::Fail(fmt::format("cannot read {}: {}", root.string(), ec.message()));
   for (; it != end; it.increment(ec)) {
-    if (ec) return Fail(error, fmt::format("cannot read {}: {}", root.string(), ec.message()));
+    if (ec) return engine::Fail(fmt::format("cannot read {}: {}", root.string(), ec.message()));
     const fs::path relative = fs::relative(it->path(), root, ec);
     if (Hidden(relative)) {
       if (it->is_directory(ec)) it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file(ec)) files->push_back(relative.generic_string());
+    if (it->is_regular_file(ec)) files.push_back(relative.generic_string());
   }
-  std::sort(files->begin(), files->end());
-  return true;
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
-bool PackPackage(const fs::path& root, const std::vector<std::string>& selection, const fs::path& outZip,
-                 std::string* error) {
+engine::Status PackPackage(const fs::path& root, const std::vector<std::string>& selection,
+                           const fs::path& outZip) {
   for (const std::string& chosen : selection) {
-    std::string reason;
-    if (!sprout::SafeStorePath::Check(chosen, &reason))
-      return Fail(error, fmt::format("'{}' is not a path inside {} ({})", chosen, root.string(), reason));
+    if (auto safe = sprout::SafeStorePath::Check(chosen); !safe)
+      return engine::Fail(
+          fmt::format("'{}' is not a path inside {} ({})", chosen, root.string(), safe.error()));
     std::error_code ec;
     if (!fs::exists(root / chosen, ec))
-      return Fail(error, fmt::format("{} does not exist", (root / chosen).string()));
+      return engine::Fail(fmt::format("{} does not exist", (root / chosen).string()));
   }
-  std::vector<std::string> all;
-  if (!ListContentFiles(root, &all, error)) return false;
+  auto all = ListContentFiles(root);
+  if (!all) return engine::Fail(all.error());
   std::vector<std::string> files;
-  for (const std::string& file : all)
+  for (const std::string& file : *all)
     if (Selected(file, selection)) files.push_back(file);
-  return WriteZip(root, files, outZip, error);
+  return WriteZip(root, files, outZip);
 }
 
-bool WriteListing(const fs::path& root, const fs::path& outTxt, std::string* error) {
-  std::vector<std::string> files;
-  if (!ListContentFiles(root, &files, error)) return false;
+engine::Status WriteListing(const fs::path& root, const fs::path& outTxt) {
+  auto files = ListContentFiles(root);
+  if (!files) return engine::Fail(files.error());
   sprout::FileListing listing;
-  for (const std::string& file : files) {
-    std::string md5 = FileMd5(root / file, error);
-    if (md5.empty()) return false;
-    listing.Add(file, md5);
+  for (const std::string& file : *files) {
+    auto md5 = FileMd5(root / file);
+    if (!md5) return engine::Fail(md5.error());
+    listing.Add(file, *md5);
   }
-  if (auto written = listing.WriteFile(outTxt.string()); !written) {
-    if (error) *error = written.error();
-    return false;
-  }
-  return true;
+  return listing.WriteFile(outTxt.string());
 }
 
-bool BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLayout& layout,
-                       std::string* error) {
-  std::vector<std::string> files;
-  if (!ListContentFiles(tree, &files, error)) return false;
+engine::Status BuildServerFolder(const fs::path& tree, const fs::path& out, const ServerLayout& layout) {
+  auto listed = ListContentFiles(tree);
+  if (!listed) return engine::Fail(listed.error());
+  const std::vector<std::string>& files = *listed;
   std::set<std::string> folders;
   for (const std::string& file : files)
     if (auto slash = file.find('/'); slash != std::string::npos) folders.insert(file.substr(0, slash));
   if (!folders.count(layout.app))
-    return Fail(error,
-                fmt::format("{} has no folder {}, so the server would not answer the probe for {}.zip.txt",
-                            tree.string(), layout.app, layout.app));
+    return engine::Fail(
+        fmt::format("{} has no folder {}, so the server would not answer the probe for {}.zip.txt",
+                    tree.string(), layout.app, layout.app));
   for (const std::string& root : layout.roots) {
-    std::string reason;
-    if (!root.empty() && !sprout::SafeStorePath::Check(root, &reason))
-      return Fail(error, fmt::format("server root '{}' refused ({})", root, reason));
+    if (auto safe = sprout::SafeStorePath::Check(root); !root.empty() && !safe)
+      return engine::Fail(fmt::format("server root '{}' refused ({})", root, safe.error()));
   }
 
   // Built once, then copied into every version folder.
   const fs::path scratch = out / ".build";
-  if (!WriteListing(tree, scratch / sprout::ContentStore::ListingName(layout.app), error)) return false;
+  if (auto written = WriteListing(tree, scratch / sprout::ContentStore::ListingName(layout.app)); !written)
+    return written;
   for (const std::string& folder : folders) {
     const fs::path zip = scratch / sprout::ContentStore::PackageName(folder);
-    if (!PackPackage(tree, {folder}, zip, error)) return false;
-    std::string md5 = FileMd5(zip, error);
-    if (md5.empty()) return false;
-    sprout::ZipMeta meta{md5, static_cast<std::uint64_t>(fs::file_size(zip))};
-    if (!WriteText(sprout::ContentStore::ZipMetaName(zip.string()), meta.ToText(), error)) return false;
+    if (auto packed = PackPackage(tree, {folder}, zip); !packed) return packed;
+    auto md5 = FileMd5(zip);
+    if (!md5) return engine::Fail(md5.error());
+    sprout::ZipMeta meta{*md5, static_cast<std::uint64_t>(fs::file_size(zip))};
+    if (auto written = WriteText(sprout::ContentStore::ZipMetaName(zip.string()), meta.ToText()); !written)
+      return written;
   }
-  std::vector<std::string> built;
-  if (!ListContentFiles(scratch, &built, error)) return false;
+  auto built = ListContentFiles(scratch);
+  if (!built) return engine::Fail(built.error());
 
   for (const std::string& root : layout.roots)
     for (const std::string& platform : layout.platforms)
       for (const std::string& mode : layout.modes) {
-        if (platform != "android" && platform != "ios") return Fail(error, "unknown platform " + platform);
-        if (mode != "test" && mode != "production") return Fail(error, "unknown mode " + mode);
+        if (platform != "android" && platform != "ios") return engine::Fail("unknown platform " + platform);
+        if (mode != "test" && mode != "production") return engine::Fail("unknown mode " + mode);
         const fs::path folder =
             out / root /
             sprout::UrlBuilder::ResRootPath(platform == "android", mode == "test", false, layout.version);
-        if (!CopyTree(tree, files, folder, error) || !CopyTree(scratch, built, folder, error)) return false;
+        if (auto copied = CopyTree(tree, files, folder); !copied) return copied;
+        if (auto copied = CopyTree(scratch, *built, folder); !copied) return copied;
       }
   std::error_code ec;
   fs::remove_all(scratch, ec);
-  return true;
+  return engine::Ok();
 }
 
-bool SignServerFolder(const fs::path& folder, const fs::path& privateKeyFile, int* signedCount,
-                      std::string* error) {
+engine::Result<int> SignServerFolder(const fs::path& folder, const fs::path& privateKeyFile) {
   auto key = engine::ReadFileBytes(privateKeyFile, 64 * 1024);
-  if (!key) return Fail(error, key.error());
-  std::vector<std::string> files;
-  if (!ListContentFiles(folder, &files, error)) return false;
+  if (!key) return engine::Fail(key.error());
+  auto files = ListContentFiles(folder);
+  if (!files) return engine::Fail(files.error());
   int count = 0;
-  for (const std::string& file : files) {
+  for (const std::string& file : *files) {
     const std::string resourcePath = ListingResourcePath(file);
     if (resourcePath.empty()) continue;
     auto listing = engine::ReadFileBytes(folder / file);
-    if (!listing) return Fail(error, listing.error());
+    if (!listing) return engine::Fail(listing.error());
     auto signature = sprout::ListingSignature::Sign(*key, resourcePath, *listing);
-    if (!signature) return Fail(error, signature.error());
+    if (!signature) return engine::Fail(signature.error());
     const fs::path out = folder / (file + std::string(sprout::ListingSignature::kSuffix));
-    if (!WriteText(out, *signature, error)) return false;
+    if (auto written = WriteText(out, *signature); !written) return engine::Fail(written.error());
     ++count;
   }
-  if (signedCount) *signedCount = count;
-  if (count == 0) return Fail(error, folder.string() + " holds no listing in a version folder to sign");
-  return true;
+  if (count == 0) return engine::Fail(folder.string() + " holds no listing in a version folder to sign");
+  return count;
 }
 
 }  // namespace tools

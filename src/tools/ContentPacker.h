@@ -8,18 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace tools {
 
 // Every regular file under `root` as a sorted, '/'-separated path relative to it.
-bool ListContentFiles(const std::filesystem::path& root, std::vector<std::string>* files, std::string* error);
+engine::Result<std::vector<std::string>> ListContentFiles(const std::filesystem::path& root);
 
 // A ZIP of the files under `root`, entries named by their path relative to it. `selection` (files
 // or folders relative to `root`) limits what goes in; empty means everything.
-bool PackPackage(const std::filesystem::path& root, const std::vector<std::string>& selection,
-                 const std::filesystem::path& outZip, std::string* error);
+engine::Status PackPackage(const std::filesystem::path& root, const std::vector<std::string>& selection,
+                           const std::filesystem::path& outZip);
 
 // "path|md5" for every file under `root`, one per line, each ending with a line feed.
-bool WriteListing(const std::filesystem::path& root, const std::filesystem::path& outTxt, std::string* error);
+engine::Status WriteListing(const std::filesystem::path& root, const std::filesystem::path& outTxt);
 
 struct ServerLayout {
   std::string app = "mainapp";
@@ -34,14 +36,14 @@ struct ServerLayout {
 // the tree's files, the listing <app>.txt, and for every top-level folder F the package F.zip with
 // its zip meta F.zip.txt ("md5|size"). The probe asks for <app>.zip.txt, so the tree needs a
 // top-level folder named after the app.
-bool BuildServerFolder(const std::filesystem::path& tree, const std::filesystem::path& out,
-                       const ServerLayout& layout, std::string* error);
+engine::Status BuildServerFolder(const std::filesystem::path& tree, const std::filesystem::path& out,
+                                 const ServerLayout& layout);
 
 // Signs every listing of a content-server folder with a PEM Ed25519 private key: each file X.txt
 // directly in a version folder (<platform>/<mode>/<version>/, under any root) gets X.txt.sig.
 // That covers the application listings the host verifies and the zip meta files beside the
-// packages. `signedCount` receives how many were signed.
-bool SignServerFolder(const std::filesystem::path& folder, const std::filesystem::path& privateKeyFile,
-                      int* signedCount, std::string* error);
+// packages. The result is how many were signed.
+engine::Result<int> SignServerFolder(const std::filesystem::path& folder,
+                                     const std::filesystem::path& privateKeyFile);
 
 }  // namespace tools

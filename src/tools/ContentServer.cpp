@@ -222,12 +222,11 @@ ContentServer::~ContentServer() { Stop(); }
 
 std::string ContentServer::baseUrl() const { return fmt::format("http://{}:{}", host_, port_); }
 
-bool ContentServer::Start(const std::string& host, int port, std::string* error) {
+engine::Status ContentServer::Start(const std::string& host, int port) {
   auto failed = [&](std::string message) {
     if (listenFd_ >= 0) ::close(listenFd_);
     listenFd_ = -1;
-    if (error) *error = std::move(message);
-    return false;
+    return engine::Status(engine::Fail(std::move(message)));
   };
   std::error_code ec;
   const fs::path root = fs::weakly_canonical(folder_, ec);
@@ -263,7 +262,7 @@ bool ContentServer::Start(const std::string& host, int port, std::string* error)
     stopped_ = false;
   }
   thread_ = std::thread([this] { acceptLoop(); });
-  return true;
+  return engine::Ok();
 }
 
 void ContentServer::Stop() {

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Result.h"
+
 namespace tools {
 
 // How to answer one request instead of serving it plainly; the test fixture injects faults here.
@@ -52,8 +54,8 @@ class ContentServer {
   void SetKeepAlive(bool keepAlive) { keepAlive_ = keepAlive; }
   void SetLimits(const ServeLimits& limits) { limits_ = limits; }
 
-  // Binds and starts serving on a thread; port 0 picks a free one. False with a reason on failure.
-  bool Start(const std::string& host, int port, std::string* error);
+  // Binds and starts serving on a thread; port 0 picks a free one.
+  engine::Status Start(const std::string& host, int port);
   void Stop();
   // Blocks until Stop (from another thread or a signal handler's flag watcher).
   void Wait();

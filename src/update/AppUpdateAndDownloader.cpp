@@ -66,9 +66,9 @@ std::vector<std::string> split(std::string_view text, char separator) {
 }
 
 engine::Status writeFile(const std::string& path, std::string_view data) {
-  std::string error;
-  if (engine::WriteFileAtomically(path, data, &error)) return engine::Ok();
-  return engine::Fail(fmt::format("cannot write {}: {}", engine::QuoteForLog(path), error));
+  auto written = engine::WriteFileAtomically(path, data);
+  if (written) return engine::Ok();
+  return engine::Fail(fmt::format("cannot write {}: {}", engine::QuoteForLog(path), written.error()));
 }
 
 // Moves a file over another; rename replaces the target in one step.
@@ -252,10 +252,9 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& N = names[i];
     if (exists(ContentStore::StorePath(ContentStore::ListingName(N)))) continue;
-    std::string reason;
-    if (!N.empty() && !SafeStorePath::Check(N, &reason)) {
-      engine::Log::Error(
-          fmt::format("{}built-in sub-app name refused ({}): {}", kLog, reason, engine::QuoteForLog(N)));
+    if (auto safe = SafeStorePath::Check(N); !N.empty() && !safe) {
+      engine::Log::Error(fmt::format("{}built-in sub-app name refused ({}): {}", kLog, safe.error(),
+                                     engine::QuoteForLog(N)));
       continue;
     }
     auto reader = std::make_shared<engine::WebRequest>(packageUrl(ContentStore::ListingName(N)));

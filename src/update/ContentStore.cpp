@@ -35,9 +35,8 @@ std::string ContentStore::PendingCopyTarget(const std::string& pendingPath) {
 }
 
 engine::Status ContentStore::CheckListedPath(const std::string& root, const std::string& relative) {
-  std::string reason;
-  if (!SafeStorePath::Check(relative, &reason))
-    return engine::Fail(fmt::format("path outside the content store refused ({}): {}", reason,
+  if (auto safe = SafeStorePath::Check(relative); !safe)
+    return engine::Fail(fmt::format("path outside the content store refused ({}): {}", safe.error(),
                                     engine::QuoteForLog(relative)));
   // Such a name could only be made to forge or garble the log lines that show it.
   for (unsigned char c : relative)

@@ -16,10 +16,10 @@ using engine::Log;
 namespace {
 
 engine::Status WriteAll(const std::string& path, const std::string& bytes) {
-  std::string error;
-  if (engine::WriteFileAtomically(path, bytes, &error)) return engine::Ok();
-  Log::Error("####cannot write " + path + ": " + error);
-  return engine::Fail("cannot write " + path + ": " + error);
+  auto written = engine::WriteFileAtomically(path, bytes);
+  if (written) return engine::Ok();
+  Log::Error("####cannot write " + path + ": " + written.error());
+  return engine::Fail("cannot write " + path + ": " + written.error());
 }
 
 bool EndsWith(const std::string& s, const std::string& suffix) {

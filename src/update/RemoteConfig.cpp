@@ -6,27 +6,24 @@ namespace sprout {
 
 namespace {
 
-bool readEntry(const nlohmann::json& entry, ConfigUrls* out, std::string* error) {
-  if (entry.is_null()) return true;
-  if (!entry.is_object()) {
-    if (error) *error = "a server entry is not an object";
-    return false;
-  }
-  return JsonRecordReader::Read(entry, "url", &out->url, error) &&
-         JsonRecordReader::Read(entry, "slash", &out->slash, error) &&
-         JsonRecordReader::Read(entry, "suffix", &out->suffix, error);
+engine::Status readEntry(const nlohmann::json& entry, ConfigUrls* out) {
+  if (entry.is_null()) return engine::Ok();
+  if (!entry.is_object()) return engine::Fail("a server entry is not an object");
+  for (auto [name, field] : {std::pair{"url", &out->url}, {"slash", &out->slash}, {"suffix", &out->suffix}})
+    if (engine::Status read = JsonRecordReader::Read(entry, name, field); !read) return read;
+  return engine::Ok();
 }
 
 }  // namespace
 
 engine::Result<RemoteConfig> RemoteConfig::FromJson(const std::string& text) {
-  nlohmann::json object;
-  std::string error;
+  auto object = JsonRecordReader::ParseObject(text);
+  if (!object) return engine::Fail(object.error());
   RemoteConfig config;
-  if (!JsonRecordReader::ParseObject(text, &object, &error) ||
-      !JsonRecordReader::ReadArray(object, "urls", &config.urls, readEntry, &error) ||
-      !JsonRecordReader::ReadArray(object, "test_urls", &config.test_urls, readEntry, &error))
-    return engine::Fail(error.empty() ? "not a server configuration" : error);
+  if (auto urls = JsonRecordReader::ReadArray(*object, "urls", &config.urls, readEntry); !urls)
+    return engine::Fail(urls.error());
+  if (auto urls = JsonRecordReader::ReadArray(*object, "test_urls", &config.test_urls, readEntry); !urls)
+    return engine::Fail(urls.error());
   return config;
 }
 

@@ -46,9 +46,8 @@ engine::Status UpdateTransaction::writeJournal(const Journal& journal) const {
   text += std::string(journal.committed ? kStateCommitted : kStateMoving) + "\n";
   text += std::string(kListing) + journal.listing + "\n";
   for (const Move& m : journal.moves) text += std::string(m.replaces ? kReplace : kAdd) + m.relative + "\n";
-  std::string error;
-  if (!engine::WriteFileAtomically(journalPath(), text, &error))
-    return engine::Fail("the update journal cannot be written: " + error);
+  if (auto written = engine::WriteFileAtomically(journalPath(), text); !written)
+    return engine::Fail("the update journal cannot be written: " + written.error());
   return engine::Ok();
 }
 

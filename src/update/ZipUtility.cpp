@@ -80,10 +80,9 @@ bool planEntries(zip_t* archive, zip_int64_t count, const std::string& zipFile,
     const auto index = static_cast<zip_uint64_t>(i);
     const char* name = zip_get_name(archive, index, 0);
     if (!name) return fail(fmt::format("cannot read entry {} of {}: {}", i, zipFile, zip_strerror(archive)));
-    std::string reason;
-    if (!SafeStorePath::Check(name, &reason))
+    if (auto safe = SafeStorePath::Check(name); !safe)
       return fail(
-          fmt::format("entry outside the target folder refused ({}): {} in {}", reason, name, zipFile));
+          fmt::format("entry outside the target folder refused ({}): {} in {}", safe.error(), name, zipFile));
     PlannedEntry entry{index, name, 0, std::string_view(name).ends_with('/')};
     if (!entry.folder) {
       zip_stat_t st;

@@ -9,6 +9,7 @@
 #include "luahost/LuaBundleBuilder.h"
 #include "resources/Util.h"
 #include "support/EngineFixture.h"
+#include "support/Succeeded.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -53,8 +54,7 @@ class LuaManagerTest : public testing_support::EngineTest {
     std::ofstream(path) << text;
   }
   void build(const std::string& out) {
-    std::string error;
-    ASSERT_TRUE(sprout::LuaBundleBuilder::Build(dir.path("src"), dir.path(out), nullptr, &error)) << error;
+    ASSERT_TRUE(testing_support::Succeeded(sprout::LuaBundleBuilder::Build(dir.path("src"), dir.path(out))));
   }
   Value eval(LuaManager* m, const std::string& expression) {
     auto out = m->DoLuaString("return " + expression);
@@ -243,7 +243,9 @@ TEST_F(LuaManagerTest, FailedMainIsReportedAndLeavesItsFrameWorkRunning) {
     EXPECT_TRUE(captured.contains("stack traceback") || std::string(c.name) == "does not compile");
     EXPECT_EQ(m->HasFrameWork(), c.frameWork);
     step(3);
-    if (c.frameWork) EXPECT_EQ(eval(m, "ticks"), 3);
+    if (c.frameWork) {
+      EXPECT_EQ(eval(m, "ticks"), 3);
+    }
     engine::DestroyImmediate(m->sceneObject());
   }
 }

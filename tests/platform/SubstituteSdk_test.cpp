@@ -34,29 +34,30 @@ class SubstituteSdkTest : public testing_support::DeviceTest {
 };
 
 TEST_F(SubstituteSdkTest, ProfileErrorsNameTheKey) {
-  std::string error;
-  EXPECT_FALSE(SdkProfile::FromJson("[1]", &error));
-  EXPECT_FALSE(SdkProfile::FromJson("{\"isCN\": \"yes\"}", &error));
-  EXPECT_NE(error.find("isCN"), std::string::npos);
-  EXPECT_FALSE(SdkProfile::FromJson("{\"showAd\": {\"banner\": true}}", &error));
-  EXPECT_NE(error.find("banner"), std::string::npos);
-  EXPECT_FALSE(SdkProfile::FromJson("{\"messages\": [{\"frame\": 3}]}", &error));
+  // Fails and returns the message, so a test can look into it.
+  auto failure = [](const std::string& text) {
+    auto profile = SdkProfile::FromJson(text);
+    EXPECT_FALSE(profile) << text;
+    return profile ? std::string() : profile.error();
+  };
+  failure("[1]");
+  EXPECT_NE(failure("{\"isCN\": \"yes\"}").find("isCN"), std::string::npos);
+  EXPECT_NE(failure("{\"showAd\": {\"banner\": true}}").find("banner"), std::string::npos);
+  failure("{\"messages\": [{\"frame\": 3}]}");
   // Numbers the member cannot hold are errors naming it, not casts.
   for (const char* text :
        {R"({"bannerWidth": 1e300})", R"({"bannerWidth": -1e10})", R"({"bannerWidth": 4294967296})",
         R"({"messages": [{"frame": 1e19, "message": "m"}]})", R"({"grantedPermissions": 1e400})"}) {
     SCOPED_TRACE(text);
-    error.clear();
-    EXPECT_FALSE(SdkProfile::FromJson(text, &error));
+    std::string error = failure(text);
     EXPECT_TRUE(error.find("bannerWidth") != std::string::npos || error.find("frame") != std::string::npos ||
                 error.find("1e400") != std::string::npos)
         << error;
   }
-  auto integral = SdkProfile::FromJson(R"({"bannerWidth": 320.0, "freeSpace": 12})", &error);
-  ASSERT_TRUE(integral) << error;
+  auto integral = SdkProfile::FromJson(R"({"bannerWidth": 320.0, "freeSpace": 12})");
+  ASSERT_TRUE(integral) << integral.error();
   EXPECT_EQ(integral->bannerWidth, 320);
-  auto profile =
-      SdkProfile::FromJson(R"({"isCN": true, "showAd": {"2724": false}, "sdCardPath": null})", &error);
+  auto profile = SdkProfile::FromJson(R"({"isCN": true, "showAd": {"2724": false}, "sdCardPath": null})");
   ASSERT_TRUE(profile);
   EXPECT_TRUE(profile->isCN);
   EXPECT_FALSE(profile->showAd.at(2724));

@@ -61,9 +61,9 @@ TEST_F(AppConstTest, UnreadableTextLeavesThePreviousConfiguration) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    EXPECT_FALSE(AppConst::SetConfig(c.text, &error));
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    auto set = AppConst::SetConfig(c.text);
+    ASSERT_FALSE(set);
+    EXPECT_NE(set.error().find(c.error), std::string::npos) << set.error();
     EXPECT_EQ(AppConst::wrapVersion(), 5);
     EXPECT_EQ(AppConst::getAndroidLocalPro(), "x");
   }

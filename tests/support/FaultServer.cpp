@@ -41,8 +41,8 @@ void resetConnectionsOn(int serverPort) {
 FaultServer::FaultServer() : server_(dir_.root()) {
   server_.SetKeepAlive(false);
   server_.SetFaultHook([this](const std::string& path) { return faultFor(path); });
-  std::string error;
-  if (!server_.Start("127.0.0.1", 0, &error)) throw std::runtime_error("fault server: " + error);
+  if (auto started = server_.Start("127.0.0.1", 0); !started)
+    throw std::runtime_error("fault server: " + started.error());
 }
 
 FaultServer::~FaultServer() { server_.Stop(); }

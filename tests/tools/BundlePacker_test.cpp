@@ -7,6 +7,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
 #include "support/Files.h"
+#include "support/Succeeded.h"
 #include "support/TempDir.h"
 
 using engine::AssetKind;
@@ -30,13 +31,20 @@ TEST(BundlePacker, KindFollowsTheFileName) {
     AssetKind kind;
   };
   const Case cases[] = {
-      {"a/Logo.png", AssetKind::Texture},    {"photo.JPG", AssetKind::Texture},
-      {"photo.jpeg", AssetKind::Texture},    {"bgm.ogg", AssetKind::Audio},
-      {"click.wav", AssetKind::Audio},       {"Launch.template.json", AssetKind::Template},
-      {"Main.scene.json", AssetKind::Scene}, {"paint.mat.json", AssetKind::Material},
-      {"ui.atlas.xml", AssetKind::Atlas},    {"check.data.json", AssetKind::Data},
-      {"config.json", AssetKind::Text},      {"Main.lua.bytes", AssetKind::Text},
-      {"README", AssetKind::Text},           {"other.xml", AssetKind::Text},
+      {"a/Logo.png", AssetKind::Texture},
+      {"photo.JPG", AssetKind::Texture},
+      {"photo.jpeg", AssetKind::Texture},
+      {"bgm.ogg", AssetKind::Audio},
+      {"click.wav", AssetKind::Audio},
+      {"Launch.template.json", AssetKind::Template},
+      {"Main.scene.json", AssetKind::Scene},
+      {"paint.mat.json", AssetKind::Material},
+      {"ui.atlas.xml", AssetKind::Atlas},
+      {"check.data.json", AssetKind::Data},
+      {"config.json", AssetKind::Text},
+      {"Main.lua.bytes", AssetKind::Text},
+      {"README", AssetKind::Text},
+      {"other.xml", AssetKind::Text},
       {"Game/Paint.shader", AssetKind::Shader},
   };
   for (const Case& c : cases) {
@@ -53,8 +61,7 @@ TEST(BundlePacker, PacksAFolderReproducibly) {
   WriteFile(src / "Launch.template.json", "{}");
   WriteFile(src / "bundle.deps", "# shared first\nmainapp/shared.abx\n\n  mainapp/fonts.abx  \r\n");
   fs::path out = dir.path("out/lua_comm.abx");
-  std::string error;
-  ASSERT_TRUE(tools::PackBundle(src, out, &error)) << error;
+  ASSERT_TRUE(testing_support::Succeeded(tools::PackBundle(src, out)));
 
   auto bundle = engine::AssetBundle::LoadFromFile(out);
   ASSERT_TRUE(bundle);
@@ -70,7 +77,7 @@ TEST(BundlePacker, PacksAFolderReproducibly) {
   std::string first = ReadFile(out);
   fs::last_write_time(src / "Launch.template.json",
                       fs::file_time_type::clock::now() + std::chrono::hours(30));
-  ASSERT_TRUE(tools::PackBundle(src, dir.path("again/lua_comm.abx"), &error)) << error;
+  ASSERT_TRUE(testing_support::Succeeded(tools::PackBundle(src, dir.path("again/lua_comm.abx"))));
   EXPECT_EQ(ReadFile(dir.path("again/lua_comm.abx")), first);
   // No temporary file is left beside the output.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path("out")), fs::directory_iterator()), 1);
@@ -80,25 +87,24 @@ TEST(BundlePacker, OutputInsideTheFolderIsNotPackedIntoItself) {
   testing_support::TempDir dir;
   WriteFile(dir.path("src/a.txt"), "a");
   fs::path out = dir.path("src/self.abx");
-  std::string error;
-  ASSERT_TRUE(tools::PackBundle(dir.path("src"), out, &error)) << error;
-  ASSERT_TRUE(tools::PackBundle(dir.path("src"), out, &error)) << error;
+  ASSERT_TRUE(testing_support::Succeeded(tools::PackBundle(dir.path("src"), out)));
+  ASSERT_TRUE(testing_support::Succeeded(tools::PackBundle(dir.path("src"), out)));
   EXPECT_EQ(engine::AssetBundle::LoadFromFile(out)->GetAllAssetNames(), Names{"a.txt"});
 }
 
 TEST(BundlePacker, FailuresAreReportedAndLeaveTheOldOutput) {
   testing_support::TempDir dir;
   WriteFile(dir.path("old.abx"), "previous");
-  std::string error;
-  EXPECT_FALSE(tools::PackBundle(dir.path("missing"), dir.path("old.abx"), &error));
-  EXPECT_NE(error.find("is not a folder"), std::string::npos) << error;
+  auto packed = tools::PackBundle(dir.path("missing"), dir.path("old.abx"));
+  ASSERT_FALSE(packed);
+  EXPECT_NE(packed.error().find("is not a folder"), std::string::npos) << packed.error();
   EXPECT_EQ(ReadFile(dir.path("old.abx")), "previous");
 
   // A folder of bundles with one that is not a bundle: the manifest names it and is not written.
   WriteFile(dir.path("bundles/bad.abx"), "not a zip");
-  error.clear();
-  EXPECT_FALSE(tools::BuildManifest(dir.path("bundles"), dir.path("bundles/bundles"), &error));
-  EXPECT_NE(error.find("bad.abx"), std::string::npos) << error;
+  auto manifest = tools::BuildManifest(dir.path("bundles"), dir.path("bundles/bundles"));
+  ASSERT_FALSE(manifest);
+  EXPECT_NE(manifest.error().find("bad.abx"), std::string::npos) << manifest.error();
   EXPECT_FALSE(fs::exists(dir.path("bundles/bundles")));
 }
 
@@ -109,17 +115,15 @@ TEST(BundlePacker, ManifestListsEveryBundleWithItsDependencies) {
     fs::path src = dir.path("src/" + name);
     WriteFile(src / "x.txt", name);
     if (!deps.empty()) WriteFile(src / "bundle.deps", deps);
-    std::string error;
-    ASSERT_TRUE(tools::PackBundle(src, bundles / (name + ".abx"), &error)) << error;
+    ASSERT_TRUE(testing_support::Succeeded(tools::PackBundle(src, bundles / (name + ".abx"))));
   };
   pack("comm", "ui.abx\nshared.abx\n");
   pack("ui", "shared.abx\n");
   pack("shared", "");
-  std::string error;
   fs::path manifestPath = bundles / "mainapp";
-  ASSERT_TRUE(tools::BuildManifest(bundles, manifestPath, &error)) << error;
+  ASSERT_TRUE(testing_support::Succeeded(tools::BuildManifest(bundles, manifestPath)));
   // Building again reads only .abx files, so the manifest bundle itself is not listed.
-  ASSERT_TRUE(tools::BuildManifest(bundles, manifestPath, &error)) << error;
+  ASSERT_TRUE(testing_support::Succeeded(tools::BuildManifest(bundles, manifestPath)));
 
   auto bundle = engine::AssetBundle::LoadFromFile(manifestPath);
   ASSERT_TRUE(bundle);

@@ -50,35 +50,35 @@ class ContentPackerTest : public ::testing::Test {
 };
 
 TEST_F(ContentPackerTest, PackageEntriesAreStoreRelativeAndOnlyTheSelection) {
-  ASSERT_TRUE(tools::PackPackage(tree, {"mainappraw"}, dir.path("raw.zip"), nullptr));
+  ASSERT_TRUE(tools::PackPackage(tree, {"mainappraw"}, dir.path("raw.zip")));
   EXPECT_EQ(Entries(dir.path("raw.zip")),
             (std::vector<std::string>{"mainappraw/a.txt", "mainappraw/deep/b.txt"}));
-  ASSERT_TRUE(tools::PackPackage(tree, {}, dir.path("all.zip"), nullptr));
+  ASSERT_TRUE(tools::PackPackage(tree, {}, dir.path("all.zip")));
   EXPECT_EQ(Entries(dir.path("all.zip")),
             (std::vector<std::string>{"mainapp/comm.abx", "mainappraw/a.txt", "mainappraw/deep/b.txt"}));
   // A folder holding only build stamps still gives a readable, empty package.
-  ASSERT_TRUE(tools::PackPackage(tree, {"lua"}, dir.path("lua.zip"), nullptr));
+  ASSERT_TRUE(tools::PackPackage(tree, {"lua"}, dir.path("lua.zip")));
   EXPECT_TRUE(Entries(dir.path("lua.zip")).empty());
   // "mainappraw" only starts like the selection "mainapp"; it is not part of it.
-  ASSERT_TRUE(tools::PackPackage(tree, {"mainapp"}, dir.path("a.zip"), nullptr));
+  ASSERT_TRUE(tools::PackPackage(tree, {"mainapp"}, dir.path("a.zip")));
   EXPECT_EQ(Entries(dir.path("a.zip")), (std::vector<std::string>{"mainapp/comm.abx"}));
   // Same input, same bytes.
-  ASSERT_TRUE(tools::PackPackage(tree, {"mainapp"}, dir.path("b.zip"), nullptr));
+  ASSERT_TRUE(tools::PackPackage(tree, {"mainapp"}, dir.path("b.zip")));
   EXPECT_EQ(Read(dir.path("a.zip")), Read(dir.path("b.zip")));
 }
 
 TEST_F(ContentPackerTest, SelectionOutsideTheTreeIsRefusedAndNothingWritten) {
   for (const char* chosen : {"../tree/mainapp", "/etc", "missing"}) {
     SCOPED_TRACE(chosen);
-    std::string error;
-    EXPECT_FALSE(tools::PackPackage(tree, {chosen}, dir.path("out.zip"), &error));
-    EXPECT_FALSE(error.empty());
+    auto packed = tools::PackPackage(tree, {chosen}, dir.path("out.zip"));
+    ASSERT_FALSE(packed);
+    EXPECT_FALSE(packed.error().empty());
     EXPECT_FALSE(fs::exists(dir.path("out.zip")));
   }
 }
 
 TEST_F(ContentPackerTest, ListingNamesEveryFileWithItsMd5) {
-  ASSERT_TRUE(tools::WriteListing(tree, dir.path("mainapp.txt"), nullptr));
+  ASSERT_TRUE(tools::WriteListing(tree, dir.path("mainapp.txt")));
   EXPECT_EQ(Read(dir.path("mainapp.txt")),
             "mainapp/comm.abx|8f92005eb185b07f4031afafbf08f3ee\n"
             "mainappraw/a.txt|0cc175b9c0f1b6a831c399e269772661\n"
@@ -92,7 +92,7 @@ TEST_F(ContentPackerTest, ServerFolderHasAVersionFolderPerRootPlatformAndMode) {
   layout.platforms = {"android"};
   layout.modes = {"production"};
   const fs::path out = dir.path("server");
-  ASSERT_TRUE(tools::BuildServerFolder(tree, out, layout, nullptr));
+  ASSERT_TRUE(tools::BuildServerFolder(tree, out, layout));
   for (const fs::path& version : {out / "file/zq904/android/production/7", out / "android/production/7"}) {
     SCOPED_TRACE(version.string());
     EXPECT_EQ(Read(version / "mainappraw/deep/b.txt"), "b");
@@ -107,9 +107,9 @@ TEST_F(ContentPackerTest, ServerFolderHasAVersionFolderPerRootPlatformAndMode) {
 
   // Without a folder named after the app the probe could never succeed.
   layout.app = "other";
-  std::string error;
-  EXPECT_FALSE(tools::BuildServerFolder(tree, dir.path("server2"), layout, &error));
-  EXPECT_NE(error.find("other.zip.txt"), std::string::npos);
+  auto built = tools::BuildServerFolder(tree, dir.path("server2"), layout);
+  ASSERT_FALSE(built);
+  EXPECT_NE(built.error().find("other.zip.txt"), std::string::npos);
 }
 
 TEST_F(ContentPackerTest, SigningAServerFolderSignsEveryListingInEveryVersionFolder) {
@@ -118,15 +118,14 @@ TEST_F(ContentPackerTest, SigningAServerFolderSignsEveryListingInEveryVersionFol
   layout.platforms = {"android", "ios"};
   layout.modes = {"production"};
   const fs::path out = dir.path("server");
-  ASSERT_TRUE(tools::BuildServerFolder(tree, out, layout, nullptr));
+  ASSERT_TRUE(tools::BuildServerFolder(tree, out, layout));
   Write(out / "ios/production/huawei-7/mainapp.txt", "a|b\n");
   const std::string privateKey = dir.path("key.pem"), publicKey = dir.path("pub.pem");
   ASSERT_TRUE(sprout::ListingSignature::GenerateKeyPair(privateKey, publicKey).ok());
-  int count = 0;
-  std::string error;
-  ASSERT_TRUE(tools::SignServerFolder(out, privateKey, &count, &error)) << error;
+  auto count = tools::SignServerFolder(out, privateKey);
+  ASSERT_TRUE(count) << count.error();
   // 2 roots x 2 platforms x (mainapp.txt + 2 zip metas), and the huawei version folder.
-  EXPECT_EQ(count, 13);
+  EXPECT_EQ(*count, 13);
   const std::string pem = engine::ReadFileBytes(publicKey).value();
   for (const char* listing : {"file/zq904/android/production/7/mainapp.txt",
                               "ios/production/7/mainappraw.zip.txt", "ios/production/huawei-7/mainapp.txt"}) {
@@ -141,10 +140,12 @@ TEST_F(ContentPackerTest, SigningAServerFolderSignsEveryListingInEveryVersionFol
   // Content files that happen to end in .txt are not listings.
   EXPECT_FALSE(fs::exists(out / "ios/production/7/mainappraw/a.txt.sig"));
 
-  EXPECT_FALSE(tools::SignServerFolder(tree, privateKey, nullptr, &error));
-  EXPECT_NE(error.find("no listing"), std::string::npos);
-  EXPECT_FALSE(tools::SignServerFolder(out, publicKey, nullptr, &error));
-  EXPECT_NE(error.find("cannot sign"), std::string::npos);
+  auto unsignedTree = tools::SignServerFolder(tree, privateKey);
+  ASSERT_FALSE(unsignedTree);
+  EXPECT_NE(unsignedTree.error().find("no listing"), std::string::npos);
+  auto wrongKey = tools::SignServerFolder(out, publicKey);
+  ASSERT_FALSE(wrongKey);
+  EXPECT_NE(wrongKey.error().find("cannot sign"), std::string::npos);
 }
 
 TEST_F(ContentPackerTest, PackCommandsMakeAKeyPairAndSignTheServerTheyLayOut) {

@@ -112,8 +112,8 @@ int freePort() {
 
 TEST_F(ContentServerTest, ServesFilesWithLengthAndLogsEachRequest) {
   tools::ContentServer server(dir.path("site"));
-  std::string error;
-  ASSERT_TRUE(server.Start("127.0.0.1", 0, &error)) << error;
+  auto started = server.Start("127.0.0.1", 0);
+  ASSERT_TRUE(started) << started.error();
   engine::LogCapture logs;
   auto found = fetch(server.baseUrl() + "/v1/files.txt");
   EXPECT_EQ(found.responseCode(), 200);
@@ -129,7 +129,7 @@ TEST_F(ContentServerTest, ServesFilesWithLengthAndLogsEachRequest) {
 TEST_F(ContentServerTest, RefusesPathsLeavingTheFolder) {
   std::filesystem::create_symlink(dir.path("secret.txt"), dir.path("site/link.txt"));
   tools::ContentServer server(dir.path("site"));
-  ASSERT_TRUE(server.Start("127.0.0.1", 0, nullptr));
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
   for (const char* path : {"/../secret.txt", "/v1/../../secret.txt", "/%2e%2e/secret.txt", "/link.txt",
                            "/v1\\..\\..\\secret.txt"}) {
     SCOPED_TRACE(path);
@@ -141,15 +141,17 @@ TEST_F(ContentServerTest, RefusesPathsLeavingTheFolder) {
 
 TEST_F(ContentServerTest, TakenPortIsAClearError) {
   tools::ContentServer first(dir.path("site"));
-  ASSERT_TRUE(first.Start("127.0.0.1", 0, nullptr));
+  ASSERT_TRUE(first.Start("127.0.0.1", 0));
   tools::ContentServer second(dir.path("site"));
-  std::string error;
-  EXPECT_FALSE(second.Start("127.0.0.1", first.port(), &error));
-  EXPECT_EQ(error, fmt::format("cannot listen on 127.0.0.1:{}: the port is already in use", first.port()));
+  auto taken = second.Start("127.0.0.1", first.port());
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error(),
+            fmt::format("cannot listen on 127.0.0.1:{}: the port is already in use", first.port()));
 
   tools::ContentServer nowhere(dir.path("no-such-folder"));
-  EXPECT_FALSE(nowhere.Start("127.0.0.1", 0, &error));
-  EXPECT_NE(error.find("not a folder"), std::string::npos);
+  auto missing = nowhere.Start("127.0.0.1", 0);
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().find("not a folder"), std::string::npos);
 }
 
 TEST_F(ContentServerTest, SproutServeServesAFolder) {
@@ -181,7 +183,7 @@ TEST_F(ContentServerTest, SproutServeServesAFolder) {
 
 TEST_F(ContentServerTest, ClientsDrippingHeadersDoNotBlockOtherRequests) {
   tools::ContentServer server(dir.path("site"));
-  ASSERT_TRUE(server.Start("127.0.0.1", 0, nullptr));
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
   const std::string request = "GET /v1/files.txt HTTP/1.1\r\nHost: x\r\n\r\n";
   std::vector<int> drippers;
   for (int i = 0; i < 14; ++i) drippers.push_back(connectTo(server.port()));
@@ -205,7 +207,7 @@ TEST_F(ContentServerTest, RequestHeadNotCompleteByTheDeadlineIsAnswered408AndClo
   tools::ServeLimits limits;
   limits.headerSeconds = 1;
   server.SetLimits(limits);
-  ASSERT_TRUE(server.Start("127.0.0.1", 0, nullptr));
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
   engine::LogCapture logs;
   int fd = connectTo(server.port());
   const std::string request = "GET /v1/files.txt HTTP/1.1\r\n";
@@ -226,7 +228,7 @@ TEST_F(ContentServerTest, ConnectionsOverTheCapAreAnswered503AndRoomComesBack) {
   tools::ServeLimits limits;
   limits.maxConnections = 3;
   server.SetLimits(limits);
-  ASSERT_TRUE(server.Start("127.0.0.1", 0, nullptr));
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
   std::vector<int> idle;
   for (int i = 0; i < 3; ++i) idle.push_back(connectTo(server.port()));
   const std::string get = "GET /v1/files.txt HTTP/1.1\r\nConnection: close\r\n\r\n";
@@ -271,7 +273,7 @@ TEST_F(ContentServerTest, ByteRangesAreOneAtMostAndNeverPastTheEnd) {
       {"backwards: the whole file", "bytes=9-2", 200, "<none>", 0, kSize},
   };
   tools::ContentServer server(dir.path("site"));
-  ASSERT_TRUE(server.Start("127.0.0.1", 0, nullptr));
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string response = rawRequest(
@@ -287,7 +289,7 @@ TEST_F(ContentServerTest, ByteRangesAreOneAtMostAndNeverPastTheEnd) {
 
 TEST_F(ContentServerTest, KeptAliveConnectionServesRequestsInTurn) {
   tools::ContentServer server(dir.path("site"));
-  ASSERT_TRUE(server.Start("127.0.0.1", 0, nullptr));
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
   const std::string get = "GET /v1/files.txt HTTP/1.1\r\nHost: x\r\n\r\n";
   const std::string response =
       rawRequest(server.port(), get + get + "GET /v1/files.txt HTTP/1.1\r\nConnection: close\r\n\r\n");
@@ -299,7 +301,7 @@ TEST_F(ContentServerTest, KeptAliveConnectionServesRequestsInTurn) {
 
 TEST_F(ContentServerTest, ControlCharactersInARequestAreEscapedInTheLog) {
   tools::ContentServer server(dir.path("site"));
-  ASSERT_TRUE(server.Start("127.0.0.1", 0, nullptr));
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
   engine::LogCapture logs;
   EXPECT_TRUE(rawGet(server.port(), "/v1/a%0D%0Aforged%1B[31m\\.txt").find(" 40") != std::string::npos);
   const std::string rawControl =

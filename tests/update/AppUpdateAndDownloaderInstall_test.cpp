@@ -32,7 +32,7 @@ TEST_F(InstallTest, FirstStartInstallsEveryPackageOnEachPlatform) {
     fs::create_directories(storeDir());
     calls.clear();
     engine().application().platform = platform;
-    AppConst::SetConfig(R"({"resVersion": 3})");
+    EXPECT_TRUE(AppConst::SetConfig(R"({"resVersion": 3})"));
     packageMainApp("v3");
     updater().InitGame();
     ASSERT_TRUE(runUntilCalls(1));
@@ -48,7 +48,7 @@ TEST_F(InstallTest, FirstStartInstallsEveryPackageOnEachPlatform) {
 }
 
 TEST_F(InstallTest, SecondStartCompletesAtOnceAndARaisedVersionInstallsAgain) {
-  AppConst::SetConfig(R"({"resVersion": 3})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"resVersion": 3})"));
   packageMainApp("v3");
   updater().InitGame();
   ASSERT_TRUE(runUntilCalls(1));
@@ -61,7 +61,7 @@ TEST_F(InstallTest, SecondStartCompletesAtOnceAndARaisedVersionInstallsAgain) {
   EXPECT_EQ(updater().installOutcome().kind, InstallOutcome::Kind::AlreadyInstalled);
 
   calls.clear();
-  AppConst::SetConfig(R"({"resVersion": 4})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"resVersion": 4})"));
   packageMainApp("v4");
   updater().InitGame();
   ASSERT_TRUE(runUntilCalls(1));
@@ -72,7 +72,7 @@ TEST_F(InstallTest, SecondStartCompletesAtOnceAndARaisedVersionInstallsAgain) {
 }
 
 TEST_F(InstallTest, MissingPackagedListingEndsWithoutCallback) {
-  AppConst::SetConfig(R"({"resVersion": 3})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"resVersion": 3})"));
   updater().InitGame();
   settle(30);
   EXPECT_TRUE(calls.empty());
@@ -80,7 +80,7 @@ TEST_F(InstallTest, MissingPackagedListingEndsWithoutCallback) {
 }
 
 TEST_F(InstallTest, PackageWithAnEntryOutsideTheStoreIsNotUnpacked) {
-  AppConst::SetConfig(R"({"resVersion": 1})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"resVersion": 1})"));
   packageMainApp("v1");
   WriteZip(packageDir() + "/mainapp.zip", {{"mainapp/comm.abx", "comm"}, {"../../escaped.txt", "x"}});
   engine::LogCapture logs;
@@ -100,7 +100,7 @@ TEST_F(InstallTest, PackageWithAnEntryOutsideTheStoreIsNotUnpacked) {
 
 TEST_F(InstallTest, BuiltInSubAppsReportProgressPerPackageAndSkipInstalledOnes) {
   engine().application().platform = engine::RuntimePlatform::Android;
-  AppConst::SetConfig(R"({"androidLocalPro": "puzzle,farm,zoo", "iosLocalPro": "other"})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"androidLocalPro": "puzzle,farm,zoo", "iosLocalPro": "other"})"));
   for (std::string app : {"puzzle", "farm", "zoo"}) {
     FileListing listing;
     listing.Add(app + "/a.abx", Md5(app));
@@ -126,7 +126,7 @@ TEST_F(InstallTest, BuiltInSubAppsReportProgressPerPackageAndSkipInstalledOnes) 
 }
 
 TEST_F(InstallTest, TwoBuiltInSubAppsGoFromOneSixthToOne) {
-  AppConst::SetConfig(R"({"iosLocalPro": "a,b"})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"iosLocalPro": "a,b"})"));
   for (std::string app : {"a", "b"}) {
     WriteText(packageDir() + "/" + app + ".txt", "");
     for (std::string zip : {app + "lua.zip", app + ".zip", app + "raw.zip"})

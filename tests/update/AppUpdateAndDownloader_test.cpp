@@ -61,7 +61,7 @@ class UpdateGameTest : public UpdaterTest {
 };
 
 TEST_F(UpdateGameTest, IdenticalListingReportsOnlyNoUpdate) {
-  AppConst::SetConfig(R"({"wrapVersion": 4})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 4})"));
   Files files = {{"lua/lua.abx", "lua"}, {"mainapp/comm.abx", "comm"}};
   publish("mainapp", 4, files);
   install("mainapp", files);
@@ -74,7 +74,7 @@ TEST_F(UpdateGameTest, IdenticalListingReportsOnlyNoUpdate) {
 }
 
 TEST_F(UpdateGameTest, FetchesWhatDiffersThenASecondCheckFindsNothing) {
-  AppConst::SetConfig(R"({"wrapVersion": 4})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 4})"));
   Files next = {{"a.txt", "new a"}, {"b.txt", "same b"}, {"deep/c.txt", "new c"}, {"unlisted.txt", "same"}};
   const std::string listing = publish("mainapp", 4, next);
   install("mainapp", {{"a.txt", "old a"}, {"b.txt", "same b"}});
@@ -134,7 +134,7 @@ TEST_F(UpdateGameTest, SubAppSwitchesToThePackageAboveThirtyChangedFiles) {
       {"sub-app, 31 files", "farm", 31, {"fail:farm", "complete:farm"}, false},
       {"main application, 31 files", "mainapp", 31, {"complete:mainapp"}, true},
   };
-  AppConst::SetConfig(R"({"wrapVersion": 3})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 3})"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     calls.clear();
@@ -474,7 +474,7 @@ TEST_F(CheckUrlTest, ProductionModeReadsTheProductionListAndFolder) {
 }
 
 TEST_F(CheckUrlTest, ProbeUsesTheWrapVersionFolderForTheMainApplication) {
-  AppConst::SetConfig(R"({"wrapVersion": 5})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 5})"));
   server.AddFile("ios/test/5/mainapp.zip.txt", "probe");
   server.AddFile("ios/test/7/mainapp.txt", "");
   ASSERT_TRUE(update("mainapp", 7));
@@ -518,7 +518,7 @@ TEST_F(CheckUrlTest, LocalUrlSwitchUsesTheBuiltInListWithoutAskingTheSdk) {
     ++asked;
     return remoteConfig;
   };
-  AppConst::SetConfig(R"({"testLocalUrl": true})");
+  EXPECT_TRUE(AppConst::SetConfig(R"({"testLocalUrl": true})"));
   engine::LogCapture logs;
   updater().UpdateGame("mainapp", -1);
   step(2);

@@ -92,7 +92,7 @@ TEST_F(ListingSignatureTest, SigningWithAnUnusableKeyIsAClearError) {
 class SignedUpdateTest : public UpdaterTest {
  protected:
   SignedUpdateTest() {
-    AppConst::SetConfig(R"({"wrapVersion": 4})");
+    EXPECT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 4})"));
     installed = {{"a.txt", "old a"}};
     std::string local;
     for (const auto& [path, content] : installed) {

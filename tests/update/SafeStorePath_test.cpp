@@ -26,8 +26,10 @@ TEST(SafeStorePath, AcceptsStoreRelativePathsOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    std::string reason;
-    EXPECT_EQ(SafeStorePath::Check(c.path, &reason), c.ok);
-    EXPECT_EQ(reason.empty(), c.ok);
+    auto checked = SafeStorePath::Check(c.path);
+    EXPECT_EQ(checked.ok(), c.ok);
+    if (!checked) {
+      EXPECT_FALSE(checked.error().empty());
+    }
   }
 }

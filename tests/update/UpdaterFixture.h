@@ -64,7 +64,7 @@ class UpdaterTest : public EngineTest {
     std::filesystem::create_directories(storeDir());
     engine().application().paths().Set({packageDir(), storeDir(), dir.path("cache"), dir.path("data")});
     sprout::AppConst::SetTestModeQuery([] { return true; });
-    sprout::AppConst::SetConfig("{}");
+    EXPECT_TRUE(sprout::AppConst::SetConfig("{}"));
     sprout::AppConst::UpdateMode = true;
     sprout::AppConst::DebugMode = true;
     // Runs as a build without a listing key; the tests of signed listings set one.
@@ -86,7 +86,7 @@ class UpdaterTest : public EngineTest {
     engine_.reset();
     sprout::ListingSignature::SetTrustedKey(build_settings::kListingPublicKey);
     sprout::AppConst::SetTestModeQuery(nullptr);
-    sprout::AppConst::SetConfig("{}");
+    EXPECT_TRUE(sprout::AppConst::SetConfig("{}"));
     sprout::AppConst::UpdateMode = false;
     sprout::AppConst::DebugMode = true;
   }

@@ -82,24 +82,17 @@ AssetBundle::~AssetBundle() {
   if (archive_) zip_discard(archive_);
 }
 
-std::optional<std::vector<uint8_t>> AssetBundle::ReadEntry(const std::string& entry, std::string* error) {
+Result<std::vector<uint8_t>> AssetBundle::ReadEntry(const std::string& entry) {
   zip_int64_t index = zip_name_locate(archive_, entry.c_str(), 0);
   zip_stat_t stat;
   zip_stat_init(&stat);
   if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-      !(stat.valid & ZIP_STAT_SIZE)) {
-    *error = "no entry '" + entry + "'";
-    return std::nullopt;
-  }
-  if (stat.size > kMaxEntrySize) {
-    *error = fmt::format("entry '{}' is too large ({} bytes)", entry, stat.size);
-    return std::nullopt;
-  }
+      !(stat.valid & ZIP_STAT_SIZE))
+    return Fail("no entry '" + entry + "'");
+  if (stat.size > kMaxEntrySize)
+    return Fail(fmt::format("entry '{}' is too large ({} bytes)", entry, stat.size));
   zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-  if (!file) {
-    *error = fmt::format("entry '{}' cannot be read ({})", entry, zip_strerror(archive_));
-    return std::nullopt;
-  }
+  if (!file) return Fail(fmt::format("entry '{}' cannot be read ({})", entry, zip_strerror(archive_)));
   // The declared size is only a claim: memory grows with the bytes that really arrive, one bounded
   // chunk at a time, and a short or long entry is reported as such.
   constexpr size_t kChunk = 64 * 1024;
@@ -124,10 +117,7 @@ std::optional<std::vector<uint8_t>> AssetBundle::ReadEntry(const std::string& en
   if (failure.empty() && data.size() < stat.size)
     failure = fmt::format("it declares {} bytes but holds {}", stat.size, data.size());
   zip_fclose(file);
-  if (!failure.empty()) {
-    *error = fmt::format("entry '{}' is damaged: {}", entry, failure);
-    return std::nullopt;
-  }
+  if (!failure.empty()) return Fail(fmt::format("entry '{}' is damaged: {}", entry, failure));
   return data;
 }
 
@@ -144,10 +134,9 @@ bool AssetBundle::ReadIndex(const std::string& origin) {
     OpenError(origin, "bad index: bundle.json is too large");
     return false;
   }
-  std::string error;
-  auto raw = ReadEntry(kIndexEntry, &error);
+  auto raw = ReadEntry(kIndexEntry);
   if (!raw) {
-    OpenError(origin, "bad index: " + error);
+    OpenError(origin, "bad index: " + raw.error());
     return false;
   }
   auto bad = [&](const std::string& cause) {
@@ -241,10 +230,12 @@ void AssetBundle::Remember(const Entry& entry, ObjectType type, std::shared_ptr<
 std::optional<std::vector<uint8_t>> AssetBundle::LoadBytes(std::string_view name) {
   const Entry* entry = Require(name, "LoadBytes");
   if (!entry) return std::nullopt;
-  std::string error;
-  auto bytes = ReadEntry(entry->entry, &error);
-  if (!bytes) Log::Error(fmt::format("AssetBundle '{}': asset '{}': {}", name_, entry->name, error));
-  return bytes;
+  auto bytes = ReadEntry(entry->entry);
+  if (!bytes) {
+    Log::Error(fmt::format("AssetBundle '{}': asset '{}': {}", name_, entry->name, bytes.error()));
+    return std::nullopt;
+  }
+  return std::move(*bytes);
 }
 
 std::shared_ptr<TextAsset> AssetBundle::LoadText(std::string_view name) {
@@ -343,7 +334,8 @@ std::shared_ptr<Shader> AssetBundle::LoadShader(std::string_view name) {
   if (!bytes) return nullptr;
   std::string shaderName = entry->name;
   if (shaderName.size() > 7 && shaderName.ends_with(".shader")) shaderName.resize(shaderName.size() - 7);
-  auto shader = Shader::Parse(shaderName, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  auto shader = Shader::Parse(shaderName,
+                              std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (!shader) {
     Log::Error(fmt::format("AssetBundle '{}': {}", name_, shader.error()));
     return nullptr;

@@ -26,6 +26,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetKind.h"
 #include "engine/assets/JsonAsset.h"
+#include "engine/core/Result.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextAsset.h"
@@ -90,7 +91,7 @@ class AssetBundle {
   AssetBundle() = default;
   static std::shared_ptr<AssetBundle> Open(std::vector<uint8_t> bytes, const std::string& origin);
   bool ReadIndex(const std::string& origin);
-  std::optional<std::vector<uint8_t>> ReadEntry(const std::string& entry, std::string* error);
+  Result<std::vector<uint8_t>> ReadEntry(const std::string& entry);
   const Entry* Require(std::string_view name, const char* operation);
   std::shared_ptr<Asset> Cached(const Entry& entry, ObjectType type) const;
   void Remember(const Entry& entry, ObjectType type, std::shared_ptr<Asset> object);

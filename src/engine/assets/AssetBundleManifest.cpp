@@ -25,17 +25,17 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::LoadFromBundle(AssetBu
   }
   auto value = bundle.LoadJson(kAssetName);
   if (!value) return nullptr;
-  std::string error;
-  auto manifest = FromJson(*value, &error);
-  if (!manifest) Log::Error(fmt::format("AssetBundleManifest in bundle '{}': {}", bundle.name(), error));
-  return manifest;
+  auto manifest = FromJson(*value);
+  if (!manifest) {
+    Log::Error(fmt::format("AssetBundleManifest in bundle '{}': {}", bundle.name(), manifest.error()));
+    return nullptr;
+  }
+  return std::move(*manifest);
 }
 
-std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(const nlohmann::json& value,
-                                                                   std::string* error) {
-  auto fail = [&](std::string cause) -> std::shared_ptr<AssetBundleManifest> {
-    if (error) *error = std::move(cause);
-    return nullptr;
+Result<std::shared_ptr<AssetBundleManifest>> AssetBundleManifest::FromJson(const nlohmann::json& value) {
+  auto fail = [](std::string cause) {
+    return Result<std::shared_ptr<AssetBundleManifest>>(Fail(std::move(cause)));
   };
   if (!value.is_object()) return fail("not an object");
   auto bundles = value.find("bundles");

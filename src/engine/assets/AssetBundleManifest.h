@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class AssetBundle;
@@ -21,7 +23,7 @@ class AssetBundleManifest {
 
   // Null (with an error logged) when the bundle lacks the asset or it is malformed.
   static std::shared_ptr<AssetBundleManifest> LoadFromBundle(AssetBundle& bundle);
-  static std::shared_ptr<AssetBundleManifest> FromJson(const nlohmann::json& value, std::string* error);
+  static Result<std::shared_ptr<AssetBundleManifest>> FromJson(const nlohmann::json& value);
 
   // Sorted.
   std::vector<std::string> GetAllAssetBundles() const;

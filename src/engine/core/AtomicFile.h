@@ -3,10 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // Writes `data` to a sibling temporary file, flushes it and renames it over `path`, so readers see
 // either the old or the new content, never a torn file. Creates missing parent folders.
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* error = nullptr);
+Status WriteFileAtomically(const std::string& path, std::string_view data);
 
 }  // namespace engine

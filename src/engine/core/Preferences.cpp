@@ -74,9 +74,8 @@ bool Preferences::Save() {
     else if (auto* f = std::get_if<float>(&entry)) doc[key] = {{"t", "float"}, {"v", *f}};
     else doc[key] = {{"t", "string"}, {"v", std::get<std::string>(entry)}};
   }
-  std::string error;
-  if (!WriteFileAtomically(file_, doc.dump(1), &error)) {
-    Log::Error(fmt::format("Preferences>> cannot save {}: {}", file_, error));
+  if (auto written = WriteFileAtomically(file_, doc.dump(1)); !written) {
+    Log::Error(fmt::format("Preferences>> cannot save {}: {}", file_, written.error()));
     return false;
   }
   dirty_ = false;

@@ -255,8 +255,7 @@ void destroyCreated(Engine& engine, const Build& b) {
     if (auto* o = dynamic_cast<SceneObject*>(Object::Resolve(id))) engine.DestroyNow(o);
 }
 
-std::vector<SceneObject*> instantiate(const json& nodes, Transform* parent, const AssetResolver& assets,
-                                      std::string* error) {
+Result<std::vector<SceneObject*>> instantiate(const json& nodes, Transform* parent, const AssetResolver& assets) {
   Engine& engine = Engine::Require();
   Build b{assets, {}, {}, {}, {}, {}};
   std::vector<SceneObject*> roots;
@@ -280,24 +279,23 @@ std::vector<SceneObject*> instantiate(const json& nodes, Transform* parent, cons
   engine.ResumeAwake(ok ? b.created : std::vector<SceneObject*>{});
   if (!ok) {
     Log::Error(fmt::format("Template: {}", b.error));
-    if (error) *error = b.error;
     destroyCreated(engine, b);
-    return {};
+    return Fail(b.error);
   }
   return roots;
 }
 
 }  // namespace
 
-SceneObject* TemplateLoader::Instantiate(const json& node, Transform* parent, const AssetResolver& assets,
-                                         std::string* error) {
-  auto all = instantiate(json::array({node}), parent, assets, error);
-  return all.empty() ? nullptr : all.front();
+Result<SceneObject*> TemplateLoader::Instantiate(const json& node, Transform* parent, const AssetResolver& assets) {
+  auto all = instantiate(json::array({node}), parent, assets);
+  if (!all) return Fail(all.error());
+  return all->front();
 }
 
-std::vector<SceneObject*> TemplateLoader::InstantiateAll(const json& nodes, Transform* parent,
-                                                         const AssetResolver& assets, std::string* error) {
-  return instantiate(nodes, parent, assets, error);
+Result<std::vector<SceneObject*>> TemplateLoader::InstantiateAll(const json& nodes, Transform* parent,
+                                                                 const AssetResolver& assets) {
+  return instantiate(nodes, parent, assets);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/core/Value.h"
 #include "engine/reflect/TypeDesc.h"
 
@@ -33,12 +34,12 @@ class TemplateLoader {
  public:
   // Builds one tree under `parent` (null: a root of the active scene). Unknown component types and
   // fields are logged and skipped; a malformed node (a member of the wrong JSON type, nesting past
-  // the JSON depth limit) gives null and an error naming the node, and destroys everything the
-  // call created.
-  static SceneObject* Instantiate(const nlohmann::json& node, Transform* parent = nullptr,
-                                  const AssetResolver& assets = {}, std::string* error = nullptr);
-  static std::vector<SceneObject*> InstantiateAll(const nlohmann::json& nodes, Transform* parent,
-                                                  const AssetResolver& assets, std::string* error = nullptr);
+  // the JSON depth limit) fails with a message naming the node (also logged), and destroys
+  // everything the call created.
+  static Result<SceneObject*> Instantiate(const nlohmann::json& node, Transform* parent = nullptr,
+                                          const AssetResolver& assets = {});
+  static Result<std::vector<SceneObject*>> InstantiateAll(const nlohmann::json& nodes, Transform* parent,
+                                                          const AssetResolver& assets);
   // The inverse: a node that Instantiate turns back into an equal tree. References inside the
   // tree are written by path; references outside it are dropped.
   static nlohmann::json Serialize(const SceneObject* root);

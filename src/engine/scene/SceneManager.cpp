@@ -24,12 +24,9 @@ SceneManager::~SceneManager() = default;
 
 void SceneManager::SetBuildScenes(std::vector<SceneEntry> scenes) { build_ = std::move(scenes); }
 
-bool SceneManager::LoadBuildScenesFromPackage(const std::string& packageFolder, std::string* error) {
+Status SceneManager::LoadBuildScenesFromPackage(const std::string& packageFolder) {
   namespace fs = std::filesystem;
-  auto fail = [&](std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-  };
+  auto fail = [](std::string message) { return Status(Fail(std::move(message))); };
   fs::path listFile = fs::path(packageFolder) / "scenes.json";
   auto listText = ReadFileBytes(listFile);
   if (!listText) return fail("no scene list " + listFile.string());
@@ -51,7 +48,7 @@ bool SceneManager::LoadBuildScenesFromPackage(const std::string& packageFolder, 
     entries.push_back({s["name"].get<std::string>(), std::move(*data)});
   }
   build_ = std::move(entries);
-  return true;
+  return Ok();
 }
 
 int SceneManager::indexOf(const std::string& name) const {
@@ -115,7 +112,8 @@ bool SceneManager::load(int buildIndex, LoadSceneMode mode) {
   active_ = scene;
   const nlohmann::json empty = nlohmann::json::array();
   const nlohmann::json& objects = entry.data.contains("objects") ? entry.data["objects"] : empty;
-  TemplateLoader::InstantiateAll(objects, nullptr, assets_);
+  // A malformed object list is logged by the loader and leaves the scene loaded, empty.
+  static_cast<void>(TemplateLoader::InstantiateAll(objects, nullptr, assets_));
   if (mode == LoadSceneMode::Additive && previousActive) active_ = previousActive;
   sceneLoaded.Raise(scene, mode);
   return true;

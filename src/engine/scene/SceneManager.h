@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Result.h"
 #include "engine/core/Value.h"
 #include "engine/reflect/TypeDesc.h"
 #include "engine/scene/Scene.h"
@@ -28,7 +29,7 @@ class SceneManager {
   // The list of scenes the package offers; build index = position.
   void SetBuildScenes(std::vector<SceneEntry> scenes);
   // Reads "scenes.json" ({"scenes": [{"name": ..., "file": ...}]}) from a package folder.
-  bool LoadBuildScenesFromPackage(const std::string& packageFolder, std::string* error);
+  Status LoadBuildScenesFromPackage(const std::string& packageFolder);
   // Resolves the {"asset": name} references of scene files; none by default.
   void SetAssetResolver(std::function<Value(const std::string&, const TypeDesc&)> resolver) {
     assets_ = std::move(resolver);

@@ -127,32 +127,25 @@ void readAll(const json& j, SdkProfile& p) {
 }
 }  // namespace
 
-std::optional<SdkProfile> SdkProfile::FromJson(const std::string& text, std::string* error) {
+engine::Result<SdkProfile> SdkProfile::FromJson(const std::string& text) {
   auto parsed = engine::ParseJsonInput(text);
-  if (!parsed || !parsed->is_object()) {
-    if (error)
-      *error = parsed ? "the SDK profile is not a JSON object" : "the SDK profile: " + parsed.error();
-    return std::nullopt;
-  }
+  if (!parsed) return engine::Fail("the SDK profile: " + parsed.error());
+  if (!parsed->is_object()) return engine::Fail("the SDK profile is not a JSON object");
   const json& j = *parsed;
   SdkProfile profile;
   try {
     readAll(j, profile);
   } catch (const std::exception& e) {
-    if (error) *error = fmt::format("SDK profile: {}", e.what());
-    return std::nullopt;
+    return engine::Fail(fmt::format("SDK profile: {}", e.what()));
   }
   return profile;
 }
 
-std::optional<SdkProfile> SdkProfile::Load(const std::string& path, std::string* error) {
+engine::Result<SdkProfile> SdkProfile::Load(const std::string& path) {
   engine::Result<std::string> text = engine::ReadFileBytes(path);
-  if (!text) {
-    if (error) *error = fmt::format("cannot read the SDK profile {}", path);
-    return std::nullopt;
-  }
-  auto profile = FromJson(*text, error);
-  if (!profile && error) *error = fmt::format("{}: {}", path, *error);
+  if (!text) return engine::Fail(fmt::format("cannot read the SDK profile {}", path));
+  auto profile = FromJson(*text);
+  if (!profile) return engine::Fail(fmt::format("{}: {}", path, profile.error()));
   return profile;
 }
 

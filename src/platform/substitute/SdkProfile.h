@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace sprout {
 
 // A message the substitute sends on its own at a given frame.
@@ -73,10 +75,10 @@ struct SdkProfile {
 
   std::vector<ScriptedMessage> messages;
 
-  // A profile from JSON text; on a malformed text or a key of the wrong type, nullopt and the
-  // reason (naming the key) in `error`.
-  static std::optional<SdkProfile> FromJson(const std::string& text, std::string* error);
-  static std::optional<SdkProfile> Load(const std::string& path, std::string* error);
+  // A profile from JSON text; a malformed text or a key of the wrong type fails with a message
+  // naming the key.
+  static engine::Result<SdkProfile> FromJson(const std::string& text);
+  static engine::Result<SdkProfile> Load(const std::string& path);
 };
 
 }  // namespace sprout

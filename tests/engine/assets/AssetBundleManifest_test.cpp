@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/assets/BundleTestSupport.h"
 #include "engine/assets/AssetBundle.h"
+#include "engine/assets/BundleTestSupport.h"
 #include "engine/core/Log.h"
 #include "support/LogCapture.h"
 
@@ -13,10 +13,9 @@ using Names = std::vector<std::string>;
 namespace {
 
 std::shared_ptr<AssetBundleManifest> Parse(const char* text) {
-  std::string error;
-  auto manifest = AssetBundleManifest::FromJson(nlohmann::json::parse(text), &error);
-  EXPECT_TRUE(manifest) << error;
-  return manifest;
+  auto manifest = AssetBundleManifest::FromJson(nlohmann::json::parse(text));
+  EXPECT_TRUE(manifest) << manifest.error();
+  return manifest ? *manifest : nullptr;
 }
 
 }  // namespace
@@ -53,9 +52,9 @@ TEST(AssetBundleManifest, MalformedManifestsAreRefused) {
                          R"({"bundles": {"a": {"dependencies": [1]}}})"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
-    std::string error;
-    EXPECT_FALSE(AssetBundleManifest::FromJson(nlohmann::json::parse(text), &error));
-    EXPECT_FALSE(error.empty());
+    auto manifest = AssetBundleManifest::FromJson(nlohmann::json::parse(text));
+    ASSERT_FALSE(manifest);
+    EXPECT_FALSE(manifest.error().empty());
   }
 }
 

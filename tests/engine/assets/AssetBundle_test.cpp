@@ -44,8 +44,8 @@ class AssetBundleTest : public ::testing::Test {
     WriteFile(src + "/b/same.txt", "b");
     WriteFile(src + "/bundle.deps", "shared.abx\n");
     path = dir.path("comm.abx");
-    std::string error;
-    ASSERT_TRUE(tools::PackBundle(src, path, &error)) << error;
+    auto packed = tools::PackBundle(src, path);
+    ASSERT_TRUE(packed) << packed.error();
     std::string file = testing_support::ReadFile(path);
     bytes.assign(file.begin(), file.end());
   }

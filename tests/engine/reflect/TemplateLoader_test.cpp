@@ -74,6 +74,9 @@ const char* kTemplate = R"({
      "components": [{"type": "Test.Sample", "enabled": false, "fields": {"count": 1}}]}
   ]})";
 
+// The built root, or null when the template failed (the message is in the log).
+SceneObject* orNull(const Result<SceneObject*>& built) { return built ? *built : nullptr; }
+
 }  // namespace
 
 class TemplateLoaderTest : public testing_support::EngineTest {
@@ -85,7 +88,7 @@ class TemplateLoaderTest : public testing_support::EngineTest {
 };
 
 TEST_F(TemplateLoaderTest, InstantiatesFieldsReferencesAndAssetsBeforeCreationHooks) {
-  SceneObject* panel = TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets);
+  SceneObject* panel = orNull(TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets));
   ASSERT_NE(panel, nullptr);
   auto* s = panel->GetComponent<Sample>();
   ASSERT_NE(s, nullptr);
@@ -110,9 +113,9 @@ TEST_F(TemplateLoaderTest, InstantiatesFieldsReferencesAndAssetsBeforeCreationHo
 }
 
 TEST_F(TemplateLoaderTest, SerializeThenInstantiateGivesAnEqualTree) {
-  SceneObject* panel = TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets);
+  SceneObject* panel = orNull(TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets));
   json first = TemplateLoader::Serialize(panel);
-  SceneObject* copy = TemplateLoader::Instantiate(first, nullptr, assets);
+  SceneObject* copy = orNull(TemplateLoader::Instantiate(first, nullptr, assets));
   ASSERT_NE(copy, nullptr);
   json second = TemplateLoader::Serialize(copy);
   EXPECT_EQ(first, second);
@@ -140,12 +143,12 @@ TEST_F(TemplateLoaderTest, BadInputIsReportedAndSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture logs;
-    SceneObject* o = TemplateLoader::Instantiate(json::parse(c.node));
+    SceneObject* o = orNull(TemplateLoader::Instantiate(json::parse(c.node)));
     EXPECT_NE(o, nullptr) << "the object itself is still built";
     EXPECT_TRUE(logs.contains(c.log));
   }
   LogCapture logs;
-  EXPECT_EQ(TemplateLoader::Instantiate(json::parse(R"({"name": "r", "children": [3]})")), nullptr);
+  EXPECT_FALSE(TemplateLoader::Instantiate(json::parse(R"({"name": "r", "children": [3]})")));
   EXPECT_TRUE(logs.containsAt(LogLevel::Error, "must be a JSON object"));
   EXPECT_EQ(SceneObject::Find("r"), nullptr) << "a failed template leaves nothing behind";
 }
@@ -190,23 +193,21 @@ TEST_F(TemplateLoaderTest, AFailedTemplateDestroysWhatItBuiltAndNamesTheNode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture logs;
-    std::string error;
-    EXPECT_TRUE(TemplateLoader::InstantiateAll(json::parse(c.nodes), nullptr, assets, &error).empty());
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    auto built = TemplateLoader::InstantiateAll(json::parse(c.nodes), nullptr, assets);
+    ASSERT_FALSE(built);
+    EXPECT_NE(built.error().find(c.error), std::string::npos) << built.error();
     EXPECT_TRUE(logs.containsAt(LogLevel::Error, c.error));
     EXPECT_EQ(Object::LiveCount(), before) << "everything built before the failure is gone";
     EXPECT_FALSE(engine().awakeSuspended());
   }
   // A child failing under an existing parent destroys only what the call built.
   SceneObject* host = SceneObject::Create("Host");
-  std::string error;
-  EXPECT_EQ(TemplateLoader::Instantiate(json::parse(R"({"name": "A", "children": [{"name": "B"}, 7]})"),
-                                        host->transform(), assets, &error),
-            nullptr);
+  EXPECT_FALSE(TemplateLoader::Instantiate(json::parse(R"({"name": "A", "children": [{"name": "B"}, 7]})"),
+                                           host->transform(), assets));
   EXPECT_TRUE(Object::Resolve(host->id()));
   EXPECT_EQ(host->transform()->children().size(), 0u);
   // Creation hooks still run for the next template.
-  SceneObject* ok = TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets);
+  SceneObject* ok = orNull(TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets));
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->GetComponent<Sample>()->countAtCreate, 7);
 }
@@ -219,7 +220,7 @@ TEST_F(TemplateLoaderTest, IntegerFieldsRejectNumbersOutOfRange) {
     std::string node =
         std::string(R"({"name": "x", "components": [{"type": "Test.Sample", "fields": {"count": )") + value +
         "}}]}";
-    SceneObject* o = TemplateLoader::Instantiate(json::parse(node), nullptr, assets);
+    SceneObject* o = orNull(TemplateLoader::Instantiate(json::parse(node), nullptr, assets));
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->GetComponent<Sample>()->count, 0);
     EXPECT_TRUE(logs.contains("out of range for int32"));

@@ -57,10 +57,9 @@ std::shared_ptr<AssetBundle> PackedBundle(const testing_support::TempDir& dir) {
   white->Fill(Color::white);
   auto png = white->EncodeToPNG();
   Write(folder + "/white.png", std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-  std::vector<uint8_t> bytes;
-  std::string error;
-  EXPECT_TRUE(tools::PackBundleToMemory(folder, "shaders", &bytes, &error)) << error;
-  return AssetBundle::LoadFromMemory(std::move(bytes));
+  auto bytes = tools::PackBundleToMemory(folder, "shaders");
+  EXPECT_TRUE(bytes) << bytes.error();
+  return AssetBundle::LoadFromMemory(bytes ? std::move(*bytes) : std::vector<uint8_t>{});
 }
 
 }  // namespace

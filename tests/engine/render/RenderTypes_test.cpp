@@ -42,7 +42,9 @@ TEST_F(SceneRenderTest, TemplatesBuildACameraASpriteAndAMesh) {
       {"type": "Engine.MeshFilter", "fields": {"sharedMesh": {"asset": "quad.mesh"}}},
       {"type": "Engine.MeshRenderer", "fields": {"sharedMaterial": {"asset": "green.mat.json"}}}]}
   ])");
-  auto objects = TemplateLoader::InstantiateAll(nodes, nullptr, assets);
+  auto built = TemplateLoader::InstantiateAll(nodes, nullptr, assets);
+  ASSERT_TRUE(built) << built.error();
+  const std::vector<SceneObject*>& objects = *built;
   ASSERT_EQ(objects.size(), 3u);
   auto* camera = objects[0]->GetComponent<Camera>();
   ASSERT_NE(camera, nullptr);
