@@ -155,28 +155,35 @@ TEST_F(ContentServerTest, TakenPortIsAClearError) {
 }
 
 TEST_F(ContentServerTest, SproutServeServesAFolder) {
-  int port = freePort();
   std::string binary = std::string(SPROUT_BINARY_DIR) + "/sprout";
   std::string folder = dir.path("site");
-  std::string portText = std::to_string(port);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::execl(binary.c_str(), binary.c_str(), "serve", folder.c_str(), "--port", portText.c_str(), nullptr);
-    ::_exit(127);
-  }
-  std::string url = fmt::format("http://127.0.0.1:{}/v1/files.txt", port);
   std::string body;
-  for (int attempt = 0; attempt < 100 && body.empty(); ++attempt) {
-    auto request = fetch(url);
-    if (request.responseCode() == 200)
-      body = request.text();
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ::kill(pid, SIGTERM);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  // Another test may take the free port before the child binds it; the child then exits and we
+  // try another. A loaded machine may take seconds to start the child.
+  for (int start = 0; start < 3 && body.empty(); ++start) {
+    std::string portText = std::to_string(freePort());
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::execl(binary.c_str(), binary.c_str(), "serve", folder.c_str(), "--port", portText.c_str(), nullptr);
+      ::_exit(127);
+    }
+    std::string url = "http://127.0.0.1:" + portText + "/v1/files.txt";
+    bool exited = false;
+    for (int attempt = 0; attempt < 300 && body.empty() && !exited; ++attempt) {
+      auto request = fetch(url);
+      if (request.responseCode() == 200)
+        body = request.text();
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      exited = ::waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!exited) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, &status, 0);
+    }
+  }
   EXPECT_EQ(body, "a|b|3");
   EXPECT_TRUE(WIFEXITED(status));
 }
