@@ -630,7 +630,12 @@ engine::FrameTask<> AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::
   _totalSize = 0;
   std::string expectedMd5;
   if (isZip) {
-    co_await CheckZipFileMeta(url);
+    if (engine::Status trusted = co_await CheckZipFileMeta(url, fileUrl); !trusted) {
+      engine::Log::Error(
+          fmt::format("{}{} refused: {}", kLog, engine::QuoteForLog(fileUrl), trusted.error()));
+      if (loadFail) loadFail();
+      co_return;
+    }
     if (auto meta = _zipMeta ? ZipMeta::Parse(*_zipMeta) : std::nullopt) {
       expectedMd5 = meta->md5;
       if (exists(localUrl) && engine::EqualsIgnoreAsciiCase(services().md5file(localUrl), expectedMd5)) {
@@ -676,16 +681,28 @@ engine::FrameTask<> AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::
   if (loadComplete) loadComplete();
 }
 
-engine::FrameTask<> AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl) {
+engine::FrameTask<engine::Status> AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl,
+                                                                           std::string fileUrl) {
   _zipMeta.reset();
   std::string url = zipUrl + ContentStore::kZipMetaSuffix;
   if (!_currUrls.suffix.empty()) url += "?" + _currUrls.suffix;
   auto request = std::make_shared<engine::WebRequest>(url);
   _request = request;
   co_await request->Send();
-  if (!request->isNetworkError() && request->responseCode() == 200) _zipMeta = request->text();
+  std::optional<std::string> meta;
+  if (!request->isNetworkError() && request->responseCode() == 200) meta = request->text();
   request->Dispose();
   if (_request == request) _request.reset();
+  if (ListingSignature::TrustedKey().empty()) {
+    _zipMeta = std::move(meta);
+    co_return engine::Ok();
+  }
+  if (!meta) co_return engine::Fail("no zip meta to verify the package with");
+  engine::Status signature =
+      co_await ListingSignature::CheckFetched(_currUrls, GetResRootPath(_currentVersion), fileUrl, *meta);
+  if (!signature) co_return signature;
+  _zipMeta = std::move(meta);
+  co_return engine::Ok();
 }
 
 engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,

@@ -116,7 +116,9 @@ class AppUpdateAndDownloader : public engine::Component {
   engine::FrameTask<> _DownLoad(std::string fileUrl, std::string localUrl,
                                 std::function<void(float)> loadProgress, std::function<void()> loadComplete,
                                 std::function<void()> loadFail, bool isZip, bool autoMoveFile);
-  engine::FrameTask<> CheckZipFileMeta(std::string zipUrl);
+  // Fetches the package's zip meta into _zipMeta. A build with a listing key trusts only a signed
+  // meta, and refuses a package it cannot verify (no meta, or a meta without a good signature).
+  engine::FrameTask<engine::Status> CheckZipFileMeta(std::string zipUrl, std::string fileUrl);
   engine::FrameTask<> DownloadZip(std::string fileUrl, std::string localUrl, int step, int total, bool must);
   // What unpacking reported; a package that failed is deleted.
   engine::FrameTask<engine::Status> UnZip(std::string localfile, std::string dataPath);

@@ -1,7 +1,9 @@
 // Whole-file and package downloads with the zip meta check, and unpacking on a worker.
 #include <gtest/gtest.h>
 
+#include "engine/core/Files.h"
 #include "update/AppUpdateAndDownloader.h"
+#include "update/ListingSignature.h"
 #include "update/UpdaterFixture.h"
 #include "update/ZipMeta.h"
 
@@ -130,6 +132,50 @@ TEST_F(PackageTest, UnzipRunsOnAWorkerWhileFramesGoOnAndDeletesABrokenPackage) {
   ASSERT_FALSE(unpacked.ok());
   EXPECT_NE(unpacked.error().find("broken.zip"), std::string::npos);
   EXPECT_FALSE(fs::exists(store("broken.zip")));
+}
+
+// A build with a listing key trusts a package only through a zip meta signed for its place.
+TEST_F(PackageTest, SignedBuildDownloadsOnlyPackagesWhoseMetaVerifies) {
+  const std::string privateFile = dir.path("k.key.pem"), publicFile = dir.path("k.pub.pem");
+  ASSERT_TRUE(ListingSignature::GenerateKeyPair(privateFile, publicFile));
+  const std::string privatePem = engine::ReadFileBytes(privateFile).value();
+  const std::string zip = zipBytes({{"puzzle/a.abx", "a"}});
+  const std::string meta = ZipMeta{Md5(zip), zip.size()}.ToText();
+  auto sign = [&](const std::string& path, const std::string& text) {
+    auto signature = ListingSignature::Sign(privatePem, path, text);
+    EXPECT_TRUE(signature.ok());
+    return signature ? *signature : std::string();
+  };
+  struct Case {
+    const char* name;
+    bool hasMeta;
+    std::string signature;  // empty: none on the server
+    bool downloads;
+  } cases[] = {
+      {"signed meta", true, sign("ios/test/1/p.zip.txt", meta), true},
+      {"unsigned meta", true, "", false},
+      {"meta signed for another package", true, sign("ios/test/1/q.zip.txt", meta), false},
+      {"no meta at all", false, "", false},
+  };
+  struct KeyForThisTest {
+    explicit KeyForThisTest(std::string pem) { ListingSignature::SetTrustedKey(std::move(pem)); }
+    ~KeyForThisTest() { ListingSignature::SetTrustedKey(""); }
+  } key(engine::ReadFileBytes(publicFile).value());
+  server.AddFile("ios/test/1/p.zip", zip);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(fs::path(server.folder()) / "ios/test/1/p.zip.txt");
+    fs::remove(fs::path(server.folder()) / "ios/test/1/p.zip.txt.sig");
+    fs::remove(store("p.zip"));
+    if (c.hasMeta) server.AddFile("ios/test/1/p.zip.txt", meta);
+    if (!c.signature.empty()) server.AddFile("ios/test/1/p.zip.txt.sig", c.signature);
+    calls.clear();
+    const int before = server.requestCount("ios/test/1/p.zip");
+    run(updater().DownloadZip("p.zip", "p.zip", 1, 3, true));
+    EXPECT_EQ(fs::exists(store("p.zip")), c.downloads);
+    EXPECT_EQ(server.requestCount("ios/test/1/p.zip") - before, c.downloads ? 1 : 0);
+    EXPECT_EQ(calls, c.downloads ? std::vector<std::string>{} : std::vector<std::string>{"fail:puzzle"});
+  }
 }
 
 }  // namespace
