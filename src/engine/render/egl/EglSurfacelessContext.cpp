@@ -10,7 +10,16 @@ namespace engine {
 
 namespace {
 
+// gcc says __SANITIZE_ADDRESS__, clang answers __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define SPROUT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SPROUT_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(SPROUT_ADDRESS_SANITIZER)
 // Sanitizer builds keep the loaded DRI driver mapped until exit, so that LeakSanitizer can name the
 // driver's one-time allocations (tests/lsan.supp suppresses them) instead of an unloaded module.
 void PinDriverModules() {
