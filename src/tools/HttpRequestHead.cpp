@@ -96,14 +96,14 @@ std::optional<HttpRequestHead> HttpRequestHead::Parse(std::string_view head) {
 }
 
 HttpRequestHead::RangeVerdict HttpRequestHead::RangeOf(std::uint64_t size, ByteRange* range) const {
-  std::string spec = trim(header("range"));
-  if (spec.empty() || !engine::Lower(spec).starts_with("bytes=")) return RangeVerdict::Whole;
-  spec = trim(std::string_view(spec).substr(6));
-  if (spec.find(',') != std::string::npos) return RangeVerdict::Whole;
-  const std::size_t dash = spec.find('-');
+  std::string ranges = trim(header("range"));
+  if (ranges.empty() || !engine::Lower(ranges).starts_with("bytes=")) return RangeVerdict::Whole;
+  ranges = trim(std::string_view(ranges).substr(6));
+  if (ranges.find(',') != std::string::npos) return RangeVerdict::Whole;
+  const std::size_t dash = ranges.find('-');
   if (dash == std::string::npos) return RangeVerdict::Whole;
-  const std::string from = trim(std::string_view(spec).substr(0, dash));
-  const std::string to = trim(std::string_view(spec).substr(dash + 1));
+  const std::string from = trim(std::string_view(ranges).substr(0, dash));
+  const std::string to = trim(std::string_view(ranges).substr(dash + 1));
   std::uint64_t first = 0, last = 0;
   if (from.empty()) {  // the last `to` bytes
     if (!decimal(to, &last)) return RangeVerdict::Whole;

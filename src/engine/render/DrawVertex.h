@@ -17,4 +17,7 @@ struct DrawVertex {
 // Attribute locations bound before every program links; the names are the shader contract.
 enum VertexAttribute : unsigned { kAttribPosition = 0, kAttribUv = 1, kAttribColor = 2, kAttribNormal = 3 };
 
+// Points the bound vertex array's attributes at DrawVertex fields of the bound array buffer.
+void BindDrawVertexLayout();
+
 }  // namespace engine

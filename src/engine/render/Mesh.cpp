@@ -209,15 +209,7 @@ bool Mesh::Bind() const {
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
-    auto attribute = [&](unsigned location, int size, size_t offset) {
-      glEnableVertexAttribArray(location);
-      glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-    };
-    attribute(kAttribPosition, 3, offsetof(DrawVertex, position));
-    attribute(kAttribUv, 2, offsetof(DrawVertex, uv));
-    attribute(kAttribColor, 4, offsetof(DrawVertex, color));
-    attribute(kAttribNormal, 3, offsetof(DrawVertex, normal));
+    BindDrawVertexLayout();
     gpuStale_ = true;
   }
   glBindVertexArray(vertexArray_.get());
