@@ -1,0 +1,28 @@
+// One hit of a pointer ray cast: what was hit and how it sorts against other hits.
+#pragma once
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class SceneObject;
+class BaseRaycaster;
+
+struct RaycastResult {
+  SceneObject* gameObject = nullptr;
+  BaseRaycaster* module = nullptr;  // the raycaster that found it
+  float distance = 0;               // from the event camera, world units
+  float index = 0;                  // order within its raycaster's results
+  int depth = 0;                    // UI: hierarchy depth of the graphic
+  int sortingLayer = 0;             // sorting layer value (not id)
+  int sortingOrder = 0;
+  Vector3 worldPosition;
+  Vector3 worldNormal;
+  Vector2 screenPosition;
+  int displayIndex = 0;
+
+  bool isValid() const { return gameObject != nullptr && module != nullptr; }
+};
+
+}  // namespace engine
