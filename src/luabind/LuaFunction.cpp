@@ -81,14 +81,20 @@ end
 
 // The traceback handler and the method caller for `count` arguments, made once per state
 // (pushing a C function or compiling a chunk allocates).
-void PushMethodCaller(lua_State* L, StateToken& token, int count) {
+void PushTracebackHandler(lua_State* L, StateToken& token) {
   if (token.tracebackRef == LUA_NOREF) {
     lua_pushcfunction(L, &Traceback);
     token.tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, token.tracebackRef);
+}
+
+void PushMethodCaller(lua_State* L, StateToken& token, int count) {
+  PushTracebackHandler(L, token);
+  if (token.methodCallRefs[0] == LUA_NOREF) {
     if (luaL_loadstring(L, kMethodCallers) != 0 || lua_pcall(L, 0, 4, 0) != 0) std::abort();
     for (int i = 3; i >= 0; --i) token.methodCallRefs[i] = luaL_ref(L, LUA_REGISTRYINDEX);
   }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, token.tracebackRef);
   lua_rawgeti(L, LUA_REGISTRYINDEX, token.methodCallRefs[count < 3 ? count : 3]);
 }
 
@@ -161,6 +167,19 @@ std::vector<engine::Value> LuaFunction::Invoke(const std::vector<engine::Value>&
   std::vector<engine::Value> out;
   for (int i = guard.base() + 1; i <= lua_gettop(L); ++i) out.push_back(ReadValue(L, i));
   return out;
+}
+
+engine::Status LuaFunction::Run(const engine::Value* args, int count) const {
+  if (!alive()) return {};
+  lua_State* L = token()->L;
+  StackGuard guard(L);
+  PushTracebackHandler(L, *token());
+  int handler = lua_gettop(L);
+  Push();
+  for (int i = 0; i < count; ++i) PushValue(L, args[i]);
+  if (lua_pcall(L, count, 0, handler) != 0)
+    return engine::Fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error");
+  return {};
 }
 
 std::vector<engine::Value> LuaFunction::Call(const std::vector<engine::Value>& args) {

@@ -42,6 +42,8 @@ class LuaFunction : public LuaRef, public engine::Callable {
   std::vector<engine::Value> Call(const std::vector<engine::Value>& args) override;
   // For callers that report errors themselves: throws LuaError.
   std::vector<engine::Value> Invoke(const std::vector<engine::Value>& args) const;
+  // A call whose results are dropped, for events: fails with the error and its traceback.
+  engine::Status Run(const engine::Value* args, int count) const;
 };
 
 // Reads and writes may run the table's metamethods; their errors raise LuaError.

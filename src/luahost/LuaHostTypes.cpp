@@ -2,6 +2,7 @@
 
 #include "engine/events/PointerEventData.h"
 #include "engine/reflect/Registry.h"
+#include "luabind/LuaError.h"
 #include "luabind/LuaFunction.h"
 #include "luabind/StackGuard.h"
 #include "luahost/LuaAnimatorComponent.h"
@@ -75,10 +76,11 @@ ScriptListener MakeListener(const engine::Value& handler, const engine::Value& t
   auto lua = std::dynamic_pointer_cast<luabind::LuaFunction>(fn);
   // A listener's error reaches the dispatching script, as a native listener's exception would.
   s.listener.call = [fn, lua](const engine::ValueList& args) {
-    if (lua)
-      lua->Invoke(args);
-    else
+    if (!lua) {
       fn->Call(args);
+    } else if (auto ran = lua->Run(args.data(), static_cast<int>(args.size())); !ran) {
+      throw luabind::LuaError(ran.error());
+    }
   };
   return s;
 }
