@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/reflect/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
 #include "luahost/LuaBehaviour.h"
 #include "luahost/LuaHostFixture.h"
@@ -162,6 +163,23 @@ TEST_F(LuaComponentTest, ABehaviourCallsItsModuleByName) {
   // The miss is the binding layer's log, not the component's warning.
   EXPECT_TRUE(logs.containsAt(LogLevel::Warning, "Module.Missing"));
   EXPECT_EQ(logs.count("中不能找到"), 0);
+}
+
+TEST_F(LuaComponentTest, TemplatesCarryLuaComponentsWithTheirFields) {
+  write("Game/Shop.lua", R"(
+    local Shop = {} Shop.__index = Shop
+    function Shop.New() return setmetatable({}, Shop) end
+    function Shop:Awake(go, assets) shopSaw = go:GetName() .. ":" .. assets.values[1] .. ":" .. #assets.values end
+    return Shop)");
+  build();
+  auto made = engine::TemplateLoader::Instantiate(nlohmann::json::parse(R"({"name": "ShopPanel", "components": [
+    {"type": "LuaComponent", "fields": {"luaPath": "Game/Shop", "useRequireLua": true,
+                                        "assetsRef": {"values": ["coins", "gems"]}}},
+    {"type": "LuaBehaviour", "fields": {"luaPath": "Game/Module", "useRequireLua": false}}]})"));
+  ASSERT_TRUE(made) << made.error();
+  step();
+  EXPECT_EQ(eval("shopSaw"), "ShopPanel:coins:2");
+  EXPECT_EQ(eval("moduleLog"), "Awake,OnEnable,Start");
 }
 
 }  // namespace
