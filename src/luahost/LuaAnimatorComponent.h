@@ -2,14 +2,15 @@
 // instance.
 #pragma once
 
+#include "engine/anim/AnimatorCallbacks.h"
 #include "luahost/LuaComponent.h"
 
 namespace sprout {
 
-class LuaAnimatorComponent : public LuaComponent {
+class LuaAnimatorComponent : public LuaComponent, public engine::AnimatorCallbacks {
  public:
-  void OnAnimatorIK(int layerIndex) { Forward("OnAnimatorIK", {layerIndex}); }
-  void OnAnimatorMove() { Forward("OnAnimatorMove"); }
+  void onAnimatorIK(int layerIndex) override { Forward("OnAnimatorIK", {layerIndex}); }
+  void onAnimatorMove() override { Forward("OnAnimatorMove"); }
 };
 
 }  // namespace sprout

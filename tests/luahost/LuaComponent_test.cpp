@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/reflect/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
+#include "luahost/LuaAnimatorComponent.h"
 #include "luahost/LuaBehaviour.h"
 #include "luahost/LuaHostFixture.h"
 #include "luahost/LuaRenderComponent.h"
@@ -163,6 +165,28 @@ TEST_F(LuaComponentTest, ABehaviourCallsItsModuleByName) {
   // The miss is the binding layer's log, not the component's warning.
   EXPECT_TRUE(logs.containsAt(LogLevel::Warning, "Module.Missing"));
   EXPECT_EQ(logs.count("中不能找到"), 0);
+}
+
+TEST_F(LuaComponentTest, AnimatorEventsAndStepsReachTheLuaAnimatorComponent) {
+  write("Game/Dancer.lua", R"(
+    local D = {} D.__index = D
+    heard = {}
+    function D.New() return setmetatable({}, D) end
+    function D:OnAnimatorIK(layer) heard[#heard + 1] = "ik" .. layer end
+    function D:OnAnimatorMove() heard[#heard + 1] = "move" end
+    function D:Wave() heard[#heard + 1] = "wave" end
+    return D)");
+  build();
+  auto controller = engine::AnimatorController::FromJson("dance", R"({"applyRootMotion": true, "layers": [
+    {"ikPass": true, "defaultState": "Dance", "states": [{"name": "Dance", "clip": {"length": 1,
+      "events": [{"time": 0.1, "function": "CallLuaFun", "string": "Wave"}]}}]}]})");
+  ASSERT_TRUE(controller) << controller.error();
+  auto* dancer = attach<sprout::LuaAnimatorComponent>("D", "Game/Dancer");
+  auto* animator = dancer->sceneObject()->AddComponent<engine::Animator>();
+  animator->controller = *controller;
+  step();
+  animator->Advance(0.2f);
+  EXPECT_EQ(eval("table.concat(heard, ',')"), "ik0,move,wave,ik0,move");
 }
 
 TEST_F(LuaComponentTest, TemplatesCarryLuaComponentsWithTheirFields) {
