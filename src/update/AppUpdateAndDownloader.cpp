@@ -16,14 +16,12 @@
 #include "update/DownloadSingleFiles.h"
 #include "update/FileListing.h"
 #include "update/ListingSignature.h"
-#include "update/Loom.h"
 #include "update/Obfuscator.h"
 #include "update/SafeStorePath.h"
+#include "update/StoreFiles.h"
 #include "update/ServerList.h"
 #include "update/UpdateTransaction.h"
 #include "update/UrlBuilder.h"
-#include "update/ZipMeta.h"
-#include "update/ZipUtility.h"
 
 namespace fs = std::filesystem;
 
@@ -44,18 +42,6 @@ std::string packageUrl(const std::string& name) {
   return application().paths().packageFolderUrl() + "/" + name;
 }
 
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
-
-engine::Status removeFile(const std::string& path) {
-  std::error_code ec;
-  fs::remove(path, ec);
-  if (ec) return engine::Fail(fmt::format("cannot delete {}: {}", engine::QuoteForLog(path), ec.message()));
-  return engine::Ok();
-}
-
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -65,30 +51,9 @@ std::vector<std::string> split(std::string_view text, char separator) {
   return parts;
 }
 
-engine::Status writeFile(const std::string& path, std::string_view data) {
-  auto written = engine::WriteFileAtomically(path, data);
-  if (written) return engine::Ok();
-  return engine::Fail(fmt::format("cannot write {}: {}", engine::QuoteForLog(path), written.error()));
-}
-
-// Moves a file over another; rename replaces the target in one step.
-engine::Status moveIntoPlace(const std::string& from, const std::string& target) {
-  std::error_code ec;
-  fs::rename(from, target, ec);
-  if (!ec) return engine::Ok();
-  return engine::Fail(fmt::format("cannot move {} into place: {}", engine::QuoteForLog(from), ec.message()));
-}
-
 // A failed step after which the job goes on, as the installation does: said at error level.
 void logFailure(const engine::Status& status) {
   if (!status) engine::Log::Error(std::string(kLog) + status.error());
-}
-
-std::string requestFailure(const engine::WebRequest& request) {
-  if (request.responseCode() != 0)
-    return fmt::format("{}: HTTP status {}", engine::QuoteForLog(request.url()), request.responseCode());
-  return fmt::format("{}: no response: {}", engine::QuoteForLog(request.url()),
-                     engine::QuoteForLog(request.error().empty() ? "timed out" : request.error()));
 }
 
 }  // namespace
@@ -126,7 +91,7 @@ void AppUpdateAndDownloader::onCreate() {
 void AppUpdateAndDownloader::onDestroy() {
   g_instance.Release(this);
   ++jobGeneration_;
-  if (_customReq) _customReq->Dispose();
+  fetcher_.Cancel();
   if (_request) _request->Dispose();
 }
 
@@ -190,7 +155,7 @@ void AppUpdateAndDownloader::InitSubApp() { StartTask(initSubAppTask()); }
 engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
   installOutcome_ = {};
   const std::string P = store();
-  if (exists(ContentStore::StorePath(ContentStore::kMainAppListing)) &&
+  if (FileExists(ContentStore::StorePath(ContentStore::kMainAppListing)) &&
       AppConst::resVersion() == ContentStore::InstalledMiniVersion()) {
     installOutcome_.kind = InstallOutcome::Kind::AlreadyInstalled;
     callComplete(MAINAPP);
@@ -210,7 +175,7 @@ engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
   for (std::size_t i = 0; i < kMainPackages.size(); ++i) {
     const char* name = kMainPackages[i];
     const std::string target = ContentStore::StorePath(name);
-    logFailure(removeFile(target));
+    logFailure(RemoveStoreFile(target));
     co_await copyPackage(name, target);
     reportProgress(UpdaterProgress::Stage::Installing, static_cast<int>(i) + 1,
                    static_cast<int>(kMainPackages.size()), name,
@@ -219,7 +184,7 @@ engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
     if (engine::Status unpacked = co_await UnZip(target, P); !unpacked)
       failed += (failed.empty() ? "" : "; ") + unpacked.error();
     co_await engine::EndOfFrame();
-    logFailure(removeFile(target));
+    logFailure(RemoveStoreFile(target));
     co_await engine::EndOfFrame();
   }
   reader->Dispose();
@@ -227,7 +192,7 @@ engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
     // Not marked installed: the next start installs the packaged content again.
     installOutcome_ = {InstallOutcome::Kind::Failed, failed};
     engine::Log::Error(std::string(kLog) + "the packaged content is not installed: " + failed);
-  } else if (auto written = writeFile(ContentStore::StorePath(ContentStore::kMainAppListing), listing);
+  } else if (auto written = WriteStoreFile(ContentStore::StorePath(ContentStore::kMainAppListing), listing);
              !written) {
     installOutcome_ = {InstallOutcome::Kind::Failed, written.error()};
     logFailure(written);
@@ -251,7 +216,7 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
   co_await engine::EndOfFrame();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& N = names[i];
-    if (exists(ContentStore::StorePath(ContentStore::ListingName(N)))) continue;
+    if (FileExists(ContentStore::StorePath(ContentStore::ListingName(N)))) continue;
     if (auto safe = SafeStorePath::Check(N); !N.empty() && !safe) {
       engine::Log::Error(fmt::format("{}built-in sub-app name refused ({}): {}", kLog, safe.error(),
                                      engine::QuoteForLog(N)));
@@ -264,18 +229,18 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
         ContentStore::SubAppLuaPackage(N), ContentStore::SubAppPackage(N), ContentStore::SubAppRawPackage(N)};
     for (std::size_t j = 0; j < packages.size(); ++j) {
       const std::string target = ContentStore::StorePath(packages[j]);
-      logFailure(removeFile(target));
+      logFailure(RemoveStoreFile(target));
       co_await copyPackage(packages[j], target);
       co_await engine::EndOfFrame();
-      if (exists(target)) {
+      if (FileExists(target)) {
         logFailure(co_await UnZip(target, P));
         co_await engine::EndOfFrame();
-        logFailure(removeFile(target));
+        logFailure(RemoveStoreFile(target));
         co_await engine::EndOfFrame();
       }
       callProgress(static_cast<float>(i) / n + static_cast<float>(j + 1) / 3.0f / n);
     }
-    logFailure(writeFile(ContentStore::StorePath(ContentStore::ListingName(N)), reader->text()));
+    logFailure(WriteStoreFile(ContentStore::StorePath(ContentStore::ListingName(N)), reader->text()));
     reader->Dispose();
   }
   co_await engine::WaitSeconds(0.1);
@@ -290,7 +255,7 @@ engine::FrameTask<> AppUpdateAndDownloader::copyPackage(std::string name, std::s
   }
   if (platform == engine::RuntimePlatform::IPhone) {
     const std::string encoded = packageFolder() + "/" + name + Obfuscator::encoded_file_suffix();
-    if (exists(encoded)) {
+    if (FileExists(encoded)) {
       engine::Log::Info("####CopyEncodedFile: " + encoded);
       co_await CopyFile(encoded, storePath + Obfuscator::encoded_file_suffix());
       // Leaves the plain package at storePath.
@@ -311,14 +276,14 @@ engine::FrameTask<> AppUpdateAndDownloader::CopyFile(std::string srcFile, std::s
     if (reader->isDone() && !reader->isNetworkError() && !reader->isHttpError() && !reader->bytes().empty()) {
       const auto& bytes = reader->bytes();
       logFailure(
-          writeFile(desFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+          WriteStoreFile(desFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     }
     co_await engine::NextFrame();
     reader.reset();
     co_await engine::EndOfFrame();
     co_return;
   }
-  if (exists(srcFile)) {
+  if (FileExists(srcFile)) {
     fs::copy_file(srcFile, desFile, fs::copy_options::overwrite_existing, ec);
     if (ec)
       engine::Log::Error(
@@ -380,7 +345,7 @@ engine::FrameTask<bool> AppUpdateAndDownloader::CheckURL() {
       _request = probe;
       co_await probe->Send();
       const long status = probe->responseCode();
-      const std::string failure = status == 200 ? std::string() : requestFailure(*probe);
+      const std::string failure = status == 200 ? std::string() : RequestFailure(*probe);
       probe->Dispose();
       if (_request == probe) _request.reset();
       if (status == 200) {
@@ -413,7 +378,7 @@ void AppUpdateAndDownloader::UpdateGame(const std::string& app, int version) {
 void AppUpdateAndDownloader::CancelDownload() {
   ++jobGeneration_;
   StopAllTasks();
-  if (auto request = std::exchange(_customReq, nullptr)) request->Dispose();
+  fetcher_.Cancel();
   if (auto request = std::exchange(_request, nullptr)) {
     request->Abort();
     request->Dispose();
@@ -467,7 +432,7 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   _request = request;
   co_await request->Send();
   if (request->isNetworkError() || request->responseCode() != 200) {
-    const std::string failure = requestFailure(*request);
+    const std::string failure = RequestFailure(*request);
     request->Dispose();
     if (_request == request) _request.reset();
     engine::Log::Error(std::string(kLog) + "更新失败:" + listingUrl);
@@ -505,7 +470,7 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
         break;
       case ListedFile::State::PendingStale:
         // The file-group downloader never writes over an existing file.
-        logFailure(removeFile(file.pendingPath));
+        logFailure(RemoveStoreFile(file.pendingPath));
         job->queue.push_back(std::move(file));
         break;
       case ListedFile::State::Changed:
@@ -623,104 +588,18 @@ engine::FrameTask<> AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::
                                                       std::function<void()> loadComplete,
                                                       std::function<void()> loadFail, bool isZip,
                                                       bool autoMoveFile) {
-  engine::Log::Info("Download..." + fileUrl + "   " + localUrl);
-  const std::string P = store();
-  if (localUrl.find(P) == std::string::npos) localUrl = P + "/" + localUrl;
-  std::string url = UrlBuilder::ResourceUrl(_currUrls, GetResRootPath(_currentVersion), fileUrl);
-  _totalSize = 0;
-  std::string expectedMd5;
-  if (isZip) {
-    if (engine::Status trusted = co_await CheckZipFileMeta(url, fileUrl); !trusted) {
-      engine::Log::Error(
-          fmt::format("{}{} refused: {}", kLog, engine::QuoteForLog(fileUrl), trusted.error()));
-      if (loadFail) loadFail();
-      co_return;
-    }
-    if (auto meta = _zipMeta ? ZipMeta::Parse(*_zipMeta) : std::nullopt) {
-      expectedMd5 = meta->md5;
-      if (exists(localUrl) && engine::EqualsIgnoreAsciiCase(services().md5file(localUrl), expectedMd5)) {
-        engine::Log::Info("Download...和本地相同:" + localUrl);
-        if (loadComplete) loadComplete();
-        co_return;
-      }
-      if (meta->size > 0) _totalSize = static_cast<std::int64_t>(meta->size);
-    }
-  }
-  if (!_currUrls.suffix.empty()) url += "?" + _currUrls.suffix;
-  engine::Log::Info("Download..." + url);
-  std::error_code ec;
-  fs::create_directories(fs::path(localUrl).parent_path(), ec);
-  const std::string target = autoMoveFile ? ContentStore::PendingCopyPath(localUrl) : localUrl;
-  auto download = std::make_shared<SingleStreamingWebRequest>(
-      url, target, _totalSize, SingleStreamingWebRequest::Options{0, !expectedMd5.empty()});
-  download->OnProgress = loadProgress;
-  _customReq = download;
-  co_await *download;
-  download->Dispose();
-  if (_customReq == download) _customReq.reset();
-  bool failed = download->IsError();
-  if (!failed && !expectedMd5.empty() && !engine::EqualsIgnoreAsciiCase(download->md5(), expectedMd5)) {
-    // A package whose meta names its digest is checked before anyone unpacks it.
-    engine::Log::Error(fmt::format("{}{} does not match its zip meta (MD5 {}, expected {})", kLog,
-                                   engine::QuoteForLog(target), download->md5(),
-                                   engine::QuoteForLog(expectedMd5)));
-    failed = true;
-  }
-  if (failed) {
-    logFailure(removeFile(target));
-    if (loadFail) loadFail();
-    co_return;
-  }
-  if (autoMoveFile && !isZip && exists(target)) {
-    if (auto moved = moveIntoPlace(target, localUrl); !moved) {
-      logFailure(moved);
-      if (loadFail) loadFail();
-      co_return;
-    }
-  }
-  if (loadComplete) loadComplete();
+  return fetcher_.DownLoad(std::move(fileUrl), std::move(localUrl), std::move(loadProgress), std::move(loadComplete),
+                           std::move(loadFail), isZip, autoMoveFile);
 }
 
 engine::FrameTask<engine::Status> AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl,
                                                                            std::string fileUrl) {
-  _zipMeta.reset();
-  std::string url = zipUrl + ContentStore::kZipMetaSuffix;
-  if (!_currUrls.suffix.empty()) url += "?" + _currUrls.suffix;
-  auto request = std::make_shared<engine::WebRequest>(url);
-  _request = request;
-  co_await request->Send();
-  std::optional<std::string> meta;
-  if (!request->isNetworkError() && request->responseCode() == 200) meta = request->text();
-  request->Dispose();
-  if (_request == request) _request.reset();
-  if (ListingSignature::TrustedKey().empty()) {
-    _zipMeta = std::move(meta);
-    co_return engine::Ok();
-  }
-  if (!meta) co_return engine::Fail("no zip meta to verify the package with");
-  engine::Status signature =
-      co_await ListingSignature::CheckFetched(_currUrls, GetResRootPath(_currentVersion), fileUrl, *meta);
-  if (!signature) co_return signature;
-  _zipMeta = std::move(meta);
-  co_return engine::Ok();
+  return fetcher_.CheckZipFileMeta(std::move(zipUrl), std::move(fileUrl));
 }
 
 engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,
                                                         int total, bool must) {
-  float start = 0, width = 0;
-  if (total == 3) {
-    if (step == 1)
-      start = 0, width = 0.1f;
-    else if (step == 2)
-      start = 0.1f, width = 0.4f;
-    else if (step == 3)
-      start = 0.5f, width = 0.4f;
-  } else {
-    if (step == 1)
-      start = 0, width = 0.4f;
-    else if (step == 2 || step == 3)
-      start = 0.5f, width = 0.4f;
-  }
+  auto [start, width] = PackageFetcher::ProgressShare(step, total);
   auto progress = [this, start, width](float p) { callProgress(start + width * p); };
   auto fail = [this, must] {
     if (must) callFail(_currentSonApp);
@@ -731,23 +610,7 @@ engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std
 }
 
 engine::FrameTask<engine::Status> AppUpdateAndDownloader::UnZip(std::string localfile, std::string dataPath) {
-  // The only state shared with the worker; it outlives this task if the task is stopped.
-  struct Job {
-    std::atomic<bool> busy{true};
-    bool unpacked = false;  // written by the worker before it clears `busy`
-  };
-  auto job = std::make_shared<Job>();
-  Loom::RunAsync([job, localfile, dataPath] {
-    job->unpacked = ZipUtility::UnzipFile(localfile, dataPath);
-    if (!job->unpacked && exists(localfile)) logFailure(removeFile(localfile));
-    job->busy.store(false, std::memory_order_release);
-  });
-  do {
-    co_await engine::EndOfFrame();
-  } while (job->busy.load(std::memory_order_acquire));
-  co_return job->unpacked
-      ? engine::Ok()
-      : engine::Fail(fmt::format("{} cannot be unpacked", engine::QuoteForLog(localfile)));
+  return PackageFetcher::UnZip(std::move(localfile), std::move(dataPath));
 }
 
 }  // namespace sprout

@@ -17,6 +17,7 @@
 #include "engine/scene/Component.h"
 #include "engine/tasks/FrameTask.h"
 #include "update/ConfigUrls.h"
+#include "update/PackageFetcher.h"
 #include "update/RemoteConfig.h"
 #include "update/ServerList.h"
 #include "update/SingleStreamingWebRequest.h"
@@ -116,7 +117,7 @@ class AppUpdateAndDownloader : public engine::Component {
   engine::FrameTask<> _DownLoad(std::string fileUrl, std::string localUrl,
                                 std::function<void(float)> loadProgress, std::function<void()> loadComplete,
                                 std::function<void()> loadFail, bool isZip, bool autoMoveFile);
-  // Fetches the package's zip meta into _zipMeta. A build with a listing key trusts only a signed
+  // Fetches the package's zip meta into zipMeta(). A build with a listing key trusts only a signed
   // meta, and refuses a package it cannot verify (no meta, or a meta without a good signature).
   engine::FrameTask<engine::Status> CheckZipFileMeta(std::string zipUrl, std::string fileUrl);
   engine::FrameTask<> DownloadZip(std::string fileUrl, std::string localUrl, int step, int total, bool must);
@@ -128,8 +129,8 @@ class AppUpdateAndDownloader : public engine::Component {
   const ConfigUrls& currUrls() const { return _currUrls; }
   const std::string& currentSonApp() const { return _currentSonApp; }
   int currentVersion() const { return _currentVersion; }
-  const std::optional<std::string>& zipMeta() const { return _zipMeta; }
-  std::int64_t totalSize() const { return _totalSize; }
+  const std::optional<std::string>& zipMeta() const { return fetcher_.zipMeta(); }
+  std::int64_t totalSize() const { return fetcher_.totalSize(); }
 
  protected:
   void onCreate() override;
@@ -167,9 +168,6 @@ class AppUpdateAndDownloader : public engine::Component {
   std::string _currentSonApp;
   int _currentVersion = 1;
   std::shared_ptr<engine::WebRequest> _request;
-  std::shared_ptr<SingleStreamingWebRequest> _customReq;
-  std::int64_t _totalSize = 0;
-  std::optional<std::string> _zipMeta;
   bool _allowMultiThreadDownload = false;
   UpdaterServices services_ = UpdaterServices::Defaults();
   std::optional<ServerList::Endpoints> endpoints_;
@@ -178,6 +176,8 @@ class AppUpdateAndDownloader : public engine::Component {
   InstallOutcome installOutcome_;
   // Bumped by every cancel, so that a file group's late answer from an earlier job is ignored.
   std::uint64_t jobGeneration_ = 0;
+  // Whole files and packages, from the chosen server at the current version.
+  PackageFetcher fetcher_{_currUrls, [this] { return GetResRootPath(_currentVersion); }, services_, "AppUpdateAndDownload>> "};
 };
 
 }  // namespace sprout
