@@ -20,6 +20,7 @@
 #include "update/SafeStorePath.h"
 #include "update/StoreFiles.h"
 #include "update/ServerList.h"
+#include "update/ServerProbe.h"
 #include "update/UpdateTransaction.h"
 #include "update/UrlBuilder.h"
 
@@ -313,49 +314,22 @@ void AppUpdateAndDownloader::ToastServer() {
   if (AppConst::DebugMode) services().makeToast(text);
 }
 
-void AppUpdateAndDownloader::readRemoteConfig() {
-  if (AppConst::config().testLocalUrl || services().isInCN()) return;
-  const std::string text = services().getMainAppUrls();
-  engine::Log::Info("asdfremoteConfig:" + text);
-  if (text.empty()) return;
-  auto remote = RemoteConfig::FromJson(text);
-  if (remote) {
-    _currRemote = std::move(*remote);
-    return;
-  }
-  engine::Log::Error("============RemoteConfig Error==============");
-  engine::Log::Error(engine::QuoteForLog(text));
-  engine::Log::Error(remote.error());
-  engine::Log::Error("============RemoteConfig Error==============");
-}
-
 engine::FrameTask<bool> AppUpdateAndDownloader::CheckURL() {
   const std::string app = _currentSonApp;
   const int version = app == MAINAPP ? AppConst::wrapVersion() : _currentVersion;
   const std::string root = GetResRootPath(version);
-  readRemoteConfig();
-  const std::vector<ConfigUrls> servers = AppConst::DebugMode ? _currRemote.test_urls : _currRemote.urls;
-  for (const ConfigUrls& server : servers) {
-    if (server.url.empty()) continue;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      WebURL = UrlBuilder::ProbeUrl(server, root, app);
-      engine::Log::Info("CheckURL:" + WebURL);
-      auto probe = std::make_shared<engine::WebRequest>(WebURL);
-      probe->setTimeout(5);
-      _request = probe;
-      co_await probe->Send();
-      const long status = probe->responseCode();
-      const std::string failure = status == 200 ? std::string() : RequestFailure(*probe);
-      probe->Dispose();
-      if (_request == probe) _request.reset();
-      if (status == 200) {
-        _currUrls = server;
-        ToastServer();
-        co_return true;
-      }
-      engine::Log::Warning(fmt::format("CheckURL failed (attempt {} of 3): {}", attempt + 1, failure));
-      co_await engine::WaitSeconds(1);
-    }
+  ServerProbe::ReadDeviceServers(services(), _currRemote);
+  // Named, not temporaries in the co_await: this compiler mishandles those across the suspension.
+  std::vector<ConfigUrls> servers = AppConst::DebugMode ? _currRemote.test_urls : _currRemote.urls;
+  std::function<std::string(const ConfigUrls&)> probeUrl = [this, root, app](const ConfigUrls& server) {
+    return WebURL = UrlBuilder::ProbeUrl(server, root, app);
+  };
+  std::optional<ConfigUrls> answered =
+      co_await ServerProbe::FirstAnswering(std::move(servers), std::move(probeUrl), &_request);
+  if (answered) {
+    _currUrls = *answered;
+    ToastServer();
+    co_return true;
   }
   // Ends the job that ran the check too; this task runs on to its end.
   CancelDownload();

@@ -144,7 +144,6 @@ class AppUpdateAndDownloader : public engine::Component {
   engine::FrameTask<> initSubAppTask();
   engine::FrameTask<> copyPackage(std::string name, std::string storePath);
   engine::FrameTask<> updateTask(std::string app);
-  void readRemoteConfig();
   void useBuiltInServers();
   void recoverStore();
   void endUpdate(UpdateOutcome::Kind kind, std::string error = {});
