@@ -25,6 +25,8 @@
 
 namespace sprout {
 
+class AppBackgroundDownload;
+
 // What the last UpdateGame did, as a value, for callers that must tell more than the callbacks
 // say (the launch's summary).
 struct UpdateOutcome {
@@ -124,6 +126,18 @@ class AppUpdateAndDownloader : public engine::Component {
   // What unpacking reported; a package that failed is deleted.
   engine::FrameTask<engine::Status> UnZip(std::string localfile, std::string dataPath);
 
+  // Sub-apps: whole-package installation (joining a background download of the same sub-app),
+  // removal, single files and the background queue.
+  static bool IsAppIsInstalled(const std::string& app);
+  void DownloadSonApp(const std::string& sonAppName, int version);
+  void DeleteApp(std::string app);
+  void DownloadAFile(const std::string& app, const std::string& fileUrl, const std::string& localUrl,
+                     std::function<void(float)> onProgress = nullptr, std::function<void()> onComplete = nullptr,
+                     std::function<void()> onFail = nullptr, bool isZip = false);
+  void BGDDownloadSonApp(const std::vector<std::string>& names, const std::vector<std::string>& versions,
+                         int downloadFileType, const std::string& fileExPathAB, const std::string& fileExPathRaw);
+  void BGDCancelDownload();
+
   // State the jobs share.
   const RemoteConfig& currRemote() const { return _currRemote; }
   const ConfigUrls& currUrls() const { return _currUrls; }
@@ -154,6 +168,8 @@ class AppUpdateAndDownloader : public engine::Component {
   void finishFileGroup(const std::shared_ptr<UpdateJob>& job);
   void failFileGroup(const std::shared_ptr<UpdateJob>& job);
   void installAsPackage(const std::string& app, int version);
+  engine::FrameTask<> packageTask(std::string app, int version);
+  void attachToBackground(AppBackgroundDownload& background, const std::string& app, int version);
   std::map<std::string, std::string> analyticsParams(const std::string& app) const;
 
   void callProgress(float p);
