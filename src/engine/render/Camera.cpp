@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawItem.h"
@@ -36,6 +37,52 @@ void ForCallbacks(SceneObject* object, F&& f) {
   for (auto& component : object->components())
     if (component->isActiveAndEnabled())
       if (auto* callbacks = dynamic_cast<RenderCallbacks*>(component.get())) f(*callbacks);
+}
+
+// Objects with an active render-callback component, sorted for lookup.
+std::vector<SceneObject*> ListeningObjects() {
+  std::vector<SceneObject*> objects;
+  for (RenderCallbacks* callbacks : RenderCallbacks::Live())
+    if (auto* component = dynamic_cast<Component*>(callbacks); component && component->isActiveAndEnabled())
+      objects.push_back(component->sceneObject());
+  std::sort(objects.begin(), objects.end());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+  return objects;
+}
+
+// Drawing order: opaque queues first, front to back within a queue; then transparent ones by
+// sorting layer, order in layer, queue and back to front. Equal items keep collection order.
+void SortDraws(const std::vector<DrawItem>& items, std::vector<const DrawItem*>& order) {
+  struct Key {
+    int sortingLayer;
+    int sortingOrder;
+    int queue;
+    float distance;
+    uint32_t index;
+  };
+  thread_local std::vector<Key> keys;
+  keys.clear();
+  keys.reserve(items.size());
+  for (uint32_t i = 0; i < items.size(); ++i) {
+    const DrawItem& d = items[i];
+    bool transparent = d.queue > kTransparentQueue;
+    // Opaque items ignore sorting layers and sort by nearest first.
+    keys.push_back({transparent ? d.sortingLayer : INT_MIN, transparent ? d.sortingOrder : 0, d.queue,
+                    transparent ? -d.distance : d.distance, i});
+  }
+  auto opaqueEnd = std::partition(keys.begin(), keys.end(), [](const Key& k) { return k.sortingLayer == INT_MIN; });
+  auto before = [](const Key& a, const Key& b) {
+    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.index < b.index;
+  };
+  std::sort(keys.begin(), opaqueEnd, before);
+  std::sort(opaqueEnd, keys.end(), before);
+  order.clear();
+  order.reserve(keys.size());
+  for (const Key& k : keys) order.push_back(&items[k.index]);
 }
 
 bool HasCallbacks(SceneObject* object) {
@@ -304,25 +351,36 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   Matrix4x4 viewProjection = projection * view;
 
   // Cull, then tell the renderers' objects (they may render other cameras meanwhile).
-  std::vector<Renderer*> visible;
+  // A camera rendered again from its own renderers' callbacks must not reuse the outer list.
+  std::vector<Seen> nestedSeen;
+  std::vector<Seen>& visible = collecting_ ? nestedSeen : scratchSeen_;
+  bool outerCollecting = collecting_;
+  collecting_ = true;
+  visible.clear();
   Frustum frustum(viewProjection);
   for (Renderer* r : Renderer::all()) {
     // Listed renderers are enabled; their objects may have been deactivated since.
-    if (!r->sceneObject() || !r->sceneObject()->activeInHierarchy()) continue;
-    int layer = r->sceneObject()->layer;
+    SceneObject* object = r->sceneObject();
+    if (!object || !object->activeInHierarchy()) continue;
+    int layer = object->layer;
     if (layer < 0 || layer > 31 || !(cullingMask & (1u << layer))) continue;
-    if (!frustum.Intersects(r->bounds())) continue;
-    visible.push_back(r);
+    Matrix4x4 model = r->localToWorldMatrix();
+    if (!frustum.Intersects(r->WorldBounds(model))) continue;
+    visible.push_back({r, model});
     r->MarkSeen();
   }
   bool callbacksRan = false;
-  for (Renderer* r : visible)
-    ForCallbacks(r->sceneObject(), [&](RenderCallbacks& c) {
-      callbacksRan = true;
-      c.onWillRenderObject(*this);
-    });
+  std::vector<SceneObject*> listening = ListeningObjects();
+  if (!listening.empty())
+    for (const Seen& v : visible)
+      if (std::binary_search(listening.begin(), listening.end(), v.renderer->sceneObject()))
+        ForCallbacks(v.renderer->sceneObject(), [&](RenderCallbacks& c) {
+          callbacksRan = true;
+          c.onWillRenderObject(*this);
+        });
   ForCallbacks(sceneObject(), [&](RenderCallbacks& c) { c.onPreRender(*this); });
 
+  collecting_ = outerCollecting;
   if (!device.BindTarget(target)) return;
   int vx = static_cast<int>(viewport.x), vy = static_cast<int>(viewport.y);
   int vw = static_cast<int>(viewport.width), vh = static_cast<int>(viewport.height);
@@ -355,23 +413,15 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   std::vector<DrawItem>& items = scratchItems_;
   items.clear();
   items.reserve(visible.size());
-  for (Renderer* r : visible)
-    if (!callbacksRan || r->isActiveAndEnabled()) r->CollectDraws(*this, view, items);
+  for (const Seen& v : visible) {
+    // Callbacks may have moved or switched off any renderer.
+    if (!callbacksRan)
+      v.renderer->CollectDraws(*this, view, v.model, items);
+    else if (v.renderer->isActiveAndEnabled())
+      v.renderer->CollectDraws(*this, view, v.renderer->localToWorldMatrix(), items);
+  }
   std::vector<const DrawItem*>& order = scratchOrder_;
-  order.clear();
-  for (const DrawItem& item : items) order.push_back(&item);
-  auto transparentStart = std::stable_partition(
-      order.begin(), order.end(), [](const DrawItem* d) { return d->queue <= kTransparentQueue; });
-  std::stable_sort(order.begin(), transparentStart, [](const DrawItem* a, const DrawItem* b) {
-    if (a->queue != b->queue) return a->queue < b->queue;
-    return a->distance < b->distance;
-  });
-  std::stable_sort(transparentStart, order.end(), [](const DrawItem* a, const DrawItem* b) {
-    if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    if (a->queue != b->queue) return a->queue < b->queue;
-    return a->distance > b->distance;
-  });
+  SortDraws(items, order);
 
   std::vector<DrawVertex>& batch = scratchVertices_;
   for (size_t i = 0; i < order.size();) {

@@ -108,7 +108,13 @@ class Camera : public Component {
   void RenderInto(RenderTexture* target, const Rect& viewport);
   bool Visible(const Matrix4x4& viewProjection, const class Renderer& renderer) const;
 
+  struct Seen {
+    class Renderer* renderer;
+    Matrix4x4 model;
+  };
   // Reused between renders (a nested render uses its own camera's).
+  std::vector<Seen> scratchSeen_;
+  bool collecting_ = false;
   std::vector<DrawItem> scratchItems_;
   std::vector<const DrawItem*> scratchOrder_;
   std::vector<DrawVertex> scratchVertices_;

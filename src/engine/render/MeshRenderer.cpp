@@ -17,8 +17,9 @@ const Mesh* MeshOf(const Renderer& r) {
 
 }  // namespace
 
-Bounds MeshRenderer::bounds() const {
-  Matrix4x4 m = localToWorldMatrix();
+Bounds MeshRenderer::bounds() const { return WorldBounds(localToWorldMatrix()); }
+
+Bounds MeshRenderer::WorldBounds(const Matrix4x4& m) const {
   const Mesh* mesh = MeshOf(*this);
   if (!mesh) return Bounds{m.MultiplyPoint({0, 0, 0}), {}};
   Vector3 lo = mesh->bounds().min(), hi = mesh->bounds().max();
@@ -28,11 +29,15 @@ Bounds MeshRenderer::bounds() const {
   return b;
 }
 
-void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, std::vector<DrawItem>& out) {
+void MeshRenderer::CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) {
+  CollectDraws(camera, view, localToWorldMatrix(), out);
+}
+
+void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, const Matrix4x4& model,
+                                std::vector<DrawItem>& out) {
   const Mesh* mesh = MeshOf(*this);
   if (!mesh || sharedMaterials_.empty()) return;
-  Matrix4x4 model = localToWorldMatrix();
-  float distance = view.MultiplyPoint3x4(bounds().center).z;
+  float distance = view.MultiplyPoint3x4(WorldBounds(model).center).z;
   std::shared_ptr<MaterialPropertyBlock> overrides;
   if (HasPropertyBlock()) overrides = std::make_shared<MaterialPropertyBlock>(userBlock_);
   for (int s = 0; s < mesh->subMeshCount(); ++s) {

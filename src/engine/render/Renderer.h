@@ -52,10 +52,16 @@ class Renderer : public Component {
 
   bool isVisible() const { return visible_; }
   virtual Bounds bounds() const = 0;  // world space
+  // The same with the object's local-to-world matrix already at hand (cameras work it out once).
+  virtual Bounds WorldBounds(const Matrix4x4& /*localToWorld*/) const { return bounds(); }
   Matrix4x4 localToWorldMatrix() const;
 
   // The renderer's draws for `camera` (called after culling).
   virtual void CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) = 0;
+  virtual void CollectDraws(const Camera& camera, const Matrix4x4& view, const Matrix4x4& /*localToWorld*/,
+                            std::vector<DrawItem>& out) {
+    CollectDraws(camera, view, out);
+  }
 
   // Visibility bookkeeping of a frame: cameras mark what they drew, the frame's end sends events.
   void MarkSeen() { seenThisFrame_ = true; }

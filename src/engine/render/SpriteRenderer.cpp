@@ -36,17 +36,27 @@ void SpriteRenderer::LocalCorners(Vector3 (&corners)[4]) const {
   }
 }
 
-Bounds SpriteRenderer::bounds() const {
-  if (!sprite_) return Bounds{localToWorldMatrix().MultiplyPoint({0, 0, 0}), {}};
+Bounds SpriteRenderer::bounds() const { return WorldBounds(localToWorldMatrix()); }
+
+Bounds SpriteRenderer::WorldBounds(const Matrix4x4& m) const {
+  if (!sprite_) return Bounds{m.MultiplyPoint({0, 0, 0}), {}};
   Vector3 corners[4];
   LocalCorners(corners);
-  Matrix4x4 m = localToWorldMatrix();
-  Bounds b{m.MultiplyPoint3x4(corners[0]), {}};
-  for (Vector3 c : corners) b.Encapsulate(m.MultiplyPoint3x4(c));
-  return b;
+  Vector3 lo = m.MultiplyPoint3x4(corners[0]), hi = lo;
+  for (int i = 1; i < 4; ++i) {
+    Vector3 c = m.MultiplyPoint3x4(corners[i]);
+    lo = Vector3::Min(lo, c);
+    hi = Vector3::Max(hi, c);
+  }
+  return Bounds::FromMinMax(lo, hi);
 }
 
-void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, std::vector<DrawItem>& out) {
+void SpriteRenderer::CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) {
+  CollectDraws(camera, view, localToWorldMatrix(), out);
+}
+
+void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, const Matrix4x4& model,
+                                  std::vector<DrawItem>& out) {
   if (!sprite_ || !sprite_->texture()) return;
   const Material* material = sharedMaterial().get();
   if (!material) return;
@@ -58,7 +68,6 @@ void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& vie
   item.sortingOrder = sortingOrder;
   item.sprite = true;
   item.texture = sprite_->texture().get();
-  Matrix4x4 model = localToWorldMatrix();
   item.distance = view.MultiplyPoint3x4(model.MultiplyPoint3x4({0, 0, 0})).z;
   Vector3 corners[4];
   LocalCorners(corners);
