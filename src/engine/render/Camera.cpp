@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <climits>
+#include <compare>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawItem.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kMaxNestedRenders = 8;
 constexpr int kTransparentQueue = 2500;
+static_assert(std::is_trivially_destructible_v<DrawItem>);
 
 std::vector<Camera*>& Cameras() {
   static std::vector<Camera*> cameras;
@@ -52,38 +55,103 @@ std::vector<SceneObject*> ListeningObjects() {
 
 // Drawing order: opaque queues first, front to back within a queue; then transparent ones by
 // sorting layer, order in layer, queue and back to front. Equal items keep collection order.
-void SortDraws(const std::vector<DrawItem>& items, std::vector<const DrawItem*>& order) {
-  struct Key {
-    int sortingLayer;
-    int sortingOrder;
-    int queue;
-    float distance;
-    uint32_t index;
-  };
-  thread_local std::vector<Key> keys;
-  keys.clear();
-  keys.reserve(items.size());
-  for (uint32_t i = 0; i < items.size(); ++i) {
-    const DrawItem& d = items[i];
-    bool transparent = d.queue > kTransparentQueue;
-    // Opaque items ignore sorting layers and sort by nearest first.
-    keys.push_back({transparent ? d.sortingLayer : INT_MIN, transparent ? d.sortingOrder : 0, d.queue,
-                    transparent ? -d.distance : d.distance, i});
-  }
-  auto opaqueEnd = std::partition(keys.begin(), keys.end(), [](const Key& k) { return k.sortingLayer == INT_MIN; });
-  auto before = [](const Key& a, const Key& b) {
-    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-    if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.distance != b.distance) return a.distance < b.distance;
-    return a.index < b.index;
-  };
-  std::sort(keys.begin(), opaqueEnd, before);
-  std::sort(opaqueEnd, keys.end(), before);
-  order.clear();
-  order.reserve(keys.size());
-  for (const Key& k : keys) order.push_back(&items[k.index]);
+//
+// Scenes have few distinct (layer, order, queue) groups, so each item gets a 64-bit key of its
+// group's rank and its distance, and a stable radix sort orders thousands of sprites in a few
+// passes over the bytes that differ.
+struct DrawGroup {
+  int transparent, sortingLayer, sortingOrder, queue;
+  auto operator<=>(const DrawGroup&) const = default;
+};
+
+uint32_t SortableBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return (u & 0x80000000u) ? ~u : u | 0x80000000u;
 }
+
+struct SortScratch {
+  std::vector<DrawGroup> groups;
+  std::vector<uint32_t> groupOf, byGroup, rank, indices, indicesTmp;
+  std::vector<uint64_t> keys, keysTmp;
+  std::vector<float> distances;
+};
+
+void RadixSort(std::vector<uint64_t>& keys, std::vector<uint32_t>& order, std::vector<uint64_t>& keyTmp,
+               std::vector<uint32_t>& orderTmp) {
+  uint64_t all = ~uint64_t{0}, any = 0;
+  for (uint64_t k : keys) {
+    all &= k;
+    any |= k;
+  }
+  keyTmp.resize(keys.size());
+  orderTmp.resize(order.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((all ^ any) >> shift & 0xFF) == 0) continue;  // every key has the same byte here
+    size_t count[257] = {};
+    for (uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (size_t i = 0; i < keys.size(); ++i) {
+      size_t to = count[(keys[i] >> shift) & 0xFF]++;
+      keyTmp[to] = keys[i];
+      orderTmp[to] = order[i];
+    }
+    keys.swap(keyTmp);
+    order.swap(orderTmp);
+  }
+}
+
+// Keys are taken as items are collected, while they are still in the cache.
+class DrawSorter {
+ public:
+  void Begin() {
+    s_.groups.clear();
+    s_.groupOf.clear();
+    s_.distances.clear();
+    last_ = 0;
+  }
+
+  void Add(const DrawItem& d) {
+    bool transparent = d.queue > kTransparentQueue;
+    // Opaque items ignore sorting layers.
+    DrawGroup g{transparent, transparent ? d.sortingLayer : 0, transparent ? d.sortingOrder : 0, d.queue};
+    auto& groups = s_.groups;
+    if (last_ >= groups.size() || groups[last_] != g) {
+      last_ = static_cast<size_t>(std::find(groups.begin(), groups.end(), g) - groups.begin());
+      if (last_ == groups.size()) groups.push_back(g);
+    }
+    s_.groupOf.push_back(static_cast<uint32_t>(last_));
+    s_.distances.push_back(transparent ? -d.distance : d.distance);
+  }
+
+  void Sort(const std::vector<DrawItem>& items, std::vector<const DrawItem*>& order) {
+    auto& [groups, groupOf, byGroup, rank, indices, indicesTmp, keys, keysTmp, distances] = s_;
+    byGroup.resize(groups.size());
+    rank.resize(groups.size());
+    for (uint32_t g = 0; g < groups.size(); ++g) byGroup[g] = g;
+    std::sort(byGroup.begin(), byGroup.end(), [&](uint32_t a, uint32_t b) { return groups[a] < groups[b]; });
+    for (uint32_t r = 0; r < byGroup.size(); ++r) rank[byGroup[r]] = r;
+    keys.resize(groupOf.size());
+    indices.resize(groupOf.size());
+    for (size_t i = 0; i < groupOf.size(); ++i) {
+      keys[i] = static_cast<uint64_t>(rank[groupOf[i]]) << 32 | SortableBits(distances[i]);
+      indices[i] = static_cast<uint32_t>(i);
+    }
+    RadixSort(keys, indices, keysTmp, indicesTmp);
+    order.clear();
+    order.reserve(indices.size());
+    for (uint32_t i : indices) order.push_back(&items[i]);
+  }
+
+ private:
+  SortScratch& s_ = Scratch();
+  size_t last_ = 0;
+
+  static SortScratch& Scratch() {
+    static SortScratch scratch;
+    return scratch;
+  }
+};
 
 bool HasCallbacks(SceneObject* object) {
   bool any = false;
@@ -413,15 +481,19 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   std::vector<DrawItem>& items = scratchItems_;
   items.clear();
   items.reserve(visible.size());
+  DrawSorter sorter;
+  sorter.Begin();
   for (const Seen& v : visible) {
+    size_t first = items.size();
     // Callbacks may have moved or switched off any renderer.
     if (!callbacksRan)
       v.renderer->CollectDraws(*this, view, v.model, items);
     else if (v.renderer->isActiveAndEnabled())
       v.renderer->CollectDraws(*this, view, v.renderer->localToWorldMatrix(), items);
+    for (size_t i = first; i < items.size(); ++i) sorter.Add(items[i]);
   }
   std::vector<const DrawItem*>& order = scratchOrder_;
-  SortDraws(items, order);
+  sorter.Sort(items, order);
 
   std::vector<DrawVertex>& batch = scratchVertices_;
   for (size_t i = 0; i < order.size();) {
@@ -444,7 +516,7 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
       i = j;
       continue;
     }
-    if (item.material->SetPass(0, item.overrides.get())) {
+    if (item.material->SetPass(0, item.overrides)) {
       device.SetMatrices(item.model, view, projection);
       if (item.sprite)
         device.DrawDynamic(PrimitiveMode::Quads, item.quad);

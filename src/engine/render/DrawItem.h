@@ -29,8 +29,9 @@ struct DrawItem {
   // Meshes.
   const Mesh* mesh = nullptr;
   int submesh = 0;
-  // Overrides merged for this draw; null when there are none.
-  std::shared_ptr<MaterialPropertyBlock> overrides;
+  // Overrides merged for this draw, owned by the renderer and valid until its next collection;
+  // null when there are none. Items stay trivially destructible, so a frame's list clears at once.
+  const MaterialPropertyBlock* overrides = nullptr;
 };
 
 }  // namespace engine

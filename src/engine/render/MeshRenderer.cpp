@@ -38,8 +38,7 @@ void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view,
   const Mesh* mesh = MeshOf(*this);
   if (!mesh || sharedMaterials_.empty()) return;
   float distance = view.MultiplyPoint3x4(WorldBounds(model).center).z;
-  std::shared_ptr<MaterialPropertyBlock> overrides;
-  if (HasPropertyBlock()) overrides = std::make_shared<MaterialPropertyBlock>(userBlock_);
+  const MaterialPropertyBlock* overrides = HasPropertyBlock() ? &userBlock_ : nullptr;
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
     const Material* material =
         sharedMaterials_[std::min<size_t>(static_cast<size_t>(s), sharedMaterials_.size() - 1)].get();

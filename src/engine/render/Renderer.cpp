@@ -157,15 +157,16 @@ void Renderer::SetVisible(bool visible) {
     }
 }
 
-void Renderer::BeginVisibilityFrame() {
-  for (Renderer* r : all()) r->seenThisFrame_ = false;
-}
+void Renderer::BeginVisibilityFrame() { ++visibilityFrame_; }
 
 void Renderer::EndVisibilityFrame() {
   // Callbacks may disable renderers; their slots turn null and are skipped.
   const auto& slots = List().slots;
   for (size_t i = 0; i < slots.size(); ++i)
-    if (Renderer* r = slots[i]; r && r->visible_ != r->seenThisFrame_) r->SetVisible(r->seenThisFrame_);
+    if (Renderer* r = slots[i]) {
+      bool seen = r->seenFrame_ == visibilityFrame_;
+      if (r->visible_ != seen) r->SetVisible(seen);
+    }
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // overrides on top of the shared materials.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ class Renderer : public Component {
   }
 
   // Visibility bookkeeping of a frame: cameras mark what they drew, the frame's end sends events.
-  void MarkSeen() { seenThisFrame_ = true; }
+  void MarkSeen() { seenFrame_ = visibilityFrame_; }
   static void BeginVisibilityFrame();
   static void EndVisibilityFrame();
 
@@ -85,7 +86,8 @@ class Renderer : public Component {
   void Unlist();
   bool ownsFirstMaterial_ = false;
   bool visible_ = false;
-  bool seenThisFrame_ = false;
+  uint64_t seenFrame_ = 0;
+  static inline uint64_t visibilityFrame_ = 1;
   bool listed_ = false;
   size_t slot_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include <cmath>
+
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawItem.h"
@@ -40,15 +42,16 @@ Bounds SpriteRenderer::bounds() const { return WorldBounds(localToWorldMatrix())
 
 Bounds SpriteRenderer::WorldBounds(const Matrix4x4& m) const {
   if (!sprite_) return Bounds{m.MultiplyPoint({0, 0, 0}), {}};
-  Vector3 corners[4];
-  LocalCorners(corners);
-  Vector3 lo = m.MultiplyPoint3x4(corners[0]), hi = lo;
-  for (int i = 1; i < 4; ++i) {
-    Vector3 c = m.MultiplyPoint3x4(corners[i]);
-    lo = Vector3::Min(lo, c);
-    hi = Vector3::Max(hi, c);
-  }
-  return Bounds::FromMinMax(lo, hi);
+  // The box of the quad's corners: its centre moved, its half sizes through the matrix's magnitudes.
+  const Rect& r = sprite_->rect();
+  Vector2 pivot = sprite_->pivotPixels();
+  float ppu = sprite_->pixelsPerUnit();
+  float cx = (r.width * 0.5f - pivot.x) / ppu, cy = (r.height * 0.5f - pivot.y) / ppu;
+  float ex = r.width * 0.5f / ppu, ey = r.height * 0.5f / ppu;
+  Vector3 center = m.MultiplyPoint3x4({flipX ? -cx : cx, flipY ? -cy : cy, 0});
+  Vector3 extents{std::abs(m(0, 0)) * ex + std::abs(m(0, 1)) * ey, std::abs(m(1, 0)) * ex + std::abs(m(1, 1)) * ey,
+                  std::abs(m(2, 0)) * ex + std::abs(m(2, 1)) * ey};
+  return Bounds{center, extents};
 }
 
 void SpriteRenderer::CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) {
@@ -58,7 +61,7 @@ void SpriteRenderer::CollectDraws(const Camera& camera, const Matrix4x4& view, s
 void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, const Matrix4x4& model,
                                   std::vector<DrawItem>& out) {
   if (!sprite_ || !sprite_->texture()) return;
-  const Material* material = sharedMaterial().get();
+  const Material* material = sharedMaterials_.empty() ? nullptr : sharedMaterials_.front().get();
   if (!material) return;
   DrawItem& item = out.emplace_back();
   item.renderer = this;
@@ -83,8 +86,8 @@ void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& vie
   }
   if (own) {
     item.model = model;
-    item.overrides = std::make_shared<MaterialPropertyBlock>();
-    GetPropertyBlock(*item.overrides);
+    GetPropertyBlock(drawBlock_);
+    item.overrides = &drawBlock_;
   }
 }
 

@@ -37,6 +37,7 @@ class SpriteRenderer : public Renderer {
   void LocalCorners(Vector3 (&corners)[4]) const;
 
   std::shared_ptr<Sprite> sprite_;
+  MaterialPropertyBlock drawBlock_;  // what the last collected draw points at
 };
 
 }  // namespace engine
