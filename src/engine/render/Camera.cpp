@@ -418,7 +418,21 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   Matrix4x4 view = worldToCameraMatrix(), projection = projectionMatrix();
   Matrix4x4 viewProjection = projection * view;
 
-  // Cull, then tell the renderers' objects (they may render other cameras meanwhile).
+  // Cull, then tell the renderers' objects (they may render other cameras meanwhile) and collect
+  // the draws. Without any listener nothing can change in between, so culling collects at once.
+  std::vector<SceneObject*> listening = ListeningObjects();
+  bool collectWhileCulling = listening.empty();
+  std::vector<DrawItem>& items = scratchItems_;
+  DrawSorter sorter;
+  auto collect = [&](Renderer& r, const Matrix4x4& model) {
+    size_t first = items.size();
+    r.CollectDraws(*this, view, model, items);
+    for (size_t i = first; i < items.size(); ++i) sorter.Add(items[i]);
+  };
+  if (collectWhileCulling) {
+    items.clear();
+    sorter.Begin();
+  }
   // A camera rendered again from its own renderers' callbacks must not reuse the outer list.
   std::vector<Seen> nestedSeen;
   std::vector<Seen>& visible = collecting_ ? nestedSeen : scratchSeen_;
@@ -434,20 +448,20 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
     if (layer < 0 || layer > 31 || !(cullingMask & (1u << layer))) continue;
     Matrix4x4 model = r->localToWorldMatrix();
     if (!frustum.Intersects(r->WorldBounds(model))) continue;
-    visible.push_back({r, model});
     r->MarkSeen();
+    if (collectWhileCulling)
+      collect(*r, model);
+    else
+      visible.push_back({r, model});
   }
   bool callbacksRan = false;
-  std::vector<SceneObject*> listening = ListeningObjects();
-  if (!listening.empty())
-    for (const Seen& v : visible)
-      if (std::binary_search(listening.begin(), listening.end(), v.renderer->sceneObject()))
-        ForCallbacks(v.renderer->sceneObject(), [&](RenderCallbacks& c) {
-          callbacksRan = true;
-          c.onWillRenderObject(*this);
-        });
+  for (const Seen& v : visible)
+    if (std::binary_search(listening.begin(), listening.end(), v.renderer->sceneObject()))
+      ForCallbacks(v.renderer->sceneObject(), [&](RenderCallbacks& c) {
+        callbacksRan = true;
+        c.onWillRenderObject(*this);
+      });
   ForCallbacks(sceneObject(), [&](RenderCallbacks& c) { c.onPreRender(*this); });
-
   collecting_ = outerCollecting;
   if (!device.BindTarget(target)) return;
   int vx = static_cast<int>(viewport.x), vy = static_cast<int>(viewport.y);
@@ -478,19 +492,16 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   }
 
   // Items stay where they were collected; the sort moves pointers.
-  std::vector<DrawItem>& items = scratchItems_;
-  items.clear();
-  items.reserve(visible.size());
-  DrawSorter sorter;
-  sorter.Begin();
-  for (const Seen& v : visible) {
-    size_t first = items.size();
-    // Callbacks may have moved or switched off any renderer.
-    if (!callbacksRan)
-      v.renderer->CollectDraws(*this, view, v.model, items);
-    else if (v.renderer->isActiveAndEnabled())
-      v.renderer->CollectDraws(*this, view, v.renderer->localToWorldMatrix(), items);
-    for (size_t i = first; i < items.size(); ++i) sorter.Add(items[i]);
+  if (!collectWhileCulling) {
+    items.clear();
+    sorter.Begin();
+    for (const Seen& v : visible) {
+      // Callbacks may have moved or switched off any renderer.
+      if (!callbacksRan)
+        collect(*v.renderer, v.model);
+      else if (v.renderer->isActiveAndEnabled())
+        collect(*v.renderer, v.renderer->localToWorldMatrix());
+    }
   }
   std::vector<const DrawItem*>& order = scratchOrder_;
   sorter.Sort(items, order);
