@@ -422,15 +422,16 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   // the draws. Without any listener nothing can change in between, so culling collects at once.
   std::vector<SceneObject*> listening = ListeningObjects();
   bool collectWhileCulling = listening.empty();
-  std::vector<DrawItem>& items = scratchItems_;
+  DrawList& list = scratchList_;
+  std::vector<DrawItem>& items = list.items;
   DrawSorter sorter;
   auto collect = [&](Renderer& r, const Matrix4x4& model) {
     size_t first = items.size();
-    r.CollectDraws(*this, view, model, items);
+    r.CollectDraws(*this, view, model, list);
     for (size_t i = first; i < items.size(); ++i) sorter.Add(items[i]);
   };
   if (collectWhileCulling) {
-    items.clear();
+    list.Clear();
     sorter.Begin();
   }
   // A camera rendered again from its own renderers' callbacks must not reuse the outer list.
@@ -493,7 +494,7 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
 
   // Items stay where they were collected; the sort moves pointers.
   if (!collectWhileCulling) {
-    items.clear();
+    list.Clear();
     sorter.Begin();
     for (const Seen& v : visible) {
       // Callbacks may have moved or switched off any renderer.
@@ -506,23 +507,28 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   std::vector<const DrawItem*>& order = scratchOrder_;
   sorter.Sort(items, order);
 
-  std::vector<DrawVertex>& batch = scratchVertices_;
+  std::vector<uint32_t>& batch = scratchIndices_;
+  bool uploaded = false;
   for (size_t i = 0; i < order.size();) {
     const DrawItem& item = *order[i];
     if (item.sprite && !item.overrides) {
-      // Neighbours with the same material and texture go in one draw.
+      // Neighbours with the same material and texture go in one draw of the uploaded vertices.
+      if (!uploaded) device.UploadBatchVertices(list.vertices);
+      uploaded = true;
       batch.clear();
       size_t j = i;
       for (; j < order.size() && order[j]->sprite && !order[j]->overrides &&
              order[j]->material == item.material && order[j]->texture == item.texture;
-           ++j)
-        batch.insert(batch.end(), std::begin(order[j]->quad), std::end(order[j]->quad));
+           ++j) {
+        uint32_t b = order[j]->firstVertex;
+        batch.insert(batch.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+      }
       MaterialPropertyBlock block;
       block.SetTexture(Material::kMainTexture, std::shared_ptr<Texture>(std::shared_ptr<Texture>(),
                                                                         const_cast<Texture*>(item.texture)));
       if (item.material->SetPass(0, &block)) {
         device.SetMatrices(Matrix4x4::identity, view, projection);
-        device.DrawDynamic(PrimitiveMode::Quads, batch);
+        device.DrawBatch(batch);
       }
       i = j;
       continue;
@@ -530,7 +536,7 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
     if (item.material->SetPass(0, item.overrides)) {
       device.SetMatrices(item.model, view, projection);
       if (item.sprite)
-        device.DrawDynamic(PrimitiveMode::Quads, item.quad);
+        device.DrawDynamic(PrimitiveMode::Quads, std::span(list.vertices).subspan(item.firstVertex, 4));
       else
         device.DrawMesh(*item.mesh, item.submesh);
     }

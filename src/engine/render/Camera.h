@@ -115,9 +115,9 @@ class Camera : public Component {
   // Reused between renders (a nested render uses its own camera's).
   std::vector<Seen> scratchSeen_;
   bool collecting_ = false;
-  std::vector<DrawItem> scratchItems_;
+  DrawList scratchList_;
   std::vector<const DrawItem*> scratchOrder_;
-  std::vector<DrawVertex> scratchVertices_;
+  std::vector<uint32_t> scratchIndices_;
   std::optional<float> aspect_;
   std::optional<Matrix4x4> view_;
   std::optional<Matrix4x4> projection_;

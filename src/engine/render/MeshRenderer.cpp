@@ -29,12 +29,8 @@ Bounds MeshRenderer::WorldBounds(const Matrix4x4& m) const {
   return b;
 }
 
-void MeshRenderer::CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) {
-  CollectDraws(camera, view, localToWorldMatrix(), out);
-}
-
 void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, const Matrix4x4& model,
-                                std::vector<DrawItem>& out) {
+                                DrawList& out) {
   const Mesh* mesh = MeshOf(*this);
   if (!mesh || sharedMaterials_.empty()) return;
   float distance = view.MultiplyPoint3x4(WorldBounds(model).center).z;
@@ -54,7 +50,7 @@ void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view,
     item.mesh = mesh;
     item.submesh = s;
     item.overrides = overrides;
-    out.push_back(std::move(item));
+    out.items.push_back(item);
   }
 }
 

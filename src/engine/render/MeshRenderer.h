@@ -10,9 +10,8 @@ class MeshRenderer : public Renderer {
  public:
   Bounds bounds() const override;
   Bounds WorldBounds(const Matrix4x4& localToWorld) const override;
-  void CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) override;
   void CollectDraws(const Camera& camera, const Matrix4x4& view, const Matrix4x4& localToWorld,
-                    std::vector<DrawItem>& out) override;
+                    DrawList& out) override;
   std::string typeName() const override { return "MeshRenderer"; }
 };
 

@@ -16,7 +16,7 @@
 namespace engine {
 
 class Camera;
-struct DrawItem;
+struct DrawList;
 
 class Renderer : public Component {
  public:
@@ -57,12 +57,10 @@ class Renderer : public Component {
   virtual Bounds WorldBounds(const Matrix4x4& /*localToWorld*/) const { return bounds(); }
   Matrix4x4 localToWorldMatrix() const;
 
-  // The renderer's draws for `camera` (called after culling).
-  virtual void CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) = 0;
-  virtual void CollectDraws(const Camera& camera, const Matrix4x4& view, const Matrix4x4& /*localToWorld*/,
-                            std::vector<DrawItem>& out) {
-    CollectDraws(camera, view, out);
-  }
+  // The renderer's draws for `camera` (called after culling), with the object's local-to-world
+  // matrix at hand.
+  virtual void CollectDraws(const Camera& camera, const Matrix4x4& view, const Matrix4x4& localToWorld,
+                            DrawList& out) = 0;
 
   // Visibility bookkeeping of a frame: cameras mark what they drew, the frame's end sends events.
   void MarkSeen() { seenFrame_ = visibilityFrame_; }

@@ -54,16 +54,12 @@ Bounds SpriteRenderer::WorldBounds(const Matrix4x4& m) const {
   return Bounds{center, extents};
 }
 
-void SpriteRenderer::CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) {
-  CollectDraws(camera, view, localToWorldMatrix(), out);
-}
-
 void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, const Matrix4x4& model,
-                                  std::vector<DrawItem>& out) {
+                                  DrawList& out) {
   if (!sprite_ || !sprite_->texture()) return;
   const Material* material = sharedMaterials_.empty() ? nullptr : sharedMaterials_.front().get();
   if (!material) return;
-  DrawItem& item = out.emplace_back();
+  DrawItem item;
   item.renderer = this;
   item.material = material;
   item.queue = material->renderQueue();
@@ -71,6 +67,7 @@ void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& vie
   item.sortingOrder = sortingOrder;
   item.sprite = true;
   item.texture = sprite_->texture().get();
+  item.firstVertex = static_cast<uint32_t>(out.vertices.size());
   item.distance = view.MultiplyPoint3x4(model.MultiplyPoint3x4({0, 0, 0})).z;
   Vector3 corners[4];
   LocalCorners(corners);
@@ -79,16 +76,14 @@ void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& vie
   // Sprites with overrides keep their own model matrix (shaders may work in object space);
   // the others go to world space so that neighbours batch.
   bool own = HasPropertyBlock();
-  for (int i = 0; i < 4; ++i) {
-    item.quad[i].position = own ? corners[i] : model.MultiplyPoint3x4(corners[i]);
-    item.quad[i].uv = uvs[i];
-    item.quad[i].color = color;
-  }
+  for (int i = 0; i < 4; ++i)
+    out.vertices.push_back({own ? corners[i] : model.MultiplyPoint3x4(corners[i]), uvs[i], color});
   if (own) {
     item.model = model;
     GetPropertyBlock(drawBlock_);
     item.overrides = &drawBlock_;
   }
+  out.items.push_back(item);
 }
 
 }  // namespace engine

@@ -22,9 +22,8 @@ class SpriteRenderer : public Renderer {
 
   Bounds bounds() const override;
   Bounds WorldBounds(const Matrix4x4& localToWorld) const override;
-  void CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) override;
   void CollectDraws(const Camera& camera, const Matrix4x4& view, const Matrix4x4& localToWorld,
-                    std::vector<DrawItem>& out) override;
+                    DrawList& out) override;
   std::string typeName() const override { return "SpriteRenderer"; }
 
   static std::shared_ptr<Material> DefaultMaterial();
