@@ -65,6 +65,7 @@ void Renderer::onDisable() {
 void Renderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
   sharedMaterials_ = std::move(materials);
   ownsFirstMaterial_ = false;
+  MaterialsChanged();
 }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
@@ -75,6 +76,7 @@ void Renderer::setSharedMaterial(std::shared_ptr<Material> material) {
   if (sharedMaterials_.empty()) sharedMaterials_.resize(1);
   sharedMaterials_.front() = std::move(material);
   ownsFirstMaterial_ = false;
+  MaterialsChanged();
 }
 
 std::shared_ptr<Material> Renderer::material() {
@@ -84,6 +86,7 @@ std::shared_ptr<Material> Renderer::material() {
     copy->setName(sharedMaterials_.front()->name() + " (Instance)");
     sharedMaterials_.front() = std::move(copy);
     ownsFirstMaterial_ = true;
+    MaterialsChanged();
   }
   return sharedMaterials_.front();
 }

@@ -75,13 +75,19 @@ class Renderer : public Component {
   bool wantsFrameHooks() const override { return false; }
   // What the renderer adds to its overrides (a sprite's texture).
   virtual void AddOwnProperties(MaterialPropertyBlock& /*block*/) const {}
+  // The first shared material without a trip to the list (drawing asks every frame).
+  const Material* firstMaterial() const { return firstMaterial_; }
 
+  // Changed only through the setters above, which keep firstMaterial_.
   std::vector<std::shared_ptr<Material>> sharedMaterials_;
   MaterialPropertyBlock userBlock_;
 
  private:
   void SetVisible(bool visible);
   void Unlist();
+  void MaterialsChanged() { firstMaterial_ = sharedMaterials_.empty() ? nullptr : sharedMaterials_.front().get(); }
+
+  const Material* firstMaterial_ = nullptr;
   bool ownsFirstMaterial_ = false;
   bool visible_ = false;
   uint64_t seenFrame_ = 0;
