@@ -534,7 +534,7 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
       continue;
     }
     if (item.material->SetPass(0, item.overrides)) {
-      device.SetMatrices(item.model, view, projection);
+      device.SetMatrices(list.models[item.model], view, projection);
       if (item.sprite)
         device.DrawDynamic(PrimitiveMode::Quads, std::span(list.vertices).subspan(item.firstVertex, 4));
       else

@@ -22,7 +22,7 @@ struct DrawItem {
   int sortingLayer = 0;  // drawing position of the sorting layer
   int sortingOrder = 0;
   float distance = 0;  // view-space depth of the renderer's centre
-  Matrix4x4 model = Matrix4x4::identity;
+  uint32_t model = 0;  // index into the list's models; 0 is the identity (world-space vertices)
   // Sprite quads: bottom left, top left, top right, bottom right at firstVertex of the list.
   bool sprite = false;
   const Texture* texture = nullptr;
@@ -40,10 +40,16 @@ struct DrawItem {
 struct DrawList {
   std::vector<DrawItem> items;
   std::vector<DrawVertex> vertices;
+  std::vector<Matrix4x4> models{Matrix4x4::identity};
 
   void Clear() {
     items.clear();
     vertices.clear();
+    models.resize(1);
+  }
+  uint32_t AddModel(const Matrix4x4& m) {
+    models.push_back(m);
+    return static_cast<uint32_t>(models.size() - 1);
   }
 };
 

@@ -35,6 +35,7 @@ void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view,
   if (!mesh || sharedMaterials_.empty()) return;
   float distance = view.MultiplyPoint3x4(WorldBounds(model).center).z;
   const MaterialPropertyBlock* overrides = HasPropertyBlock() ? &userBlock_ : nullptr;
+  uint32_t modelIndex = out.AddModel(model);
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
     const Material* material =
         sharedMaterials_[std::min<size_t>(static_cast<size_t>(s), sharedMaterials_.size() - 1)].get();
@@ -46,7 +47,7 @@ void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view,
     item.sortingLayer = SortingLayer::GetLayerValueFromID(sortingLayerID);
     item.sortingOrder = sortingOrder;
     item.distance = distance;
-    item.model = model;
+    item.model = modelIndex;
     item.mesh = mesh;
     item.submesh = s;
     item.overrides = overrides;

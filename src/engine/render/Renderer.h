@@ -51,7 +51,7 @@ class Renderer : public Component {
   bool shadowCasting = false;
   bool receiveShadows = false;
 
-  bool isVisible() const { return visible_; }
+  bool isVisible() const;
   virtual Bounds bounds() const = 0;  // world space
   // The same with the object's local-to-world matrix already at hand (cameras work it out once).
   virtual Bounds WorldBounds(const Matrix4x4& /*localToWorld*/) const { return bounds(); }
@@ -63,7 +63,7 @@ class Renderer : public Component {
                             DrawList& out) = 0;
 
   // Visibility bookkeeping of a frame: cameras mark what they drew, the frame's end sends events.
-  void MarkSeen() { seenFrame_ = visibilityFrame_; }
+  void MarkSeen();
   static void BeginVisibilityFrame();
   static void EndVisibilityFrame();
 
@@ -89,9 +89,6 @@ class Renderer : public Component {
 
   const Material* firstMaterial_ = nullptr;
   bool ownsFirstMaterial_ = false;
-  bool visible_ = false;
-  uint64_t seenFrame_ = 0;
-  static inline uint64_t visibilityFrame_ = 1;
   bool listed_ = false;
   size_t slot_ = 0;
 };

@@ -97,7 +97,7 @@ void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& vie
   for (int i = 0; i < 4; ++i)
     out.vertices.push_back({own ? g->corners[i] : model.MultiplyPoint3x4(g->corners[i]), g->uvs[i], color});
   if (own) {
-    item.model = model;
+    item.model = out.AddModel(model);
     GetPropertyBlock(drawBlock_);
     item.overrides = &drawBlock_;
   }
