@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/TweenTypes.h"
 
 namespace engine {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 SceneObject* createObject(std::string name) { return SceneObject::Create(std::move(name)); }
 SceneObject* findObject(std::string name) { return SceneObject::Find(name); }
 void destroyObject(SceneObject* o) { Destroy(o); }
+void destroyObjectAfter(SceneObject* o, float seconds) { Destroy(o, seconds); }
 void keepObject(SceneObject* o) { KeepAcrossScenes(o); }
 Transform* objectTransform(SceneObject& o) { return o.transform(); }
 int sendMessage(SceneObject& o, std::string name, Value arg) { return o.SendMessage(name, arg); }
@@ -160,6 +162,8 @@ void RegisterEngineTypes(Registry& r) {
       .doc("An active object of a loaded scene by name or by path (\"Root/Child\"), or nil.")
       .staticMethod("Destroy", &destroyObject)
       .doc("Destroys the object and its children at the end of the frame.")
+      .staticMethod("Destroy", &destroyObjectAfter)
+      .doc("Destroys the object and its children after this many seconds of scaled time.")
       .staticMethod("KeepAcrossScenes", &keepObject)
       .doc("Keeps the (root) object alive through single scene loads.");
   r.cls<Component>("Engine.Component")
@@ -233,6 +237,7 @@ void RegisterEngineTypes(Registry& r) {
   registerScenes(r);
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
+  RegisterTweenTypes(r);
 }
 
 }  // namespace engine
