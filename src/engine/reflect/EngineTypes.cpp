@@ -2,6 +2,7 @@
 #include "engine/reflect/EngineTypes.h"
 
 #include "engine/Engine.h"
+#include "engine/reflect/GradientValue.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -238,6 +239,7 @@ void RegisterEngineTypes(Registry& r) {
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
   RegisterTweenTypes(r);
+  RegisterGradientTypes(r);
 }
 
 }  // namespace engine

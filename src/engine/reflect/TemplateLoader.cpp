@@ -206,6 +206,13 @@ Value TemplateLoader::JsonToValue(const json& j, const TypeDesc& type) {
     for (auto& e : j) list.push_back(JsonToValue(e, element));
     return list;
   }
+  // Objects become maps: map fields, and value types written as objects (a gradient's keys).
+  if (j.is_object()) {
+    ValueMap map;
+    TypeDesc element = type.kind == TypeKind::Map && type.element ? *type.element : TypeDesc{};
+    for (auto& [key, e] : j.items()) map.emplace(key, JsonToValue(e, element));
+    return map;
+  }
   return {};
 }
 
