@@ -174,6 +174,8 @@ std::shared_ptr<Tween> toNumber(std::function<float()> get, std::function<void(f
 }
 
 void registerEnums(Registry& r) {
+  static_assert(static_cast<int>(Ease::InOutBounce) == 30,
+                "the script names below follow the declaration order");
   r.enumeration<Ease>(
       "Engine.Ease",
       {{"Linear", 0},      {"InSine", 1},      {"OutSine", 2},       {"InOutSine", 3},  {"InQuad", 4},
