@@ -18,30 +18,45 @@ float nearestAngle(float from, float to) {
 TransformTween::TransformTween(Transform& transform, Property property, Vector3 end, float duration)
     : Tween(TweenTarget::Of(&transform), duration), transform_(&transform), property_(property), end_(end) {}
 
+TransformTween::TransformTween(Transform& transform, Property property, int axis, float end, float duration)
+    : Tween(TweenTarget::Of(&transform), duration),
+      transform_(&transform),
+      property_(property),
+      axis_(axis >= 0 && axis < 3 ? axis : -1) {
+  end_ = {end, end, end};
+}
+
+Vector3 TransformTween::current(const Transform& t) const {
+  switch (property_) {
+    case Property::LocalPosition:
+      return t.localPosition;
+    case Property::Position:
+      return t.position();
+    case Property::LocalScale:
+      return t.localScale;
+    case Property::LocalEulerAngles:
+      return t.localEulerAngles();
+  }
+  return {};
+}
+
 void TransformTween::Begin() {
   Transform* t = transform_.get();
   if (!t) return;
-  switch (property_) {
-    case Property::LocalPosition:
-      start_ = t->localPosition;
-      break;
-    case Property::Position:
-      start_ = t->position();
-      break;
-    case Property::LocalScale:
-      start_ = t->localScale;
-      break;
-    case Property::LocalEulerAngles:
-      start_ = t->localEulerAngles();
-      end_ = {nearestAngle(start_.x, end_.x), nearestAngle(start_.y, end_.y), nearestAngle(start_.z, end_.z)};
-      break;
-  }
+  start_ = current(*t);
+  if (property_ == Property::LocalEulerAngles)
+    end_ = {nearestAngle(start_.x, end_.x), nearestAngle(start_.y, end_.y), nearestAngle(start_.z, end_.z)};
 }
 
 void TransformTween::Apply(float eased) {
   Transform* t = transform_.get();
   if (!t) return;
   Vector3 v = start_ + (end_ - start_) * eased;
+  if (axis_ >= 0) {
+    float a = v[axis_];
+    v = current(*t);
+    v[axis_] = a;
+  }
   switch (property_) {
     case Property::LocalPosition:
       t->localPosition = v;

@@ -121,6 +121,10 @@ std::shared_ptr<Tween> doScaleUniform(Transform& t, float to, float d) { return 
 std::shared_ptr<Tween> doLocalRotate(Transform& t, Vector3 to, float d) {
   return Tweens::DOLocalRotate(t, to, d);
 }
+template <TransformTween::Property P, int Axis>
+std::shared_ptr<Tween> doAxis(Transform& t, float to, float d) {
+  return Tweens::DOAxis(t, P, Axis, to, d);
+}
 int doKillObject(Component& c, bool complete) { return Tweens::DOKill(&c, complete); }
 
 std::shared_ptr<Tween> doSpriteFade(SpriteRenderer& r, float alpha, float d) {
@@ -244,6 +248,24 @@ void registerTargets(Registry& r) {
       .doc("Tweens the local scale.")
       .method("DOScale", &doScaleUniform)
       .doc("Tweens the local scale to the same value on every axis.")
+      .method("DOMoveX", &doAxis<TransformTween::Property::Position, 0>)
+      .doc("Tweens x of the world position only.")
+      .method("DOMoveY", &doAxis<TransformTween::Property::Position, 1>)
+      .doc("Tweens y of the world position only.")
+      .method("DOMoveZ", &doAxis<TransformTween::Property::Position, 2>)
+      .doc("Tweens z of the world position only.")
+      .method("DOLocalMoveX", &doAxis<TransformTween::Property::LocalPosition, 0>)
+      .doc("Tweens x of the local position only.")
+      .method("DOLocalMoveY", &doAxis<TransformTween::Property::LocalPosition, 1>)
+      .doc("Tweens y of the local position only.")
+      .method("DOLocalMoveZ", &doAxis<TransformTween::Property::LocalPosition, 2>)
+      .doc("Tweens z of the local position only.")
+      .method("DOScaleX", &doAxis<TransformTween::Property::LocalScale, 0>)
+      .doc("Tweens x of the local scale only.")
+      .method("DOScaleY", &doAxis<TransformTween::Property::LocalScale, 1>)
+      .doc("Tweens y of the local scale only.")
+      .method("DOScaleZ", &doAxis<TransformTween::Property::LocalScale, 2>)
+      .doc("Tweens z of the local scale only.")
       .method("DOLocalRotate", &doLocalRotate)
       .doc("Tweens the local Euler angles, each the shorter way round.");
   r.cls<SpriteRenderer>("Engine.SpriteRenderer")

@@ -29,6 +29,11 @@ std::shared_ptr<Tween> Tweens::DOScale(Transform& transform, float to, float dur
   return DOScale(transform, Vector3{to, to, to}, duration);
 }
 
+std::shared_ptr<Tween> Tweens::DOAxis(Transform& transform, TransformTween::Property property, int axis,
+                                      float to, float duration) {
+  return TweenManager::Current().Start<TransformTween>(transform, property, axis, to, duration);
+}
+
 std::shared_ptr<Tween> Tweens::DOLocalRotate(Transform& transform, Vector3 to, float duration) {
   return transformTween(transform, TransformTween::Property::LocalEulerAngles, to, duration);
 }

@@ -30,6 +30,9 @@ class Tweens {
   static std::shared_ptr<Tween> DOLocalMove(Transform& transform, Vector3 to, float duration);
   static std::shared_ptr<Tween> DOScale(Transform& transform, Vector3 to, float duration);
   static std::shared_ptr<Tween> DOScale(Transform& transform, float to, float duration);
+  // One axis (0 x, 1 y, 2 z) of a position or the scale; the others stay free for other tweens.
+  static std::shared_ptr<Tween> DOAxis(Transform& transform, TransformTween::Property property, int axis,
+                                       float to, float duration);
   // Euler angles in degrees; each angle turns the shorter way.
   static std::shared_ptr<Tween> DOLocalRotate(Transform& transform, Vector3 to, float duration);
 

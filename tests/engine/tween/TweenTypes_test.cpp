@@ -53,10 +53,12 @@ TEST_F(TweenTypesTest, ChainedSettingsAndCallbacksFromAScript) {
       :SetLoops(2, Engine.LoopType.Yoyo):OnUpdate(function() updates = updates + 1 end)
       :OnComplete(function() done = done + 1 end)
     mover:DOScale(2, 1)
+    mover:DOLocalMoveY(-3, 1)
     sprite:DOFade(0, 1):SetUpdate(true)
   )");
   play(1);
   EXPECT_NEAR(object->transform()->localPosition.x, 5, 1e-4f);
+  EXPECT_FLOAT_EQ(object->transform()->localPosition.y, -3);
   EXPECT_EQ(eval("tween:IsPlaying()"), Value(true));
   EXPECT_FLOAT_EQ(sprite->color.a, 0);
   EXPECT_EQ(object->transform()->localScale, (Vector3{2, 2, 2}));

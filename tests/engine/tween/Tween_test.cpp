@@ -228,6 +228,19 @@ TEST_F(TweenTest, WorldPositionAndColoursReachTheirEnds) {
   EXPECT_FLOAT_EQ(material->GetColor("_Tint").a, 0.5f);
 }
 
+TEST_F(TweenTest, SingleAxisTweensLeaveTheOtherAxesToOthers) {
+  using P = TransformTween::Property;
+  transform_->localPosition = {1, 2, 3};
+  Tweens::DOAxis(*transform_, P::LocalPosition, 0, 5, 1)->SetEase(Ease::Linear);
+  Tweens::DOAxis(*transform_, P::LocalPosition, 1, 10, 0.5f)->SetEase(Ease::Linear);
+  Tweens::DOAxis(*transform_, P::LocalScale, 2, 4, 1);
+  play(0.25f);
+  EXPECT_EQ(transform_->localPosition, (Vector3{2, 6, 3}));
+  play(0.75f);
+  EXPECT_EQ(transform_->localPosition, (Vector3{5, 10, 3}));
+  EXPECT_EQ(transform_->localScale, (Vector3{1, 1, 4}));
+}
+
 TEST_F(TweenTest, CallbacksMayStartAndKillTweensDuringThePass) {
   std::vector<std::string> order;
   auto first = moveX(10, 0.5f);
