@@ -157,6 +157,14 @@ TEST_F(TweenTest, ATweenOfADestroyedTargetEndsWithoutTouchingIt) {
   EXPECT_EQ(kills, 1);
   EXPECT_FALSE(materialTween->isActive());
   EXPECT_EQ(engine().tweens().activeCount(), 0u);
+
+  // Completing one whose target is gone runs the callback and writes nothing.
+  SceneObject* other = SceneObject::Create("Other");
+  auto orphan = Tweens::DOScale(*other->transform(), 2, 1);
+  orphan->OnComplete([&] { ++completions; });
+  DestroyImmediate(other);
+  orphan->Complete();
+  EXPECT_EQ(completions, 1);
 }
 
 TEST_F(TweenTest, ZeroOrNegativeDurationJumpsToTheEndAtTheFirstUpdate) {
