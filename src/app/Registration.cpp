@@ -3,6 +3,7 @@
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "platform/PlatformTypes.h"
+#include "play/PlayTypes.h"
 #include "resources/Util.h"
 #include "shell/ShellTypes.h"
 #include "luabind/LuaBindTypes.h"
@@ -23,6 +24,7 @@ void RegisterAllTypes() {
   luabind::RegisterLuaBindTypes(r);
   sprout::RegisterLuaHostTypes(r);
   sprout::RegisterUpdateTypes(r);
+  sprout::RegisterPlayTypes(r);
 }
 
 }  // namespace app

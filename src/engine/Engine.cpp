@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 namespace {
@@ -58,6 +59,7 @@ Engine::Engine(std::unique_ptr<Clock> clock)
 }
 
 Engine::~Engine() {
+  tweens_.reset();
   tasks_.StopAll();
   scenes_.DestroyAll();
   flushDestroyed();
@@ -71,6 +73,11 @@ Engine* Engine::Current() { return g_current; }
 const std::shared_ptr<TransferThread>& Engine::transfers() {
   if (!transfers_) transfers_ = std::make_shared<TransferThread>();
   return transfers_;
+}
+
+TweenManager& Engine::tweens() {
+  if (!tweens_) tweens_ = std::make_unique<TweenManager>(*this);
+  return *tweens_;
 }
 
 Engine& Engine::Require() {

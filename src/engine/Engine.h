@@ -23,6 +23,7 @@ namespace engine {
 class Component;
 class SceneObject;
 class TransferThread;
+class TweenManager;
 
 // Points of a frame where other runtime systems (input, tweens, rendering, physics) plug in.
 enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame };
@@ -67,6 +68,8 @@ class Engine {
   // Started on first use. Requests hold it weakly: one outliving the engine finds it gone.
   const std::shared_ptr<TransferThread>& transfers();
   SceneManager& scenes() { return scenes_; }
+  // Made on first use; runs in the after-update phase.
+  TweenManager& tweens();
   Application& application() { return application_; }
 
   // Application state changes reach every active component's focus and pause hooks.
@@ -108,6 +111,7 @@ class Engine {
   TaskScheduler tasks_;
   SceneManager scenes_;
   std::shared_ptr<TransferThread> transfers_;
+  std::unique_ptr<TweenManager> tweens_;
 
   // By HookList. Null slots are compacted at the end of the frame.
   std::vector<Component*> hookLists_[kHookListCount];

@@ -4,6 +4,7 @@
 #include "engine/anim/AnimTypes.h"
 
 #include "engine/Engine.h"
+#include "engine/reflect/GradientValue.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/TweenTypes.h"
 
 namespace engine {
 namespace {
@@ -20,6 +22,7 @@ namespace {
 SceneObject* createObject(std::string name) { return SceneObject::Create(std::move(name)); }
 SceneObject* findObject(std::string name) { return SceneObject::Find(name); }
 void destroyObject(SceneObject* o) { Destroy(o); }
+void destroyObjectAfter(SceneObject* o, float seconds) { Destroy(o, seconds); }
 void keepObject(SceneObject* o) { KeepAcrossScenes(o); }
 Transform* objectTransform(SceneObject& o) { return o.transform(); }
 int sendMessage(SceneObject& o, std::string name, Value arg) { return o.SendMessage(name, arg); }
@@ -162,6 +165,8 @@ void RegisterEngineTypes(Registry& r) {
       .doc("An active object of a loaded scene by name or by path (\"Root/Child\"), or nil.")
       .staticMethod("Destroy", &destroyObject)
       .doc("Destroys the object and its children at the end of the frame.")
+      .staticMethod("Destroy", &destroyObjectAfter)
+      .doc("Destroys the object and its children after this many seconds of scaled time.")
       .staticMethod("KeepAcrossScenes", &keepObject)
       .doc("Keeps the (root) object alive through single scene loads.");
   r.cls<Component>("Engine.Component")
@@ -236,6 +241,8 @@ void RegisterEngineTypes(Registry& r) {
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
   RegisterAnimTypes(r);
+  RegisterTweenTypes(r);
+  RegisterGradientTypes(r);
 }
 
 }  // namespace engine
