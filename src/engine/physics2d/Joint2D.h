@@ -66,7 +66,7 @@ class Joint2D : public Component {
   bool hasConnectedBody_ = false;
   Vector2 anchor_;
   Vector2 connectedAnchor_;
-  bool autoConfigureConnectedAnchor_ = true;
+  bool autoConfigureConnectedAnchor_ = false;
   bool enableCollision_ = false;
   float breakForce_ = std::numeric_limits<float>::infinity();
   float breakTorque_ = std::numeric_limits<float>::infinity();

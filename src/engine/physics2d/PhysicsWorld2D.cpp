@@ -68,15 +68,18 @@ void Guarded(const char* what, Component* receiver, const std::function<void()>&
   }
 }
 
+// Depth is the z of a point query or the distance along a ray; ties go to the nearer z, the
+// higher sorting layer and order, then the later collider.
 struct FrontKey {
   Collider2D* collider;
   float depth;
+  float z;
   int layer;
   int order;
 };
 
 FrontKey KeyOf(Collider2D* c, float depth) {
-  FrontKey k{c, depth, 0, 0};
+  FrontKey k{c, depth, c->transform()->position().z, 0, 0};
   if (auto* r = c->sceneObject()->GetComponent<Renderer>()) {
     k.layer = SortingLayer::GetLayerValueFromID(r->sortingLayerID);
     k.order = r->sortingOrder;
@@ -86,6 +89,7 @@ FrontKey KeyOf(Collider2D* c, float depth) {
 
 bool FrontFirst(const FrontKey& a, const FrontKey& b) {
   if (a.depth != b.depth) return a.depth < b.depth;
+  if (a.z != b.z) return a.z < b.z;
   if (a.layer != b.layer) return a.layer > b.layer;
   if (a.order != b.order) return a.order > b.order;
   return a.collider->serial() > b.collider->serial();
