@@ -387,12 +387,12 @@ void PhysicsWorld2D::Sync() {
 }
 
 void PhysicsWorld2D::purgeDeparted() {
-  for (Joint2D* j : std::vector<Joint2D*>(joints_))
-    if (Departed(j)) remove(j);
-  for (Collider2D* c : std::vector<Collider2D*>(colliders_))
-    if (Departed(c)) remove(c);
-  for (Rigidbody2D* b : std::vector<Rigidbody2D*>(bodies_))
-    if (Departed(b)) remove(b);
+  for (std::size_t i = 0; i < joints_.size();)
+    if (Departed(joints_[i])) remove(joints_[i]); else ++i;
+  for (std::size_t i = 0; i < colliders_.size();)
+    if (Departed(colliders_[i])) remove(colliders_[i]); else ++i;
+  for (std::size_t i = 0; i < bodies_.size();)
+    if (Departed(bodies_[i])) remove(bodies_[i]); else ++i;
 }
 
 void PhysicsWorld2D::createBody(Rigidbody2D* b) {
