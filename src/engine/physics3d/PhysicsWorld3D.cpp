@@ -322,6 +322,7 @@ void PhysicsWorld3D::syncBodies() {
     // A kinematic body sweeps from where it was (Bullet derives its velocity); others jump.
     if (!b->isKinematic_) b->body_->setInterpolationWorldTransform(b->body_->getWorldTransform());
     b->body_->activate(true);
+    bullet_->world.updateSingleAabb(b->body_.get());
   }
 }
 

@@ -59,7 +59,7 @@ void Rigidbody::setVelocity(Vector3 velocity) {
   if (!Finite(velocity)) return;
   velocity_ = velocity;
   if (body_) {
-    body_->setLinearVelocity(Bt(velocity));
+    body_->setLinearVelocity(Bt(velocity) * body_->getLinearFactor());
     body_->activate(true);
   }
 }
@@ -70,7 +70,7 @@ void Rigidbody::setAngularVelocity(Vector3 velocity) {
   if (!Finite(velocity)) return;
   angularVelocity_ = velocity;
   if (body_) {
-    body_->setAngularVelocity(Bt(velocity));
+    body_->setAngularVelocity(Bt(velocity) * body_->getAngularFactor());
     body_->activate(true);
   }
 }
@@ -180,6 +180,8 @@ void Rigidbody::applySettings() {
   body_->setAngularFactor(
       {constraints_ & 16 ? 0.0f : 1.0f, constraints_ & 32 ? 0.0f : 1.0f, constraints_ & 64 ? 0.0f : 1.0f});
   body_->updateInertiaTensor();
+  body_->setLinearVelocity(body_->getLinearVelocity() * body_->getLinearFactor());
+  body_->setAngularVelocity(body_->getAngularVelocity() * body_->getAngularFactor());
   if (world) {
     world->addRigidBody(body_.get());
     body_->setGravity(useGravity_ ? world->getGravity() : btVector3(0, 0, 0));
