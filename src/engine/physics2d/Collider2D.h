@@ -70,6 +70,11 @@ class Collider2D : public Component {
   bool inWorld_ = false;
   bool dirty_ = true;
   std::uint64_t bodiesVersionSeen_ = 0;
+  // Whether a component of the object (or the body's) takes events, and the component lists it was
+  // found for: their sizes and last components' ids change whenever a component comes or goes.
+  bool hasListeners_ = false;
+  std::size_t listenersSizes_[2] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
+  ObjectId listenersLast_[2];
   std::string shapeError_;
   std::vector<b2Fixture*> fixtures_;
   b2Body* ownBody_ = nullptr;     // the static body of a collider without a rigid body

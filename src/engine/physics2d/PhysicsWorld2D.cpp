@@ -228,8 +228,8 @@ class FixtureBuilder final : public ShapeBuilder2D {
 
 }  // namespace
 
-// Box2D's callbacks: the layer matrix decides which colliders may touch, and the velocities at the
-// moment a contact begins are kept for the enter event (after the step they are already resolved).
+// Box2D's callbacks: the layer matrix decides which colliders may touch; touching contacts report
+// their beginning and end.
 struct PhysicsWorld2D::Contacts : b2ContactFilter, b2ContactListener {
   explicit Contacts(PhysicsWorld2D& world) : world(world) {}
 
@@ -237,13 +237,10 @@ struct PhysicsWorld2D::Contacts : b2ContactFilter, b2ContactListener {
     if (!b2ContactFilter::ShouldCollide(a, b)) return false;
     return world.LayersCollide(ColliderOf(a)->sceneObject()->layer, ColliderOf(b)->sceneObject()->layer);
   }
-  void BeginContact(b2Contact* contact) override {
-    begun[contact] = {contact->GetFixtureA()->GetBody()->GetLinearVelocity(),
-                      contact->GetFixtureB()->GetBody()->GetLinearVelocity()};
-  }
+  void BeginContact(b2Contact* contact) override { world.contactBegan(contact); }
+  void EndContact(b2Contact* contact) override { world.contactEnded(contact); }
 
   PhysicsWorld2D& world;
-  std::unordered_map<b2Contact*, std::pair<b2Vec2, b2Vec2>> begun;
 };
 
 // Two colliders in touch. `a` is the one created first, so a pair has one entry however Box2D
@@ -580,8 +577,16 @@ void PhysicsWorld2D::writeBack() {
     t->setPosition({p.x, p.y, old.z});
     if (!b->freezeRotation_) {
       Quaternion q = t->rotation();
-      float delta = (b->body_->GetAngle() - AngleOf(q)) * kDegreesPerRadian;
-      if (std::abs(delta) > 1e-6f) t->setRotation(Quaternion::AngleAxis(delta, Vector3::forward) * q);
+      const b2Rot& r = b->body_->GetTransform().q;
+      if (q.x == 0 && q.y == 0) {
+        // A pure turn about z: the half angle straight from Box2D's sine and cosine.
+        float half = std::sqrt(std::max(0.0f, (1 + r.c) * 0.5f));
+        float halfSin = std::copysign(std::sqrt(std::max(0.0f, (1 - r.c) * 0.5f)), r.s);
+        t->setRotation(Quaternion{0, 0, halfSin, half});
+      } else {
+        float delta = (b->body_->GetAngle() - AngleOf(q)) * kDegreesPerRadian;
+        if (std::abs(delta) > 1e-6f) t->setRotation(Quaternion::AngleAxis(delta, Vector3::forward) * q);
+      }
     }
     b->lastPosition_ = t->position();
     b->lastRotation_ = t->rotation();
@@ -611,7 +616,6 @@ void PhysicsWorld2D::Step(float dt) {
       b->body_->SetAwake(true);
     }
   }
-  contacts_->begun.clear();
   stepping_ = true;
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   for (auto& [b, v] : swept) {
@@ -654,47 +658,8 @@ void PhysicsWorld2D::forgetPairsOf(const Collider2D* c) {
 
 void PhysicsWorld2D::collectEvents() {
   for (auto& p : pairs_) {
-    p->touching = false;
-    p->entered = false;
-    p->contacts.clear();
-  }
-  for (b2Contact* contact = world_->GetContactList(); contact; contact = contact->GetNext()) {
-    if (!contact->IsTouching() || !contact->IsEnabled()) continue;
-    Collider2D* a = ColliderOf(contact->GetFixtureA());
-    Collider2D* b = ColliderOf(contact->GetFixtureB());
-    if (a == b) continue;
-    bool swapped = a->serial() > b->serial();
-    if (swapped) std::swap(a, b);
-    std::uint64_t key = (a->serial() << 32) ^ b->serial();
-    auto found = pairIndex_.find(key);
-    Pair* pair;
-    if (found == pairIndex_.end()) {
-      auto fresh = std::make_unique<Pair>();
-      pair = fresh.get();
-      pair->a = a;
-      pair->b = b;
-      pair->idA = a->id();
-      pair->idB = b->id();
-      pair->trigger = a->isTrigger() || b->isTrigger();
-      pair->entered = true;
-      b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
-      b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
-      if (auto begun = contacts_->begun.find(contact); begun != contacts_->begun.end())
-        std::tie(va, vb) = begun->second;
-      if (swapped) std::swap(va, vb);
-      pair->velocityA = V2(va);
-      pair->velocityB = V2(vb);
-      pairIndex_.emplace(key, pair);
-      pairs_.push_back(std::move(fresh));
-    } else {
-      pair = found->second;
-    }
-    pair->touching = true;
-    pair->contacts.push_back(contact);
-  }
-
-  for (auto& p : pairs_) {
-    bool listening = !ReceiversOf(p->a).empty() || !ReceiversOf(p->b).empty();
+    p->touching = !p->contacts.empty();
+    bool listening = this->listening(p->a) || this->listening(p->b);
     if (!listening && p->touching) continue;
     Event e{p->entered ? EventKind::Enter : p->touching ? EventKind::Stay : EventKind::Exit};
     e.trigger = p->trigger;
@@ -708,6 +673,14 @@ void PhysicsWorld2D::collectEvents() {
       if (Rigidbody2D* body = p->b->body_; body && body->body_) e.velocityB = V2(body->body_->GetLinearVelocity());
     }
     if (!listening) continue;
+    if (p->entered && !p->touching) {
+      // Touched and parted within one step: both events.
+      Event exit = e;
+      exit.kind = EventKind::Exit;
+      events_.push_back(std::move(e));
+      events_.push_back(std::move(exit));
+      continue;
+    }
     for (b2Contact* contact : p->contacts) {
       b2WorldManifold m;
       contact->GetWorldManifold(&m);
@@ -719,10 +692,52 @@ void PhysicsWorld2D::collectEvents() {
     events_.push_back(std::move(e));
   }
   std::erase_if(pairs_, [&](const std::unique_ptr<Pair>& p) {
+    p->entered = false;
     if (p->touching) return false;
     pairIndex_.erase((p->a->serial() << 32) ^ p->b->serial());
     return true;
   });
+}
+
+// Box2D reports touching contacts beginning and ending (in a step, or when fixtures go); a pair of
+// colliders is in touch while it has one.
+void PhysicsWorld2D::contactBegan(b2Contact* contact) {
+  Collider2D* a = ColliderOf(contact->GetFixtureA());
+  Collider2D* b = ColliderOf(contact->GetFixtureB());
+  if (a == b) return;
+  bool swapped = a->serial() > b->serial();
+  if (swapped) std::swap(a, b);
+  std::uint64_t key = (a->serial() << 32) ^ b->serial();
+  Pair* pair;
+  if (auto found = pairIndex_.find(key); found != pairIndex_.end()) {
+    pair = found->second;
+  } else {
+    auto fresh = std::make_unique<Pair>();
+    pair = fresh.get();
+    pair->a = a;
+    pair->b = b;
+    pair->idA = a->id();
+    pair->idB = b->id();
+    pair->trigger = a->isTrigger() || b->isTrigger();
+    pair->entered = true;
+    // Velocities before the step resolves the contact.
+    b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
+    b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
+    if (swapped) std::swap(va, vb);
+    pair->velocityA = V2(va);
+    pair->velocityB = V2(vb);
+    pairIndex_.emplace(key, pair);
+    pairs_.push_back(std::move(fresh));
+  }
+  pair->contacts.push_back(contact);
+}
+
+void PhysicsWorld2D::contactEnded(b2Contact* contact) {
+  Collider2D* a = ColliderOf(contact->GetFixtureA());
+  Collider2D* b = ColliderOf(contact->GetFixtureB());
+  if (a->serial() > b->serial()) std::swap(a, b);
+  auto found = pairIndex_.find((a->serial() << 32) ^ b->serial());
+  if (found != pairIndex_.end()) std::erase(found->second->contacts, contact);
 }
 
 namespace {
@@ -802,6 +817,28 @@ void PhysicsWorld2D::dispatchEvents() {
         SendCollision(e.kind, *b, *a, e.velocityB, e.velocityA, e.contacts, true);
     }
   }
+}
+
+// Whether any component (enabled or not) would hear of the collider's contacts: looked up again
+// only when a component list changes. Dispatch checks the receivers themselves.
+bool PhysicsWorld2D::listening(Collider2D* c) {
+  SceneObject* objects[2] = {c->sceneObject(), c->body_ ? c->body_->sceneObject() : c->sceneObject()};
+  bool changed = false;
+  for (int i = 0; i < 2; ++i) {
+    const auto& list = objects[i]->components();
+    ObjectId last = list.empty() ? ObjectId{} : list.back()->id();
+    if (list.size() == c->listenersSizes_[i] && last == c->listenersLast_[i]) continue;
+    c->listenersSizes_[i] = list.size();
+    c->listenersLast_[i] = last;
+    changed = true;
+  }
+  if (changed) {
+    c->hasListeners_ = false;
+    for (SceneObject* so : objects)
+      for (auto& component : so->components())
+        if (dynamic_cast<Collision2DCallbacks*>(component.get())) c->hasListeners_ = true;
+  }
+  return c->hasListeners_;
 }
 
 bool PhysicsWorld2D::accepts(Collider2D* c, unsigned mask, float minDepth, float maxDepth) const {

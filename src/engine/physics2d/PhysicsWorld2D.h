@@ -18,6 +18,7 @@
 class b2World;
 class b2Body;
 class b2Shape;
+class b2Contact;
 
 namespace engine {
 
@@ -96,7 +97,10 @@ class PhysicsWorld2D {
   void buildJoint(Joint2D* joint);
   void clearJoint(Joint2D* joint);
   void forgetPairsOf(const Collider2D* collider);
+  void contactBegan(b2Contact* contact);
+  void contactEnded(b2Contact* contact);
   void sortFrontFirst(std::vector<Collider2D*>& colliders) const;
+  bool listening(Collider2D* collider);
   bool accepts(Collider2D* collider, unsigned mask, float minDepth, float maxDepth) const;
 
   std::unique_ptr<b2World> world_;
