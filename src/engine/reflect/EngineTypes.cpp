@@ -1,6 +1,8 @@
 // What scripts and templates see of the runtime's scene classes.
 #include "engine/reflect/EngineTypes.h"
 
+#include "engine/anim/AnimTypes.h"
+
 #include "engine/Engine.h"
 #include "engine/physics2d/Physics2DTypes.h"
 #include "engine/physics3d/PhysicsTypes.h"
@@ -237,6 +239,7 @@ void RegisterEngineTypes(Registry& r) {
   RegisterRenderTypes(r);
   RegisterPhysics2DTypes(r);
   RegisterPhysicsTypes(r);
+  RegisterAnimTypes(r);
 }
 
 }  // namespace engine
