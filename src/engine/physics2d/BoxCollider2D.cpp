@@ -19,8 +19,9 @@ void BoxCollider2D::setEdgeRadius(float radius) {
 void BoxCollider2D::addShapes(ShapeBuilder2D& builder) const {
   Vector2 h{size_.x * 0.5f, size_.y * 0.5f};
   Vector2 o = offset();
-  builder.polygon({{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}},
-                  edgeRadius_);
+  builder.polygon(
+      {{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}},
+      edgeRadius_);
 }
 
 }  // namespace engine

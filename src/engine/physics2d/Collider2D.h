@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "engine/math/Quaternion.h"
 #include "engine/scene/Component.h"
 
 class b2Body;
@@ -77,8 +77,8 @@ class Collider2D : public Component {
   ObjectId listenersLast_[2];
   std::string shapeError_;
   std::vector<b2Fixture*> fixtures_;
-  b2Body* ownBody_ = nullptr;     // the static body of a collider without a rigid body
-  Rigidbody2D* body_ = nullptr;   // the body the fixtures are on, when not ownBody_
+  b2Body* ownBody_ = nullptr;    // the static body of a collider without a rigid body
+  Rigidbody2D* body_ = nullptr;  // the body the fixtures are on, when not ownBody_
   Vector3 lastPosition_;
   Quaternion lastRotation_;
   Vector3 lastScale_;

@@ -6,7 +6,9 @@ namespace engine {
 namespace {
 
 Collider2D* First(const std::vector<Collider2D*>& all) { return all.empty() ? nullptr : all.front(); }
-RaycastHit2D First(const std::vector<RaycastHit2D>& all) { return all.empty() ? RaycastHit2D{} : all.front(); }
+RaycastHit2D First(const std::vector<RaycastHit2D>& all) {
+  return all.empty() ? RaycastHit2D{} : all.front();
+}
 
 }  // namespace
 
@@ -22,27 +24,28 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, unsigned laye
   return PhysicsWorld2D::Get().OverlapPoint(point, layerMask, minDepth, maxDepth);
 }
 
-Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, unsigned layerMask, float minDepth, float maxDepth) {
+Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, unsigned layerMask, float minDepth,
+                                     float maxDepth) {
   return First(OverlapCircleAll(point, radius, layerMask, minDepth, maxDepth));
 }
 
-std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius, unsigned layerMask, float minDepth,
-                                                     float maxDepth) {
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius, unsigned layerMask,
+                                                     float minDepth, float maxDepth) {
   return PhysicsWorld2D::Get().OverlapCircle(point, radius, layerMask, minDepth, maxDepth);
 }
 
-Collider2D* Physics2D::OverlapBox(Vector2 point, Vector2 size, float angle, unsigned layerMask, float minDepth,
-                                  float maxDepth) {
+Collider2D* Physics2D::OverlapBox(Vector2 point, Vector2 size, float angle, unsigned layerMask,
+                                  float minDepth, float maxDepth) {
   return First(OverlapBoxAll(point, size, angle, layerMask, minDepth, maxDepth));
 }
 
-std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vector2 point, Vector2 size, float angle, unsigned layerMask,
-                                                  float minDepth, float maxDepth) {
+std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vector2 point, Vector2 size, float angle,
+                                                  unsigned layerMask, float minDepth, float maxDepth) {
   return PhysicsWorld2D::Get().OverlapBox(point, size, angle, layerMask, minDepth, maxDepth);
 }
 
-RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, unsigned layerMask, float minDepth,
-                                float maxDepth) {
+RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, unsigned layerMask,
+                                float minDepth, float maxDepth) {
   return First(RaycastAll(origin, direction, distance, layerMask, minDepth, maxDepth));
 }
 
@@ -55,7 +58,8 @@ RaycastHit2D Physics2D::GetRayIntersection(const Ray& ray, float distance, unsig
   return First(GetRayIntersectionAll(ray, distance, layerMask));
 }
 
-std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Ray& ray, float distance, unsigned layerMask) {
+std::vector<RaycastHit2D> Physics2D::GetRayIntersectionAll(const Ray& ray, float distance,
+                                                           unsigned layerMask) {
   return PhysicsWorld2D::Get().RayIntersection(ray, distance, layerMask);
 }
 

@@ -24,20 +24,21 @@ class Physics2D {
   static Vector2 gravity();
   static void setGravity(Vector2 gravity);
 
-  static Collider2D* OverlapPoint(Vector2 point, unsigned layerMask = kDefaultMask, float minDepth = -kInfinity,
-                                  float maxDepth = kInfinity);
+  static Collider2D* OverlapPoint(Vector2 point, unsigned layerMask = kDefaultMask,
+                                  float minDepth = -kInfinity, float maxDepth = kInfinity);
   static std::vector<Collider2D*> OverlapPointAll(Vector2 point, unsigned layerMask = kDefaultMask,
                                                   float minDepth = -kInfinity, float maxDepth = kInfinity);
   static Collider2D* OverlapCircle(Vector2 point, float radius, unsigned layerMask = kDefaultMask,
                                    float minDepth = -kInfinity, float maxDepth = kInfinity);
-  static std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius, unsigned layerMask = kDefaultMask,
+  static std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius,
+                                                   unsigned layerMask = kDefaultMask,
                                                    float minDepth = -kInfinity, float maxDepth = kInfinity);
   // `angle` in degrees, counter-clockwise.
   static Collider2D* OverlapBox(Vector2 point, Vector2 size, float angle, unsigned layerMask = kDefaultMask,
                                 float minDepth = -kInfinity, float maxDepth = kInfinity);
   static std::vector<Collider2D*> OverlapBoxAll(Vector2 point, Vector2 size, float angle,
-                                                unsigned layerMask = kDefaultMask, float minDepth = -kInfinity,
-                                                float maxDepth = kInfinity);
+                                                unsigned layerMask = kDefaultMask,
+                                                float minDepth = -kInfinity, float maxDepth = kInfinity);
   // Nearest first; colliders containing the origin are hit at distance 0. A distance of 0 is a
   // point query (every collider containing the origin, front-most first); infinity has no limit.
   static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = kInfinity,

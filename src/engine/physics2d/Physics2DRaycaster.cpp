@@ -22,7 +22,8 @@ void Physics2DRaycaster::Raycast(const PointerEventData& data, std::vector<Rayca
   if (!camera || !camera->isActiveAndEnabled() || !camera->pixelRect().Contains(data.position)) return;
   Ray ray = camera->ScreenPointToRay({data.position.x, data.position.y, 0});
   int index = 0;
-  for (const RaycastHit2D& hit : Physics2D::GetRayIntersectionAll(ray, camera->farClipPlane, finalEventMask())) {
+  for (const RaycastHit2D& hit :
+       Physics2D::GetRayIntersectionAll(ray, camera->farClipPlane, finalEventMask())) {
     Collider2D* collider = hit.collider.get();
     RaycastResult r;
     r.gameObject = collider->sceneObject();

@@ -28,11 +28,12 @@ std::vector<HitRecord> Records(const std::vector<RaycastHit2D>& hits) {
   return out;
 }
 
-HitRecord raycast(Vector2 origin, Vector2 direction, float distance, unsigned mask, float minDepth, float maxDepth) {
+HitRecord raycast(Vector2 origin, Vector2 direction, float distance, unsigned mask, float minDepth,
+                  float maxDepth) {
   return Record(Physics2D::Raycast(origin, direction, distance, mask, minDepth, maxDepth));
 }
-std::vector<HitRecord> raycastAll(Vector2 origin, Vector2 direction, float distance, unsigned mask, float minDepth,
-                                  float maxDepth) {
+std::vector<HitRecord> raycastAll(Vector2 origin, Vector2 direction, float distance, unsigned mask,
+                                  float minDepth, float maxDepth) {
   return Records(Physics2D::RaycastAll(origin, direction, distance, mask, minDepth, maxDepth));
 }
 HitRecord rayIntersection(Vector3 origin, Vector3 direction, float distance, unsigned mask) {
@@ -53,7 +54,8 @@ const unsigned kDefaultRaycastLayers = LayerMask::kDefaultRaycastLayers;
 const float kInfinity = Physics2D::kInfinity;
 
 Defaults QueryDefaults() {
-  return Defaults{Value(std::int64_t{Physics2D::kDefaultMask}), Value(-double(kInfinity)), Value(double(kInfinity))};
+  return Defaults{Value(std::int64_t{Physics2D::kDefaultMask}), Value(-double(kInfinity)),
+                  Value(double(kInfinity))};
 }
 
 }  // namespace

@@ -268,7 +268,6 @@ struct PhysicsWorld2D::Pair {
 
 namespace {
 
-
 std::vector<Collision2DCallbacks*> ReceiversOf(Component* c) {
   std::vector<Collision2DCallbacks*> out;
   auto collect = [&](SceneObject* so) {
@@ -385,11 +384,20 @@ void PhysicsWorld2D::Sync() {
 
 void PhysicsWorld2D::purgeDeparted() {
   for (std::size_t i = 0; i < joints_.size();)
-    if (Departed(joints_[i])) remove(joints_[i]); else ++i;
+    if (Departed(joints_[i]))
+      remove(joints_[i]);
+    else
+      ++i;
   for (std::size_t i = 0; i < colliders_.size();)
-    if (Departed(colliders_[i])) remove(colliders_[i]); else ++i;
+    if (Departed(colliders_[i]))
+      remove(colliders_[i]);
+    else
+      ++i;
   for (std::size_t i = 0; i < bodies_.size();)
-    if (Departed(bodies_[i])) remove(bodies_[i]); else ++i;
+    if (Departed(bodies_[i]))
+      remove(bodies_[i]);
+    else
+      ++i;
 }
 
 void PhysicsWorld2D::createBody(Rigidbody2D* b) {
@@ -397,7 +405,7 @@ void PhysicsWorld2D::createBody(Rigidbody2D* b) {
   b2BodyDef def;
   def.type = b->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
              : b->bodyType_ == RigidbodyType2D::Static  ? b2_staticBody
-                                                          : b2_dynamicBody;
+                                                        : b2_dynamicBody;
   b->lastPosition_ = t->position();
   b->lastRotation_ = t->rotation();
   if (Finite(b->lastPosition_)) def.position = {b->lastPosition_.x, b->lastPosition_.y};
@@ -486,7 +494,8 @@ void PhysicsWorld2D::buildCollider(Collider2D* c) {
     c->addShapes(builder);
   }
   if (!c->shapeError_.empty() && c->fixtures_.empty())
-    Log::Warning(fmt::format("{} on '{}' has no shape: {}", c->typeName(), c->sceneObject()->name(), c->shapeError_));
+    Log::Warning(
+        fmt::format("{} on '{}' has no shape: {}", c->typeName(), c->sceneObject()->name(), c->shapeError_));
   if (c->body_) c->body_->applyMass();
 }
 
@@ -535,9 +544,10 @@ void PhysicsWorld2D::buildJoint(Joint2D* j) {
     Rigidbody2D* other = j->connectedBody_.get();
     if (!other || !other->body_ || Departed(other)) {
       if (!j->warnedMissingBody_)
-        Log::Error(fmt::format("{} on '{}': its connected body has been destroyed or left the world; the joint "
-                               "stays out of the world until it is connected again",
-                               j->typeName(), j->sceneObject()->name()));
+        Log::Error(
+            fmt::format("{} on '{}': its connected body has been destroyed or left the world; the joint "
+                        "stays out of the world until it is connected again",
+                        j->typeName(), j->sceneObject()->name()));
       j->warnedMissingBody_ = true;
       return;
     }
@@ -551,7 +561,8 @@ void PhysicsWorld2D::buildJoint(Joint2D* j) {
     worldConnected = worldAnchor;
     j->connectedAnchor_ = V2(connected == ground_ ? worldAnchor : connected->GetLocalPoint(worldAnchor));
   } else {
-    worldConnected = connected == ground_ ? B2(j->connectedAnchor_) : connected->GetWorldPoint(B2(j->connectedAnchor_));
+    worldConnected =
+        connected == ground_ ? B2(j->connectedAnchor_) : connected->GetWorldPoint(B2(j->connectedAnchor_));
   }
   j->joint_ = j->build({own->body_, connected, V2(worldAnchor), V2(worldConnected)});
 }
@@ -669,8 +680,10 @@ void PhysicsWorld2D::collectEvents() {
       e.velocityA = p->velocityA;
       e.velocityB = p->velocityB;
     } else {
-      if (Rigidbody2D* body = p->a->body_; body && body->body_) e.velocityA = V2(body->body_->GetLinearVelocity());
-      if (Rigidbody2D* body = p->b->body_; body && body->body_) e.velocityB = V2(body->body_->GetLinearVelocity());
+      if (Rigidbody2D* body = p->a->body_; body && body->body_)
+        e.velocityA = V2(body->body_->GetLinearVelocity());
+      if (Rigidbody2D* body = p->b->body_; body && body->body_)
+        e.velocityB = V2(body->body_->GetLinearVelocity());
     }
     if (!listening) continue;
     if (p->entered && !p->touching) {
@@ -748,8 +761,8 @@ Collider2D* LiveCollider(ObjectId id) {
   return c && c->inWorld() && !Departed(c) ? c : nullptr;
 }
 
-void SendCollision(EventKind kind, Collider2D& self, Collider2D& other, Vector2 selfVelocity, Vector2 otherVelocity,
-                   const std::vector<ContactPoint2D>& contacts, bool flipNormals) {
+void SendCollision(EventKind kind, Collider2D& self, Collider2D& other, Vector2 selfVelocity,
+                   Vector2 otherVelocity, const std::vector<ContactPoint2D>& contacts, bool flipNormals) {
   Collision2D record;
   record.collider = &other;
   record.otherCollider = &self;
@@ -765,9 +778,12 @@ void SendCollision(EventKind kind, Collider2D& self, Collider2D& other, Vector2 
     auto* component = dynamic_cast<Component*>(r);
     if (!component || component->destroyRequested()) continue;
     Guarded("2D collision event", component, [&] {
-      if (kind == EventKind::Enter) r->OnCollisionEnter2D(record);
-      else if (kind == EventKind::Stay) r->OnCollisionStay2D(record);
-      else r->OnCollisionExit2D(record);
+      if (kind == EventKind::Enter)
+        r->OnCollisionEnter2D(record);
+      else if (kind == EventKind::Stay)
+        r->OnCollisionStay2D(record);
+      else
+        r->OnCollisionExit2D(record);
     });
   }
 }
@@ -779,9 +795,12 @@ void SendTrigger(EventKind kind, Collider2D& self, Collider2D& other) {
     auto* component = dynamic_cast<Component*>(r);
     if (!component || component->destroyRequested()) continue;
     Guarded("2D trigger event", component, [&] {
-      if (kind == EventKind::Enter) r->OnTriggerEnter2D(other);
-      else if (kind == EventKind::Stay) r->OnTriggerStay2D(other);
-      else r->OnTriggerExit2D(other);
+      if (kind == EventKind::Enter)
+        r->OnTriggerEnter2D(other);
+      else if (kind == EventKind::Stay)
+        r->OnTriggerStay2D(other);
+      else
+        r->OnTriggerExit2D(other);
     });
   }
 }
@@ -888,7 +907,8 @@ bool Overlaps(const b2Shape& shape, b2Fixture* f) {
 
 }  // namespace
 
-std::vector<Collider2D*> PhysicsWorld2D::OverlapPoint(Vector2 point, unsigned mask, float minDepth, float maxDepth) {
+std::vector<Collider2D*> PhysicsWorld2D::OverlapPoint(Vector2 point, unsigned mask, float minDepth,
+                                                      float maxDepth) {
   Sync();
   if (!world_ || !Finite(point)) return {};
   b2Vec2 p = B2(point);
@@ -899,14 +919,15 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapPoint(Vector2 point, unsigned ma
   return out;
 }
 
-std::vector<Collider2D*> PhysicsWorld2D::OverlapCircle(Vector2 center, float radius, unsigned mask, float minDepth,
-                                                       float maxDepth) {
+std::vector<Collider2D*> PhysicsWorld2D::OverlapCircle(Vector2 center, float radius, unsigned mask,
+                                                       float minDepth, float maxDepth) {
   Sync();
   if (!world_ || !Finite(center) || !std::isfinite(radius) || radius < 0) return {};
   b2CircleShape circle;
   circle.m_p = B2(center);
   circle.m_radius = std::max(radius, 1e-6f);
-  b2AABB box{circle.m_p - b2Vec2{circle.m_radius, circle.m_radius}, circle.m_p + b2Vec2{circle.m_radius, circle.m_radius}};
+  b2AABB box{circle.m_p - b2Vec2{circle.m_radius, circle.m_radius},
+             circle.m_p + b2Vec2{circle.m_radius, circle.m_radius}};
   auto out = Query(*world_, box, [&](b2Fixture* f) { return Overlaps(circle, f); });
   std::erase_if(out, [&](Collider2D* c) { return !accepts(c, mask, minDepth, maxDepth); });
   sortFrontFirst(out);
@@ -928,8 +949,8 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapBox(Vector2 center, Vector2 size
   return out;
 }
 
-std::vector<RaycastHit2D> PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direction, float distance, unsigned mask,
-                                                  float minDepth, float maxDepth) {
+std::vector<RaycastHit2D> PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direction, float distance,
+                                                  unsigned mask, float minDepth, float maxDepth) {
   Sync();
   if (!world_ || !Finite(origin) || !Finite(direction) || std::isnan(distance) || distance < 0) return {};
   float length = direction.magnitude();
@@ -970,7 +991,8 @@ std::vector<RaycastHit2D> PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direct
   for (std::size_t i = 0; i < callback.found.size(); ++i) {
     Collider2D* c = ColliderOf(callback.found[i].first);
     if (!accepts(c, mask, minDepth, maxDepth)) continue;
-    if (std::any_of(hits.begin(), hits.end(), [&](const RaycastHit2D& h) { return h.collider.get() == c; })) continue;
+    if (std::any_of(hits.begin(), hits.end(), [&](const RaycastHit2D& h) { return h.collider.get() == c; }))
+      continue;
     float d = callback.fractions[i] * castLength;
     auto same = std::find_if(far.begin(), far.end(), [&](auto& e) { return e.second.collider.get() == c; });
     if (same != far.end() && same->second.distance <= d) continue;
@@ -994,10 +1016,12 @@ std::vector<RaycastHit2D> PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direct
 
 std::vector<RaycastHit2D> PhysicsWorld2D::RayIntersection(const Ray& ray, float distance, unsigned mask) {
   Sync();
-  if (!world_ || !Finite(ray.origin) || !Finite(ray.direction) || std::isnan(distance) || distance < 0) return {};
+  if (!world_ || !Finite(ray.origin) || !Finite(ray.direction) || std::isnan(distance) || distance < 0)
+    return {};
   std::vector<std::pair<FrontKey, RaycastHit2D>> found;
   for (Collider2D* c : colliders_) {
-    if (!accepts(c, mask, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity())) continue;
+    if (!accepts(c, mask, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()))
+      continue;
     float z = c->transform()->position().z;
     float t;
     if (std::abs(ray.direction.z) < 1e-9f) {
@@ -1008,8 +1032,9 @@ std::vector<RaycastHit2D> PhysicsWorld2D::RayIntersection(const Ray& ray, float 
     }
     if (t < 0 || t > distance) continue;
     Vector3 p = ray.GetPoint(t);
-    bool inside = std::any_of(c->fixtures_.begin(), c->fixtures_.end(),
-                              [&](b2Fixture* f) { return f->TestPoint({p.x, p.y}); });
+    bool inside = std::any_of(c->fixtures_.begin(), c->fixtures_.end(), [&](b2Fixture* f) {
+      return f->TestPoint({p.x, p.y});
+    });
     if (!inside) continue;
     RaycastHit2D h;
     h.collider = c;

@@ -58,8 +58,8 @@ class PhysicsWorld2D {
   std::vector<Collider2D*> OverlapPoint(Vector2 point, unsigned mask, float minDepth, float maxDepth);
   std::vector<Collider2D*> OverlapCircle(Vector2 center, float radius, unsigned mask, float minDepth,
                                          float maxDepth);
-  std::vector<Collider2D*> OverlapBox(Vector2 center, Vector2 size, float angle, unsigned mask, float minDepth,
-                                      float maxDepth);
+  std::vector<Collider2D*> OverlapBox(Vector2 center, Vector2 size, float angle, unsigned mask,
+                                      float minDepth, float maxDepth);
   std::vector<RaycastHit2D> Raycast(Vector2 origin, Vector2 direction, float distance, unsigned mask,
                                     float minDepth, float maxDepth);
   std::vector<RaycastHit2D> RayIntersection(const Ray& ray, float distance, unsigned mask);
@@ -112,7 +112,7 @@ class PhysicsWorld2D {
   Vector2 gravity_{0, -9.81f};
   std::uint32_t ignored_[32] = {};
 
-  std::uint64_t bodiesVersion_ = 0;  // grows when a body joins or leaves: colliders look again
+  std::uint64_t bodiesVersion_ = 0;           // grows when a body joins or leaves: colliders look again
   std::vector<std::unique_ptr<Pair>> pairs_;  // in the order their contact began
   std::unordered_map<std::uint64_t, Pair*> pairIndex_;
   std::vector<Event> events_;

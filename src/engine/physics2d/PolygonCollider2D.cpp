@@ -6,7 +6,8 @@ namespace engine {
 
 // A new polygon is a pentagon of unit size, as an outline to start editing from.
 PolygonCollider2D::PolygonCollider2D()
-    : points_{{0, 0.5f}, {-0.4755f, 0.1545f}, {-0.2939f, -0.4045f}, {0.2939f, -0.4045f}, {0.4755f, 0.1545f}} {}
+    : points_{{0, 0.5f}, {-0.4755f, 0.1545f}, {-0.2939f, -0.4045f}, {0.2939f, -0.4045f}, {0.4755f, 0.1545f}} {
+}
 
 void PolygonCollider2D::setPoints(std::vector<Vector2> points) {
   points_ = std::move(points);

@@ -58,8 +58,8 @@ class Collider : public Component {
   std::string shapeError_;
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> object_;  // when standing alone
-  Rigidbody* body_ = nullptr;                   // when part of a body's compound shape
-  Rigidbody* follows_ = nullptr;                // the body a standing-alone collider belongs to
+  Rigidbody* body_ = nullptr;                  // when part of a body's compound shape
+  Rigidbody* follows_ = nullptr;               // the body a standing-alone collider belongs to
   Vector3 lastPosition_;
   Quaternion lastRotation_;
   Vector3 lastScale_;

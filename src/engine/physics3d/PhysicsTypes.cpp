@@ -44,16 +44,23 @@ const unsigned kDefaultRaycastLayers = LayerMask::kDefaultRaycastLayers;
 }  // namespace
 
 void RegisterPhysicsTypes(Registry& r) {
-  r.enumeration<RigidbodyConstraints>("Engine.RigidbodyConstraints",
-                                      {{"None", 0}, {"FreezePositionX", 2}, {"FreezePositionY", 4},
-                                       {"FreezePositionZ", 8}, {"FreezeRotationX", 16}, {"FreezeRotationY", 32},
-                                       {"FreezeRotationZ", 64}, {"FreezePosition", 14}, {"FreezeRotation", 112},
-                                       {"FreezeAll", 126}});
+  r.enumeration<RigidbodyConstraints>("Engine.RigidbodyConstraints", {{"None", 0},
+                                                                      {"FreezePositionX", 2},
+                                                                      {"FreezePositionY", 4},
+                                                                      {"FreezePositionZ", 8},
+                                                                      {"FreezeRotationX", 16},
+                                                                      {"FreezeRotationY", 32},
+                                                                      {"FreezeRotationZ", 64},
+                                                                      {"FreezePosition", 14},
+                                                                      {"FreezeRotation", 112},
+                                                                      {"FreezeAll", 126}});
   r.enumeration<ForceMode>("Engine.ForceMode",
                            {{"Force", 0}, {"Impulse", 1}, {"VelocityChange", 2}, {"Acceleration", 5}});
 
   r.cls<Rigidbody>("Engine.Rigidbody")
-      .doc("A 3D body moving the solid colliders of its object and children under gravity, forces and contacts.")
+      .doc(
+          "A 3D body moving the solid colliders of its object and children under gravity, forces and "
+          "contacts.")
       .base<Component>()
       .property("mass", &Rigidbody::mass, &Rigidbody::setMass)
       .doc("Mass (1 by default); values of 0 or less are ignored.")
@@ -80,7 +87,9 @@ void RegisterPhysicsTypes(Registry& r) {
       .method("MoveRotation", &Rigidbody::MoveRotation)
       .doc("Turns the body to the rotation in the next fixed step.")
       .method("AddForce", &Rigidbody::AddForce, Defaults{Value(std::int64_t{0})})
-      .doc("Pushes the body's centre; the ForceMode says whether it is a force, impulse, velocity change or acceleration.")
+      .doc(
+          "Pushes the body's centre; the ForceMode says whether it is a force, impulse, velocity change or "
+          "acceleration.")
       .method("AddForceAtPosition", &Rigidbody::AddForceAtPosition, Defaults{Value(std::int64_t{0})})
       .doc("Pushes the body at a world point, turning it too.")
       .method("AddTorque", &Rigidbody::AddTorque, Defaults{Value(std::int64_t{0})})
@@ -140,7 +149,9 @@ void RegisterPhysicsTypes(Registry& r) {
       .field("anchor", &SpringJoint::anchor)
       .doc("The spring's point on its own body, in local space.")
       .property("connectedAnchor", &SpringJoint::connectedAnchor, &SpringJoint::setConnectedAnchor)
-      .doc("The point on the connected body (its local space) or in the world; setting it ends auto-configuration.")
+      .doc(
+          "The point on the connected body (its local space) or in the world; setting it ends "
+          "auto-configuration.")
       .property("autoConfigureConnectedAnchor", &SpringJoint::autoConfigureConnectedAnchor,
                 &SpringJoint::setAutoConfigureConnectedAnchor)
       .doc("When true (the default) the connected anchor starts where the anchor is.")
@@ -210,7 +221,8 @@ void RegisterPhysicsTypes(Registry& r) {
       .doc("Gravity of the 3D world (0, -9.81, 0 by default).")
       .staticMethod("Raycast", &raycast,
                     Defaults{Value(double(Physics::kInfinity)), Value(std::int64_t{Physics::kDefaultMask})})
-      .doc("The nearest hit of the ray from origin along direction (maxDistance, mask optional); nil if none.")
+      .doc(
+          "The nearest hit of the ray from origin along direction (maxDistance, mask optional); nil if none.")
       .staticMethod("RaycastAll", &raycastAll,
                     Defaults{Value(double(Physics::kInfinity)), Value(std::int64_t{Physics::kDefaultMask})})
       .doc("Every collider the ray hits, nearest first, each once.")

@@ -57,8 +57,10 @@ Rigidbody* BodyFor(const Collider* c) {
 }
 
 int LayerOf(const btCollisionObject* o) {
-  if (o->getUserIndex() == kColliderObject) return static_cast<Collider*>(o->getUserPointer())->sceneObject()->layer;
-  if (o->getUserIndex() == kBodyObject) return static_cast<Rigidbody*>(o->getUserPointer())->sceneObject()->layer;
+  if (o->getUserIndex() == kColliderObject)
+    return static_cast<Collider*>(o->getUserPointer())->sceneObject()->layer;
+  if (o->getUserIndex() == kBodyObject)
+    return static_cast<Rigidbody*>(o->getUserPointer())->sceneObject()->layer;
   return 0;
 }
 
@@ -102,9 +104,7 @@ struct PhysicsWorld3D::Bullet {
     PhysicsWorld3D& world;
   };
 
-  explicit Bullet(PhysicsWorld3D& w) : filter(w) {
-    world.getPairCache()->setOverlapFilterCallback(&filter);
-  }
+  explicit Bullet(PhysicsWorld3D& w) : filter(w) { world.getPairCache()->setOverlapFilterCallback(&filter); }
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -251,11 +251,20 @@ void PhysicsWorld3D::Sync() {
 
 void PhysicsWorld3D::purgeDeparted() {
   for (std::size_t i = 0; i < joints_.size();)
-    if (Departed(joints_[i])) remove(joints_[i]); else ++i;
+    if (Departed(joints_[i]))
+      remove(joints_[i]);
+    else
+      ++i;
   for (std::size_t i = 0; i < colliders_.size();)
-    if (Departed(colliders_[i])) remove(colliders_[i]); else ++i;
+    if (Departed(colliders_[i]))
+      remove(colliders_[i]);
+    else
+      ++i;
   for (std::size_t i = 0; i < bodies_.size();)
-    if (Departed(bodies_[i])) remove(bodies_[i]); else ++i;
+    if (Departed(bodies_[i]))
+      remove(bodies_[i]);
+    else
+      ++i;
 }
 
 void PhysicsWorld3D::createBody(Rigidbody* b) {
@@ -352,7 +361,8 @@ void PhysicsWorld3D::buildCollider(Collider* c) {
   else
     c->shape_ = c->makeShape(c->lastScale_, c->shapeError_);
   if (!c->shape_) {
-    Log::Warning(fmt::format("{} on '{}' has no shape: {}", c->typeName(), c->sceneObject()->name(), c->shapeError_));
+    Log::Warning(
+        fmt::format("{} on '{}' has no shape: {}", c->typeName(), c->sceneObject()->name(), c->shapeError_));
     return;
   }
   c->shape_->setUserPointer(c);
@@ -378,7 +388,8 @@ void PhysicsWorld3D::buildCollider(Collider* c) {
   c->object_->setCollisionFlags(flags);
   c->object_->setActivationState(DISABLE_DEACTIVATION);
   int group = body ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
-  int mask = body ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+  int mask =
+      body ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
   bullet_->world.addCollisionObject(c->object_.get(), group, mask);
 }
 
@@ -425,9 +436,10 @@ void PhysicsWorld3D::applySprings(float dt) {
       other = j->connectedBody_.get();
       if (!other || !other->body_ || Departed(other)) {
         if (!j->warnedMissingBody_)
-          Log::Error(fmt::format("SpringJoint on '{}': its connected body has been destroyed or left the world; the "
-                                 "spring pulls no more until it is connected again",
-                                 j->sceneObject()->name()));
+          Log::Error(
+              fmt::format("SpringJoint on '{}': its connected body has been destroyed or left the world; the "
+                          "spring pulls no more until it is connected again",
+                          j->sceneObject()->name()));
         j->warnedMissingBody_ = true;
         j->currentForce_ = 0;
         continue;
@@ -439,12 +451,15 @@ void PhysicsWorld3D::applySprings(float dt) {
       j->connectedAnchor_ = other ? V3(other->body_->getWorldTransform().inverse() * a) : V3(a);
       j->configured_ = true;
     }
-    btVector3 b = other ? other->body_->getWorldTransform() * Bt(j->connectedAnchor_) : Bt(j->connectedAnchor_);
+    btVector3 b =
+        other ? other->body_->getWorldTransform() * Bt(j->connectedAnchor_) : Bt(j->connectedAnchor_);
     btVector3 delta = b - a;
     float d = delta.length();
     float stretch = 0;
-    if (d > j->maxDistance) stretch = d - j->maxDistance;
-    else if (d < j->minDistance) stretch = d - j->minDistance;
+    if (d > j->maxDistance)
+      stretch = d - j->maxDistance;
+    else if (d < j->minDistance)
+      stretch = d - j->minDistance;
     if (stretch == 0 || d < 1e-6f || !std::isfinite(d)) {
       j->currentForce_ = 0;
       continue;
@@ -630,13 +645,19 @@ void Send(EventKind3D kind, bool trigger, Collider& self, Collider& other, Vecto
     if (!component || component->destroyRequested()) continue;
     Guarded(trigger ? "trigger event" : "collision event", component, [&] {
       if (trigger) {
-        if (kind == EventKind3D::Enter) r->OnTriggerEnter(other);
-        else if (kind == EventKind3D::Stay) r->OnTriggerStay(other);
-        else r->OnTriggerExit(other);
+        if (kind == EventKind3D::Enter)
+          r->OnTriggerEnter(other);
+        else if (kind == EventKind3D::Stay)
+          r->OnTriggerStay(other);
+        else
+          r->OnTriggerExit(other);
       } else {
-        if (kind == EventKind3D::Enter) r->OnCollisionEnter(record);
-        else if (kind == EventKind3D::Stay) r->OnCollisionStay(record);
-        else r->OnCollisionExit(record);
+        if (kind == EventKind3D::Enter)
+          r->OnCollisionEnter(record);
+        else if (kind == EventKind3D::Stay)
+          r->OnCollisionStay(record);
+        else
+          r->OnCollisionExit(record);
       }
     });
   }
@@ -692,7 +713,8 @@ bool PhysicsWorld3D::fillHit(RaycastHit& hit, Collider* c, const btCollisionObje
   hit.distance = distance;
   if (object->getUserIndex() == kColliderObject && part >= 0)
     if (auto* mesh = dynamic_cast<MeshCollider*>(c)) {
-      btVector3 local = object->getWorldTransform().invXform(Bt(point)) / object->getCollisionShape()->getLocalScaling();
+      btVector3 local =
+          object->getWorldTransform().invXform(Bt(point)) / object->getCollisionShape()->getLocalScaling();
       hit.triangleIndex = part;
       mesh->Interpolate(part, V3(local), hit.barycentricCoordinate, hit.textureCoord);
     }
@@ -729,14 +751,17 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = resolve(r.m_collisionObject, part);
     if (!accepts(c)) return m_closestHitFraction;
-    btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 normal = normalInWorldSpace
+                           ? r.m_hitNormalLocal
+                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (r.m_collisionObject->getUserIndex() == kBodyObject) part = -1;
     Found f{r.m_collisionObject, c, r.m_hitFraction, normal, part};
     if (all) {
       auto same = std::find_if(found.begin(), found.end(), [&](const Found& x) { return x.collider == c; });
-      if (same == found.end()) found.push_back(f);
-      else if (f.fraction < same->fraction) *same = f;
+      if (same == found.end())
+        found.push_back(f);
+      else if (f.fraction < same->fraction)
+        *same = f;
       return m_closestHitFraction;
     }
     found.assign(1, f);
@@ -764,14 +789,16 @@ RaycastHit PhysicsWorld3D::Raycast(const Ray& ray, float maxDistance, unsigned m
 
 std::vector<RaycastHit> PhysicsWorld3D::cast(const Ray& ray, float maxDistance, unsigned mask, bool all) {
   Sync();
-  if (!bullet_ || !Finite(ray.origin) || !Finite(ray.direction) || std::isnan(maxDistance) || maxDistance <= 0)
+  if (!bullet_ || !Finite(ray.origin) || !Finite(ray.direction) || std::isnan(maxDistance) ||
+      maxDistance <= 0)
     return {};
   float length = ray.direction.magnitude();
   if (!(length > 0)) return {};
   Vector3 dir = ray.direction / length;
   float reach = castLength(ray, maxDistance);
   btVector3 from = Bt(ray.origin), to = Bt(ray.origin + dir * reach);
-  RayCallback callback([this](const btCollisionObject* o, int part) { return colliderAt(o, part); }, mask, all);
+  RayCallback callback([this](const btCollisionObject* o, int part) { return colliderAt(o, part); }, mask,
+                       all);
   bullet_->world.rayTest(from, to, callback);
   std::sort(callback.found.begin(), callback.found.end(),
             [](const RayCallback::Found& x, const RayCallback::Found& y) {

@@ -77,8 +77,8 @@ class PhysicsWorld3D {
   Collider* colliderAt(const btCollisionObject* object, int childIndex) const;
   std::vector<RaycastHit> cast(const Ray& ray, float maxDistance, unsigned mask, bool all);
   float castLength(const Ray& ray, float maxDistance) const;
-  bool fillHit(RaycastHit& hit, Collider* collider, const btCollisionObject* object, Vector3 point, Vector3 normal,
-               float distance, int part) const;
+  bool fillHit(RaycastHit& hit, Collider* collider, const btCollisionObject* object, Vector3 point,
+               Vector3 normal, float distance, int part) const;
 
   std::unique_ptr<Bullet> bullet_;
   Engine* engine_ = nullptr;

@@ -64,7 +64,9 @@ void Rigidbody::setVelocity(Vector3 velocity) {
   }
 }
 
-Vector3 Rigidbody::angularVelocity() const { return body_ ? V3(body_->getAngularVelocity()) : angularVelocity_; }
+Vector3 Rigidbody::angularVelocity() const {
+  return body_ ? V3(body_->getAngularVelocity()) : angularVelocity_;
+}
 
 void Rigidbody::setAngularVelocity(Vector3 velocity) {
   if (!Finite(velocity)) return;
@@ -168,7 +170,8 @@ void Rigidbody::applySettings() {
   if (world) world->removeRigidBody(body_.get());
   btVector3 inertia(0, 0, 0);
   float mass = isKinematic_ ? 0.0f : mass_;
-  if (mass > 0 && compound_ && compound_->getNumChildShapes() > 0) compound_->calculateLocalInertia(mass, inertia);
+  if (mass > 0 && compound_ && compound_->getNumChildShapes() > 0)
+    compound_->calculateLocalInertia(mass, inertia);
   if (mass > 0 && inertia.isZero()) inertia = btVector3(1, 1, 1) * (mass * 0.4f * 0.25f);
   body_->setMassProps(mass, inertia);
   int flags = body_->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -176,7 +179,8 @@ void Rigidbody::applySettings() {
   body_->setCollisionFlags(flags);
   body_->setActivationState(isKinematic_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   body_->setDamping(1 - std::exp(-drag_), 1 - std::exp(-angularDrag_));
-  body_->setLinearFactor({constraints_ & 2 ? 0.0f : 1.0f, constraints_ & 4 ? 0.0f : 1.0f, constraints_ & 8 ? 0.0f : 1.0f});
+  body_->setLinearFactor(
+      {constraints_ & 2 ? 0.0f : 1.0f, constraints_ & 4 ? 0.0f : 1.0f, constraints_ & 8 ? 0.0f : 1.0f});
   body_->setAngularFactor(
       {constraints_ & 16 ? 0.0f : 1.0f, constraints_ & 32 ? 0.0f : 1.0f, constraints_ & 64 ? 0.0f : 1.0f});
   body_->updateInertiaTensor();

@@ -56,7 +56,8 @@ class Physics2DTest : public EngineTest {
     so->AddComponent<engine::BoxCollider2D>()->setSize(size);
     return so;
   }
-  engine::SceneObject* circle(const std::string& name, engine::Vector2 at, float radius, bool dynamic, float z = 0) {
+  engine::SceneObject* circle(const std::string& name, engine::Vector2 at, float radius, bool dynamic,
+                              float z = 0) {
     auto* so = engine::SceneObject::Create(name);
     so->transform()->localPosition = {at.x, at.y, z};
     if (dynamic) so->AddComponent<engine::Rigidbody2D>();

@@ -67,8 +67,10 @@ TEST_F(Physics2DQueriesTest, MasksAndDepthRangeFilterEveryQuery) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(names(Physics2D::OverlapPointAll({0, 0}, c.mask, c.minDepth, c.maxDepth)), c.expected);
-    EXPECT_EQ(names(Physics2D::OverlapCircleAll({1.5f, 0}, 0.6f, c.mask, c.minDepth, c.maxDepth)), c.expected);
-    EXPECT_EQ(names(Physics2D::OverlapBoxAll({0, 1.3f}, {0.2f, 1}, 0, c.mask, c.minDepth, c.maxDepth)), c.expected);
+    EXPECT_EQ(names(Physics2D::OverlapCircleAll({1.5f, 0}, 0.6f, c.mask, c.minDepth, c.maxDepth)),
+              c.expected);
+    EXPECT_EQ(names(Physics2D::OverlapBoxAll({0, 1.3f}, {0.2f, 1}, 0, c.mask, c.minDepth, c.maxDepth)),
+              c.expected);
     EXPECT_EQ(names(Physics2D::RaycastAll({-5, 0}, {1, 0}, 10, c.mask, c.minDepth, c.maxDepth)), c.expected);
   }
 }

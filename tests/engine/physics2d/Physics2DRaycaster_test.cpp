@@ -1,8 +1,9 @@
 // Pointer hits from cameras: the 2D and 3D raycasters of the event system.
+#include "engine/physics2d/Physics2DRaycaster.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/physics2d/Physics2DFixture.h"
-#include "engine/physics2d/Physics2DRaycaster.h"
 #include "engine/physics3d/PhysicsRaycaster.h"
 #include "engine/physics3d/SphereCollider.h"
 #include "engine/render/Camera.h"

@@ -4,12 +4,12 @@
 
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/Physics2DFixture.h"
 #include "engine/physics2d/SpringJoint2D.h"
 #include "engine/physics3d/MeshCollider.h"
+#include "engine/physics3d/Physics3DFixture.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TemplateLoader.h"
-#include "engine/physics2d/Physics2DFixture.h"
-#include "engine/physics3d/Physics3DFixture.h"
 #include "luabind/LuaState.h"
 
 using namespace engine;
@@ -77,7 +77,8 @@ TEST_F(PhysicsTypesTest, ScriptsQueryBothWorldsAndReadTheRecords) {
       {"Engine.Physics2D.OverlapBox(Vector2.New(5, 5), Vector2.New(1, 1), 45)", Value()},
       {"Engine.Physics2D.Raycast(Vector2.New(-5, 0), Vector2.New(1, 0)).distance", Value(4.0)},
       {"Engine.Physics2D.Raycast(Vector2.New(-5, 0), Vector2.New(0, 1))", Value()},
-      {"Engine.Physics2D.Raycast(Vector2.New(0, 0), Vector2.New(1, 0), 0).collider:GetSceneObject():GetName()",
+      {"Engine.Physics2D.Raycast(Vector2.New(0, 0), Vector2.New(1, 0), "
+       "0).collider:GetSceneObject():GetName()",
        Value("Card")},
       {"#Engine.Physics2D.GetRayIntersectionAll(Vector3.New(0, 0, -10), Vector3.New(0, 0, 1))", Value(1)},
       {"Engine.Physics.Raycast(Vector3.New(0.5, 0, 0), Vector3.New(0, 0, 1)).textureCoord.x", Value(0.75)},

@@ -4,8 +4,8 @@
 
 #include "engine/physics2d/EdgeCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
-#include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/Physics2DFixture.h"
+#include "engine/physics2d/PolygonCollider2D.h"
 #include "support/LogCapture.h"
 
 using namespace engine;

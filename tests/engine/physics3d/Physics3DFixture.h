@@ -98,7 +98,8 @@ class Physics3DTest : public EngineTest {
     for (int i = 0; i <= rings; ++i)
       for (int j = 0; j <= segments; ++j) {
         float theta = pi * i / rings, phi = 2 * pi * j / segments;
-        vertices.push_back({std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)});
+        vertices.push_back(
+            {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)});
         uv.push_back({static_cast<float>(j) / segments, 1 - static_cast<float>(i) / rings});
       }
     for (int i = 0; i < rings; ++i)

@@ -59,10 +59,12 @@ TEST_F(Raycast3DTest, RayIntoASphereMeshGivesLatitudeAndLongitudeAsUv) {
     float theta, phi;  // polar angle from +y, azimuth from +x towards +z
   };
   const float pi = 3.14159265f;
-  for (Case c : {Case{"equator facing the camera", pi / 2, 3 * pi / 2}, Case{"north of it", pi / 3, 3 * pi / 2},
-                 Case{"south west", 2 * pi / 3, 5 * pi / 4}, Case{"off to the side", 0.45f * pi, 1.1f * pi}}) {
+  for (Case c :
+       {Case{"equator facing the camera", pi / 2, 3 * pi / 2}, Case{"north of it", pi / 3, 3 * pi / 2},
+        Case{"south west", 2 * pi / 3, 5 * pi / 4}, Case{"off to the side", 0.45f * pi, 1.1f * pi}}) {
     SCOPED_TRACE(c.name);
-    Vector3 onSphere{std::sin(c.theta) * std::cos(c.phi), std::cos(c.theta), std::sin(c.theta) * std::sin(c.phi)};
+    Vector3 onSphere{std::sin(c.theta) * std::cos(c.phi), std::cos(c.theta),
+                     std::sin(c.theta) * std::sin(c.phi)};
     Vector3 target = Vector3{0, 0, 10} + onSphere;
     // From outside, straight in along the surface normal.
     RaycastHit hit = Physics::Raycast(Ray::Make(target + onSphere * 5, -onSphere));

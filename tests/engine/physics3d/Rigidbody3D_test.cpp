@@ -66,8 +66,9 @@ TEST_F(Rigidbody3DTest, FixedStepsAreDeterministic) {
   auto run = [&] {
     std::vector<SceneObject*> objects{cube("Floor", {0, 0, 0}, {20, 1, 20}, false)};
     for (int i = 0; i < 20; ++i)
-      objects.push_back(i % 2 ? cube("B", {(i % 4) * 0.6f - 1, 2.0f + i * 0.7f, (i % 3) * 0.3f}, {0.5f, 0.5f, 0.5f}, true)
-                              : ball("S", {(i % 4) * 0.6f - 1, 2.0f + i * 0.7f, (i % 3) * 0.3f}, 0.3f, true));
+      objects.push_back(
+          i % 2 ? cube("B", {(i % 4) * 0.6f - 1, 2.0f + i * 0.7f, (i % 3) * 0.3f}, {0.5f, 0.5f, 0.5f}, true)
+                : ball("S", {(i % 4) * 0.6f - 1, 2.0f + i * 0.7f, (i % 3) * 0.3f}, 0.3f, true));
     fixedSteps(100);
     std::vector<float> poses;
     for (SceneObject* so : objects) {
@@ -96,18 +97,28 @@ TEST_F(Rigidbody3DTest, EnterStayExitInOrderForEveryWayOfLeaving) {
     ball->transform()->localPosition = {0, 5, 0};
   };
   const EventCase cases[] = {
-      {"collision, lifted away", false, lift,
+      {"collision, lifted away",
+       false,
+       lift,
        {"Floor:CollisionEnter:Ball", "Ball:CollisionEnter:Floor", "Floor:CollisionStay:Ball",
         "Ball:CollisionStay:Floor", "Floor:CollisionExit:Ball", "Ball:CollisionExit:Floor"}},
-      {"trigger, lifted away", true, lift,
-       {"Floor:TriggerEnter:Ball", "Ball:TriggerEnter:Floor", "Floor:TriggerStay:Ball", "Ball:TriggerStay:Floor",
-        "Floor:TriggerExit:Ball", "Ball:TriggerExit:Floor"}},
-      {"collision, ball destroyed", false, [](SceneObject*, SceneObject* ball) { Destroy(ball); },
+      {"trigger, lifted away",
+       true,
+       lift,
+       {"Floor:TriggerEnter:Ball", "Ball:TriggerEnter:Floor", "Floor:TriggerStay:Ball",
+        "Ball:TriggerStay:Floor", "Floor:TriggerExit:Ball", "Ball:TriggerExit:Floor"}},
+      {"collision, ball destroyed",
+       false,
+       [](SceneObject*, SceneObject* ball) { Destroy(ball); },
        {"Floor:CollisionEnter:Ball", "Ball:CollisionEnter:Floor", "Floor:CollisionStay:Ball",
         "Ball:CollisionStay:Floor"}},
-      {"trigger, ball deactivated", true, [](SceneObject*, SceneObject* ball) { ball->SetActive(false); },
-       {"Floor:TriggerEnter:Ball", "Ball:TriggerEnter:Floor", "Floor:TriggerStay:Ball", "Ball:TriggerStay:Floor"}},
-      {"collision, floor collider disabled", false,
+      {"trigger, ball deactivated",
+       true,
+       [](SceneObject*, SceneObject* ball) { ball->SetActive(false); },
+       {"Floor:TriggerEnter:Ball", "Ball:TriggerEnter:Floor", "Floor:TriggerStay:Ball",
+        "Ball:TriggerStay:Floor"}},
+      {"collision, floor collider disabled",
+       false,
        [](SceneObject* floor, SceneObject*) { floor->GetComponent<Collider>()->setEnabled(false); },
        {"Floor:CollisionEnter:Ball", "Ball:CollisionEnter:Floor", "Floor:CollisionStay:Ball",
         "Ball:CollisionStay:Floor"}},
