@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/Engine.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/scene/SceneObject.h"
@@ -47,13 +48,22 @@ Rigidbody2D* Joint2D::attachedRigidbody() const {
   return sceneObject() ? sceneObject()->GetComponent<Rigidbody2D>() : nullptr;
 }
 
+namespace {
+
+// Box2D keeps impulses; the step they were applied over turns them into forces.
+float InverseStep() {
+  Engine* engine = Engine::Current();
+  return engine ? static_cast<float>(1.0 / engine->time().fixedDeltaTime) : 50.0f;
+}
+
+}  // namespace
+
 Vector2 Joint2D::reactionForce() const {
   if (!joint_) return {};
-  float dt = 0.02f;
-  b2Vec2 f = joint_->GetReactionForce(1.0f / dt);
+  b2Vec2 f = joint_->GetReactionForce(InverseStep());
   return {f.x, f.y};
 }
 
-float Joint2D::reactionTorque() const { return joint_ ? joint_->GetReactionTorque(1.0f / 0.02f) : 0.0f; }
+float Joint2D::reactionTorque() const { return joint_ ? joint_->GetReactionTorque(InverseStep()) : 0.0f; }
 
 }  // namespace engine
