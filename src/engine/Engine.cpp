@@ -244,6 +244,7 @@ void Engine::runFixedSteps() {
     time_.inFixedStep = true;
     runHooks(HookList::Fixed, &ComponentHooks::fixed);
     tasks_.RunFixedPoint();
+    runFrameHooks(FramePhase::FixedStep);
     time_.inFixedStep = false;
   }
 }

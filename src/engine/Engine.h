@@ -26,7 +26,8 @@ class TransferThread;
 class TweenManager;
 
 // Points of a frame where other runtime systems (input, tweens, rendering, physics) plug in.
-enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame };
+// FixedStep runs once per fixed step, after the components' fixed-step hooks and tasks.
+enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame, FixedStep };
 
 class Engine {
  public:

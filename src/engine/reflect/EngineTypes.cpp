@@ -5,6 +5,8 @@
 
 #include "engine/Engine.h"
 #include "engine/reflect/GradientValue.h"
+#include "engine/physics2d/Physics2DTypes.h"
+#include "engine/physics3d/PhysicsTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -240,6 +242,8 @@ void RegisterEngineTypes(Registry& r) {
   registerScenes(r);
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
+  RegisterPhysics2DTypes(r);
+  RegisterPhysicsTypes(r);
   RegisterAnimTypes(r);
   RegisterTweenTypes(r);
   RegisterGradientTypes(r);
