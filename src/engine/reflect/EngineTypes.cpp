@@ -2,6 +2,8 @@
 #include "engine/reflect/EngineTypes.h"
 
 #include "engine/Engine.h"
+#include "engine/events/EventTypes.h"
+#include "engine/input/InputTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -233,6 +235,8 @@ void RegisterEngineTypes(Registry& r) {
   registerScenes(r);
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
+  RegisterInputTypes(r);
+  RegisterEventTypes(r);
 }
 
 }  // namespace engine

@@ -1,0 +1,326 @@
+#include "engine/events/EventSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/events/PointerHandlers.h"
+#include "engine/events/RectRaycaster.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using engine::InputEvent;
+using engine::PointerEventData;
+using engine::Rect;
+using engine::SceneObject;
+using testing_support::RectRaycaster;
+
+using Log = std::vector<std::string>;
+
+// Writes "<object>.<event>" for every pointer event it receives.
+class Recorder : public engine::Component,
+                 public engine::PointerDownHandler,
+                 public engine::PointerUpHandler,
+                 public engine::PointerClickHandler,
+                 public engine::PointerEnterHandler,
+                 public engine::PointerExitHandler,
+                 public engine::InitializePotentialDragHandler,
+                 public engine::BeginDragHandler,
+                 public engine::DragHandler,
+                 public engine::EndDragHandler,
+                 public engine::DropHandler {
+ public:
+  explicit Recorder(Log* log) : log_(log) {}
+  void OnPointerDown(PointerEventData& d) override { note("down", d); }
+  void OnPointerUp(PointerEventData& d) override { note("up", d); }
+  void OnPointerClick(PointerEventData& d) override { note("click", d); }
+  void OnPointerEnter(PointerEventData& d) override { note("enter", d); }
+  void OnPointerExit(PointerEventData& d) override { note("exit", d); }
+  void OnInitializePotentialDrag(PointerEventData& d) override { note("init", d); }
+  void OnBeginDrag(PointerEventData& d) override { note("begin", d); }
+  void OnDrag(PointerEventData& d) override { note("drag", d); }
+  void OnEndDrag(PointerEventData& d) override { note("end", d); }
+  void OnDrop(PointerEventData& d) override { note("drop", d); }
+
+ private:
+  void note(const char* event, PointerEventData&) { log_->push_back(sceneObject()->name() + "." + event); }
+  Log* log_;
+};
+
+// Only hears clicks, downs and ups: a button.
+class ClickOnly : public engine::Component,
+                  public engine::PointerDownHandler,
+                  public engine::PointerUpHandler,
+                  public engine::PointerClickHandler {
+ public:
+  explicit ClickOnly(Log* log) : log_(log) {}
+  void OnPointerDown(PointerEventData&) override { log_->push_back(sceneObject()->name() + ".down"); }
+  void OnPointerUp(PointerEventData&) override { log_->push_back(sceneObject()->name() + ".up"); }
+  void OnPointerClick(PointerEventData& d) override {
+    log_->push_back(sceneObject()->name() + ".click" + std::to_string(d.clickCount));
+  }
+
+ private:
+  Log* log_;
+};
+
+class EventSystemTest : public testing_support::EngineTest {
+ protected:
+  EventSystemTest() {
+    system = SceneObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    ui = SceneObject::Create("UIRaycaster")->AddComponent<RectRaycaster>();
+  }
+
+  SceneObject* object(const std::string& name, Rect rect, RectRaycaster* raycaster = nullptr) {
+    SceneObject* o = SceneObject::Create(name);
+    o->AddComponent<Recorder>(&log);
+    (raycaster ? raycaster : ui)->Add(o, rect);
+    return o;
+  }
+  // One finger event, then a frame.
+  void finger(InputEvent::Type type, float x, float y, int id = 0) {
+    engine().input().Queue(InputEvent::Finger(type, id, {x, y}));
+    step();
+  }
+  void down(float x, float y) { finger(InputEvent::Type::Down, x, y); }
+  void move(float x, float y) { finger(InputEvent::Type::Move, x, y); }
+  void up(float x, float y) { finger(InputEvent::Type::Up, x, y); }
+
+  Log log;
+  engine::EventSystem* system = nullptr;
+  RectRaycaster* ui = nullptr;
+};
+
+TEST_F(EventSystemTest, PressGoesToTheTopmostHitAcrossRaycasters) {
+  struct Case {
+    const char* name;
+    engine::RaycasterKind backKind;
+    int frontPriority, backPriority;
+    const char* pressed;
+  };
+  const Case cases[] = {
+      {"UI over a 2D collider", engine::RaycasterKind::Physics2D, 0, 0, "front.down"},
+      {"UI over a 3D collider", engine::RaycasterKind::Physics3D, 0, 0, "front.down"},
+      {"a higher sort priority wins over the kind", engine::RaycasterKind::Physics2D, 0, 1, "back.down"},
+      {"between two UI raycasters the higher priority wins", engine::RaycasterKind::UI, 2, 1, "front.down"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* other = SceneObject::Create("Other")->AddComponent<RectRaycaster>();
+    other->rayKind = c.backKind;
+    other->sortPriority = c.backPriority;
+    ui->sortPriority = c.frontPriority;
+    // The other raycaster is enabled last, so list order alone would not put it behind.
+    SceneObject* front = object("front", {0, 0, 100, 100});
+    SceneObject* back = object("back", {0, 0, 100, 100}, other);
+    log.clear();
+    down(50, 50);
+    up(50, 50);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(std::find(log.begin(), log.end(), c.pressed), log.end());
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.ends_with(".down"); }), 1);
+    engine::DestroyImmediate(front);
+    engine::DestroyImmediate(back);
+    engine::DestroyImmediate(other->sceneObject());
+  }
+}
+
+TEST_F(EventSystemTest, WithinOneRaycasterItsOwnOrderDecidesAndHandlersAreFoundUpTheHierarchy) {
+  // The label is in front and has no handler: its press goes to the nearest ancestor with one.
+  SceneObject* panel = SceneObject::Create("panel");
+  panel->AddComponent<Recorder>(&log);
+  SceneObject* label = SceneObject::Create("label");
+  label->transform()->SetParent(panel->transform());
+  ui->Add(label, {0, 0, 50, 50});
+  ui->Add(panel, {0, 0, 200, 200});
+  down(25, 25);
+  up(25, 25);
+  EXPECT_EQ(log, (Log{"panel.enter", "panel.down", "panel.init", "panel.up", "panel.click", "panel.exit"}));
+}
+
+TEST_F(EventSystemTest, ClickOnlyWhenReleasedOverThePressedObjectBeforeADragBegins) {
+  struct Case {
+    const char* name;
+    float moveTo, releaseAt;
+    bool click, drag;
+  };
+  const Case cases[] = {
+      {"still", 50, 50, true, false},
+      {"a move under the threshold", 58, 58, true, false},
+      {"a move past the threshold", 70, 50, false, true},
+      {"released over nothing", 50, 150, false, false},
+  };
+  object("target", {0, 0, 100, 100});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    down(50, 50);
+    move(c.moveTo, 50);
+    up(c.releaseAt, c.releaseAt == 150 ? 150 : 50);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "target.click"), c.click ? 1 : 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "target.begin"), c.drag ? 1 : 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "target.up"), 1);
+  }
+}
+
+TEST_F(EventSystemTest, DragRunsBeginDragDropEndInOrderAndTheButtonUnderItIsReleasedAtTheStart) {
+  // A button inside a draggable card, dragged onto a slot.
+  SceneObject* card = SceneObject::Create("card");
+  card->AddComponent<Recorder>(&log);
+  SceneObject* button = SceneObject::Create("button");
+  button->transform()->SetParent(card->transform());
+  button->AddComponent<ClickOnly>(&log);
+  ui->Add(button, {40, 40, 20, 20});  // in front of the card
+  ui->Add(card, {0, 0, 100, 100});
+  object("slot", {300, 0, 100, 100});
+  down(50, 50);
+  move(80, 50);
+  move(350, 50);
+  up(350, 50);
+  EXPECT_EQ(log, (Log{"card.enter", "button.down", "card.init", "card.begin", "button.up", "card.drag",
+                      "card.exit", "slot.enter", "card.drag", "slot.drop", "card.end", "slot.exit"}));
+}
+
+TEST_F(EventSystemTest, EnterAndExitStopAtTheCommonAncestor) {
+  // The children are in front of their parent.
+  SceneObject* a = object("a", {0, 0, 100, 100});
+  SceneObject* b = object("b", {200, 0, 100, 100});
+  SceneObject* parent = object("parent", {0, 0, 300, 100});
+  a->transform()->SetParent(parent->transform());
+  b->transform()->SetParent(parent->transform());
+  // Mouse hover: no button.
+  auto hover = [&](float x) {
+    engine().input().Queue(InputEvent::Mouse(InputEvent::Type::Move, 0, {x, 50}));
+    step();
+  };
+  hover(50);
+  EXPECT_EQ(log, (Log{"a.enter", "parent.enter"}));
+  log.clear();
+  hover(250);
+  EXPECT_EQ(log, (Log{"a.exit", "b.enter"}));
+  log.clear();
+  hover(150);  // only the parent
+  EXPECT_EQ(log, (Log{"b.exit"}));
+  log.clear();
+  hover(500);
+  EXPECT_EQ(log, (Log{"parent.exit"}));
+}
+
+TEST_F(EventSystemTest, RepeatedQuickPressesCountClicks) {
+  SceneObject* button = SceneObject::Create("button");
+  button->AddComponent<ClickOnly>(&log);
+  ui->Add(button, {0, 0, 100, 100});
+  for (int i = 0; i < 3; ++i) {
+    down(50, 50);
+    up(50, 50);
+  }
+  step(30);  // half a second: the sequence ends
+  down(50, 50);
+  up(50, 50);
+  EXPECT_EQ(log,
+            (Log{"button.down", "button.up", "button.click1", "button.down", "button.up", "button.click2",
+                 "button.down", "button.up", "button.click3", "button.down", "button.up", "button.click1"}));
+}
+
+TEST_F(EventSystemTest, PointerOverUICountsUIRaycastersOnlyAndIsKnownBeforeTheUpdates) {
+  auto* physics = SceneObject::Create("Physics")->AddComponent<RectRaycaster>();
+  physics->rayKind = engine::RaycasterKind::Physics2D;
+  object("button", {0, 0, 100, 100});
+  object("sprite", {0, 0, 400, 400}, physics);
+
+  // What a per-frame hook sees in the frame of the press.
+  struct Probe : engine::Component {
+    std::vector<bool> seen;
+    void onUpdate() override {
+      if (engine::Input::GetMouseButtonDown(0))
+        seen.push_back(engine::EventSystem::current()->IsPointerOverGameObject(0));
+    }
+  };
+  auto* probe = SceneObject::Create("probe")->AddComponent<Probe>();
+  down(50, 50);  // over the button and the sprite
+  up(50, 50);
+  down(300, 300);  // over the sprite only
+  EXPECT_FALSE(system->IsPointerOverGameObject(0));
+  up(300, 300);
+  EXPECT_EQ(probe->seen, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(system->IsPointerOverGameObject(7));  // a finger never seen
+
+  engine::DestroyImmediate(system->sceneObject());
+  EXPECT_EQ(engine::EventSystem::current(), nullptr);
+}
+
+TEST_F(EventSystemTest, AnObjectDestroyedByAHandlerGetsNoFurtherEvents) {
+  // Destroys its own object as soon as a drag begins.
+  struct SelfDestroying : engine::Component,
+                          engine::BeginDragHandler,
+                          engine::DragHandler,
+                          engine::EndDragHandler {
+    Log* log = nullptr;
+    void OnBeginDrag(PointerEventData&) override {
+      log->push_back("begin");
+      engine::DestroyImmediate(sceneObject());
+    }
+    void OnDrag(PointerEventData&) override { log->push_back("drag"); }
+    void OnEndDrag(PointerEventData&) override { log->push_back("end"); }
+  };
+  SceneObject* card = SceneObject::Create("card");
+  card->AddComponent<SelfDestroying>()->log = &log;
+  ui->Add(card, {0, 0, 100, 100});
+  down(50, 50);
+  move(90, 50);
+  move(120, 50);
+  up(120, 50);
+  EXPECT_EQ(log, (Log{"begin"}));
+  EXPECT_EQ(system->pointerData(0)->liveDrag(), nullptr);
+}
+
+TEST_F(EventSystemTest, AThrowingHandlerIsLoggedAndRoutingGoesOn) {
+  struct Throwing : engine::Component, engine::PointerDownHandler {
+    void OnPointerDown(PointerEventData&) override { throw std::runtime_error("broken handler"); }
+  };
+  SceneObject* target = object("target", {0, 0, 100, 100});
+  target->AddComponent<Throwing>();
+  engine::LogCapture logs;
+  down(50, 50);
+  up(50, 50);
+  EXPECT_TRUE(logs.contains("broken handler"));
+  EXPECT_NE(std::find(log.begin(), log.end(), "target.click"), log.end());
+}
+
+TEST_F(EventSystemTest, DragThresholdIsSettableAndAHandlerMayWaiveIt) {
+  struct Eager : engine::Component,
+                 engine::InitializePotentialDragHandler,
+                 engine::BeginDragHandler,
+                 engine::DragHandler {
+    int begun = 0;
+    void OnInitializePotentialDrag(PointerEventData& d) override { d.useDragThreshold = false; }
+    void OnBeginDrag(PointerEventData&) override { ++begun; }
+    void OnDrag(PointerEventData&) override {}
+  };
+  SceneObject* view = SceneObject::Create("view");
+  auto* eager = view->AddComponent<Eager>();
+  ui->Add(view, {0, 0, 100, 100});
+  down(50, 50);
+  move(51, 50);
+  EXPECT_EQ(eager->begun, 1);
+  up(51, 50);
+
+  SceneObject* card = object("card", {200, 0, 100, 100});
+  (void)card;
+  system->pixelDragThreshold = 40;
+  down(250, 50);
+  move(280, 50);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "card.begin"), 0);
+  move(291, 50);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "card.begin"), 1);
+  up(291, 50);
+}
+
+}  // namespace
