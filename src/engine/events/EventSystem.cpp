@@ -141,14 +141,14 @@ void EventSystem::Process() {
       bool created = false;
       Pointer& p = pointer(t.fingerId, t.position, &created);
       bool released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-      route(p, t.position, t.phase == TouchPhase::Began, released, true);
+      route(p, t.position, t.phase == TouchPhase::Began, released, t.phase == TouchPhase::Canceled, true);
     }
   } else if (!input->mouseFollowsTouch()) {
     Vector3 mouse = input->mousePosition();
     Vector2 position{mouse.x, mouse.y};
     bool created = false;
     Pointer& p = pointer(kMousePointerId, position, &created);
-    route(p, position, input->GetMouseButtonDown(0), input->GetMouseButtonUp(0), false);
+    route(p, position, input->GetMouseButtonDown(0), input->GetMouseButtonUp(0), false, false);
   }
 }
 
@@ -188,7 +188,8 @@ SceneObject* EventSystem::send(Pointer& p, SceneObject* target, void (H::*fn)(Po
   return received ? Live(handlerId) : nullptr;
 }
 
-void EventSystem::route(Pointer& p, Vector2 position, bool pressed, bool released, bool removeOnRelease) {
+void EventSystem::route(Pointer& p, Vector2 position, bool pressed, bool released, bool canceled,
+                        bool removeOnRelease) {
   PointerEventData& d = *p.data;
   dropDead(d);
   d.button = PointerButton::Left;
@@ -198,7 +199,7 @@ void EventSystem::route(Pointer& p, Vector2 position, bool pressed, bool release
   const ObjectId currentId = d.pointerCurrentRaycast.objectId;
   if (pressed) press(p, Live(currentId));
   if (released) {
-    release(p, Live(currentId));
+    release(p, Live(currentId), canceled);
     if (removeOnRelease) {
       enterExit(p, nullptr);
       p.released = true;
@@ -253,15 +254,15 @@ void EventSystem::press(Pointer& p, SceneObject* current) {
                                          &InitializePotentialDragHandler::OnInitializePotentialDrag, false);
 }
 
-void EventSystem::release(Pointer& p, SceneObject* current) {
+void EventSystem::release(Pointer& p, SceneObject* current, bool canceled) {
   PointerEventData& d = *p.data;
   const ObjectId currentId = IdOf(current);
   send<PointerUpHandler>(p, d.pointerPress, &PointerUpHandler::OnPointerUp, false);
   SceneObject* clickReceiver = ExecuteEvents::GetEventHandler<PointerClickHandler>(Live(currentId));
-  if (d.pointerPress && d.pointerPress == clickReceiver && d.eligibleForClick)
+  if (!canceled && d.pointerPress && d.pointerPress == clickReceiver && d.eligibleForClick)
     send<PointerClickHandler>(p, d.pointerPress, &PointerClickHandler::OnPointerClick, false);
   const bool dragged = d.pointerDrag && d.dragging;
-  if (dragged) send<DropHandler>(p, Live(currentId), &DropHandler::OnDrop, true);
+  if (dragged && !canceled) send<DropHandler>(p, Live(currentId), &DropHandler::OnDrop, true);
   d.eligibleForClick = false;
   d.lastPress = d.pointerPress;
   d.pointerPress = nullptr;

@@ -71,10 +71,11 @@ class EventSystem : public Component {
   };
 
   Pointer& pointer(int pointerId, Vector2 position, bool* created);
-  void route(Pointer& p, Vector2 position, bool pressed, bool released, bool removeOnRelease);
+  // A cancelled pointer (focus lost) is released without a click or a drop.
+  void route(Pointer& p, Vector2 position, bool pressed, bool released, bool canceled, bool removeOnRelease);
   void raycast(Pointer& p);
   void press(Pointer& p, SceneObject* current);
-  void release(Pointer& p, SceneObject* current);
+  void release(Pointer& p, SceneObject* current, bool canceled);
   void drag(Pointer& p);
   void enterExit(Pointer& p, SceneObject* target);
   // Sends H to `target` (or its hierarchy); afterwards objects destroyed by the handler read null.

@@ -188,6 +188,45 @@ TEST_F(EventSystemTest, DragRunsBeginDragDropEndInOrderAndTheButtonUnderItIsRele
                       "card.exit", "slot.enter", "card.drag", "slot.drop", "card.end", "slot.exit"}));
 }
 
+TEST_F(EventSystemTest, LosingFocusMidDragEndsItWithoutADropOrClick) {
+  object("card", {0, 0, 100, 100});
+  object("slot", {200, 0, 100, 100});
+  down(50, 50);
+  move(250, 50);
+  log.clear();
+  engine().SetFocus(false);
+  step();
+  EXPECT_EQ(log, (Log{"card.up", "card.end", "slot.exit"}));
+}
+
+TEST_F(EventSystemTest, AHandlerThatStartsDraggingOnPressGetsDragsAtOnceAndNoBeginDrag) {
+  // As a drag component that follows the finger from the press on.
+  struct DragOnPress : engine::Component,
+                       engine::PointerDownHandler,
+                       engine::PointerUpHandler,
+                       engine::BeginDragHandler,
+                       engine::DragHandler,
+                       engine::EndDragHandler {
+    Log* log = nullptr;
+    void OnPointerDown(PointerEventData& d) override {
+      log->push_back("down");
+      d.dragging = true;
+    }
+    void OnPointerUp(PointerEventData&) override { log->push_back("up"); }
+    void OnBeginDrag(PointerEventData&) override { log->push_back("begin"); }
+    void OnDrag(PointerEventData&) override { log->push_back("drag"); }
+    void OnEndDrag(PointerEventData&) override { log->push_back("end"); }
+  };
+  SceneObject* card = SceneObject::Create("card");
+  card->AddComponent<DragOnPress>()->log = &log;
+  ui->Add(card, {0, 0, 100, 100});
+  down(50, 50);
+  move(52, 50);  // under the threshold: already a drag
+  move(80, 50);
+  up(80, 50);
+  EXPECT_EQ(log, (Log{"down", "drag", "drag", "up", "end"}));
+}
+
 TEST_F(EventSystemTest, EnterAndExitStopAtTheCommonAncestor) {
   // The children are in front of their parent.
   SceneObject* a = object("a", {0, 0, 100, 100});
