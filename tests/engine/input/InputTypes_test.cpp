@@ -70,7 +70,8 @@ TEST_F(InputTypesTest, EventDataKeptByAScriptReadsADestroyedObjectAsNil) {
   EXPECT_TRUE(before[3].asBool());
 
   engine::DestroyImmediate(button);
-  auto after = lua.DoString("return data.pointerPress == nil, data:GetCurrentRaycast():GetGameObject() == nil");
+  auto after =
+      lua.DoString("return data.pointerPress == nil, data:GetCurrentRaycast():GetGameObject() == nil");
   EXPECT_TRUE(after[0].asBool());
   EXPECT_TRUE(after[1].asBool());
 }
