@@ -83,7 +83,11 @@ void EventSystem::onDisable() {
   if (hook_ && hookEngine_ == Engine::Current()) hookEngine_->RemoveFrameHook(hook_);
   hook_ = 0;
   hookEngine_ = nullptr;
-  pointers_.clear();
+  // A handler may disable the event system while it routes: the records go once routing returns.
+  if (processing_)
+    clearPending_ = true;
+  else
+    pointers_.clear();
 }
 
 void EventSystem::SortResults(std::vector<RaycastResult>& results) {
@@ -127,7 +131,17 @@ EventSystem::Pointer& EventSystem::pointer(int pointerId, Vector2 position, bool
 
 void EventSystem::Process() {
   InputState* input = Input::state();
-  if (!input) return;
+  if (!input || processing_) return;
+  processing_ = true;
+  routeAll(*input);
+  processing_ = false;
+  if (clearPending_) {
+    clearPending_ = false;
+    pointers_.clear();
+  }
+}
+
+void EventSystem::routeAll(InputState& input) {
   // A lifted finger stops counting as over anything, but keeps its record: the next press of the
   // same finger continues its click sequence.
   for (Pointer& p : pointers_)
@@ -135,20 +149,21 @@ void EventSystem::Process() {
       p.released = false;
       p.overUI = false;
     }
-  if (input->touchCount() > 0) {
-    std::vector<Touch> touches = input->touches();
+  if (input.touchCount() > 0) {
+    std::vector<Touch> touches = input.touches();
     for (const Touch& t : touches) {
+      if (clearPending_) return;
       bool created = false;
       Pointer& p = pointer(t.fingerId, t.position, &created);
       bool released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
       route(p, t.position, t.phase == TouchPhase::Began, released, t.phase == TouchPhase::Canceled, true);
     }
-  } else if (!input->mouseFollowsTouch()) {
-    Vector3 mouse = input->mousePosition();
+  } else if (!input.mouseFollowsTouch()) {
+    Vector3 mouse = input.mousePosition();
     Vector2 position{mouse.x, mouse.y};
     bool created = false;
     Pointer& p = pointer(kMousePointerId, position, &created);
-    route(p, position, input->GetMouseButtonDown(0), input->GetMouseButtonUp(0), false, false);
+    route(p, position, input.GetMouseButtonDown(0), input.GetMouseButtonUp(0), false, false);
   }
 }
 

@@ -25,6 +25,7 @@
 namespace engine {
 
 class Engine;
+class InputState;
 
 class EventSystem : public Component {
  public:
@@ -70,6 +71,7 @@ class EventSystem : public Component {
     std::vector<ObjectId> hovered;  // objects that got enter and not yet exit
   };
 
+  void routeAll(InputState& input);
   Pointer& pointer(int pointerId, Vector2 position, bool* created);
   // A cancelled pointer (focus lost) is released without a click or a drop.
   void route(Pointer& p, Vector2 position, bool pressed, bool released, bool canceled, bool removeOnRelease);
@@ -87,6 +89,8 @@ class EventSystem : public Component {
   std::vector<Pointer> pointers_;
   std::vector<RaycastResult> hits_;
   int hook_ = 0;
+  bool processing_ = false;
+  bool clearPending_ = false;
   Engine* hookEngine_ = nullptr;
 };
 

@@ -320,6 +320,24 @@ TEST_F(EventSystemTest, AnObjectDestroyedByAHandlerGetsNoFurtherEvents) {
   EXPECT_EQ(system->pointerData(0)->liveDrag(), nullptr);
 }
 
+TEST_F(EventSystemTest, AHandlerMayDisableTheEventSystemWhileItRoutes) {
+  struct Blocker : engine::Component, engine::PointerDownHandler {
+    void OnPointerDown(PointerEventData&) override { engine::EventSystem::current()->setEnabled(false); }
+  };
+  SceneObject* target = object("target", {0, 0, 100, 100});
+  target->AddComponent<Blocker>();
+  // Two fingers in one frame: the second is not routed once the first disabled routing.
+  engine().input().Queue(InputEvent::Finger(InputEvent::Type::Down, 0, {50, 50}));
+  engine().input().Queue(InputEvent::Finger(InputEvent::Type::Down, 1, {60, 60}));
+  step();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "target.down"), 1);
+  EXPECT_EQ(system->pointerData(0), nullptr);
+  step();
+  system->setEnabled(true);
+  finger(InputEvent::Type::Up, 50, 50, 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "target.up"), 0);  // the press was forgotten
+}
+
 TEST_F(EventSystemTest, AThrowingHandlerIsLoggedAndRoutingGoesOn) {
   struct Throwing : engine::Component, engine::PointerDownHandler {
     void OnPointerDown(PointerEventData&) override { throw std::runtime_error("broken handler"); }
