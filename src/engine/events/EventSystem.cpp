@@ -163,6 +163,7 @@ void EventSystem::routeAll(InputState& input) {
     Vector2 position{mouse.x, mouse.y};
     bool created = false;
     Pointer& p = pointer(kMousePointerId, position, &created);
+    p.data->scrollDelta = input.mouseScrollDelta();
     route(p, position, input.GetMouseButtonDown(0), input.GetMouseButtonUp(0), false, false);
   }
 }
@@ -224,6 +225,8 @@ void EventSystem::route(Pointer& p, Vector2 position, bool pressed, bool release
   }
   enterExit(p, Live(currentId));
   drag(p);
+  if (d.scrollDelta.x != 0 || d.scrollDelta.y != 0)
+    send<ScrollHandler>(p, Live(currentId), &ScrollHandler::OnScroll, true);
   recordIds(d);
 }
 

@@ -11,7 +11,8 @@
 // object gets pointer up on release, and a click when the pointer is released over it and no drag
 // began. Moving a pressed pointer past the drag threshold begins a drag of the object with a drag
 // handler: begin drag, drag on every move, then on release drop (to the object under the pointer)
-// before end drag.
+// before end drag. The mouse wheel scrolls the object under the mouse (or its nearest ancestor
+// with a scroll handler).
 #pragma once
 
 #include <memory>

@@ -57,6 +57,8 @@ void RegisterEventTypes(Registry& r) {
       .doc("Movement since the last frame in pixels.")
       .field("pressPosition", &PointerEventData::pressPosition)
       .doc("Where the current press began.")
+      .field("scrollDelta", &PointerEventData::scrollDelta)
+      .doc("The mouse wheel's movement this frame.")
       .field("clickCount", &PointerEventData::clickCount)
       .doc("Presses of the same object in a row, each within 0.3 s of the last.")
       .field("clickTime", &PointerEventData::clickTime)

@@ -32,6 +32,11 @@ bool Input::GetMouseButtonUp(int button) {
   return s && s->GetMouseButtonUp(button);
 }
 
+Vector2 Input::mouseScrollDelta() {
+  InputState* s = state();
+  return s ? s->mouseScrollDelta() : Vector2{};
+}
+
 int Input::touchCount() {
   InputState* s = state();
   return s ? s->touchCount() : 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/input/Touch.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ class Input {
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
+  static Vector2 mouseScrollDelta();
   static int touchCount();
   // Raises ArgumentError for an index outside 0..touchCount-1.
   static Touch GetTouch(int index);

@@ -7,7 +7,7 @@
 namespace engine {
 
 struct InputEvent {
-  enum class Type { Down, Move, Up };
+  enum class Type { Down, Move, Up, Scroll };
   enum class Source { Mouse, Touch };
 
   Type type = Type::Move;

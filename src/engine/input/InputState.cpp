@@ -54,6 +54,7 @@ void InputState::Sample(const Time& time, bool multiTouch) {
   down_.fill(false);
   up_.fill(false);
   lastMousePosition_ = mousePosition_;
+  scrollDelta_ = {};
 
   if (cancelPending_) {
     cancelPending_ = false;
@@ -92,6 +93,8 @@ bool InputState::apply(const InputEvent& e, bool multiTouch, std::vector<int>& c
 bool InputState::applyTouch(const InputEvent& e, bool multiTouch, std::vector<int>& changed) {
   const int finger = e.id;
   switch (e.type) {
+    case InputEvent::Type::Scroll:
+      return true;  // fingers do not scroll
     case InputEvent::Type::Down: {
       if (findActive(finger)) return true;  // already down: nothing to change
       if (Contains(changed, finger)) return false;
@@ -145,8 +148,13 @@ bool InputState::applyTouch(const InputEvent& e, bool multiTouch, std::vector<in
 
 bool InputState::applyMouse(const InputEvent& e, std::vector<int>& changed) {
   const int button = e.id;
-  if (e.type != InputEvent::Type::Move && !valid(button)) return true;
+  if (e.type == InputEvent::Type::Down || e.type == InputEvent::Type::Up) {
+    if (!valid(button)) return true;
+  }
   switch (e.type) {
+    case InputEvent::Type::Scroll:
+      scrollDelta_ = scrollDelta_ + e.position;
+      return true;
     case InputEvent::Type::Move:
       mousePosition_ = e.position;
       mouseFollowsTouch_ = false;

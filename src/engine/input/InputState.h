@@ -37,6 +37,8 @@ class InputState {
 
   Vector3 mousePosition() const { return {mousePosition_.x, mousePosition_.y, 0}; }
   Vector2 mouseDelta() const { return mouseDelta_; }
+  // The wheel's movement this frame (y up is away from the user).
+  Vector2 mouseScrollDelta() const { return scrollDelta_; }
   bool GetMouseButton(int button) const { return valid(button) && held_[button]; }
   bool GetMouseButtonDown(int button) const { return valid(button) && down_[button]; }
   bool GetMouseButtonUp(int button) const { return valid(button) && up_[button]; }
@@ -71,6 +73,7 @@ class InputState {
   Vector2 mousePosition_;
   Vector2 lastMousePosition_;
   Vector2 mouseDelta_;
+  Vector2 scrollDelta_;
   std::array<bool, kMouseButtons> held_{}, down_{}, up_{};
   bool mouseFollowsTouch_ = false;
   bool cancelPending_ = false;

@@ -36,6 +36,8 @@ void RegisterInputTypes(Registry& r) {
       .doc("True in the frame the button went down.")
       .staticMethod("GetMouseButtonUp", &Input::GetMouseButtonUp)
       .doc("True in the frame the button was released.")
+      .staticProperty("mouseScrollDelta", &Input::mouseScrollDelta)
+      .doc("The mouse wheel's movement this frame; y is positive away from the user.")
       .staticProperty("touchCount", &Input::touchCount)
       .doc("Fingers on the screen this frame, those lifted in it included.")
       .staticMethod("GetTouch", &getTouch)

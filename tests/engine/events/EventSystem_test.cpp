@@ -338,6 +338,28 @@ TEST_F(EventSystemTest, AHandlerMayDisableTheEventSystemWhileItRoutes) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "target.up"), 0);  // the press was forgotten
 }
 
+TEST_F(EventSystemTest, TheWheelScrollsTheNearestScrollHandlerUnderTheMouse) {
+  struct Scrolled : engine::Component, engine::ScrollHandler {
+    std::vector<float> seen;
+    void OnScroll(PointerEventData& d) override { seen.push_back(d.scrollDelta.y); }
+  };
+  SceneObject* view = SceneObject::Create("view");
+  auto* scrolled = view->AddComponent<Scrolled>();
+  SceneObject* item = SceneObject::Create("item");
+  item->transform()->SetParent(view->transform());
+  ui->Add(item, {0, 0, 100, 100});
+  auto wheel = [&](float x, float dy) {
+    engine().input().Queue(InputEvent::Mouse(InputEvent::Type::Move, 0, {x, 50}));
+    engine().input().Queue({InputEvent::Type::Scroll, InputEvent::Source::Mouse, 0, {0, dy}});
+    engine().input().Queue({InputEvent::Type::Scroll, InputEvent::Source::Mouse, 0, {0, dy}});
+    step();
+  };
+  wheel(50, 1);
+  step();          // no wheel this frame: no scroll event
+  wheel(500, -1);  // off the view
+  EXPECT_EQ(scrolled->seen, (std::vector<float>{2}));
+}
+
 TEST_F(EventSystemTest, AThrowingHandlerIsLoggedAndRoutingGoesOn) {
   struct Throwing : engine::Component, engine::PointerDownHandler {
     void OnPointerDown(PointerEventData&) override { throw std::runtime_error("broken handler"); }

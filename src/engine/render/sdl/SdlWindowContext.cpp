@@ -105,6 +105,13 @@ bool SdlWindowContext::readPointer(const SDL_Event& e, std::vector<InputEvent>& 
       out.push_back(InputEvent::Mouse(type, button, toScreen(e.button.x, e.button.y)));
       return true;
     }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+      float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      out.push_back({Type::Scroll, InputEvent::Source::Mouse, 0,
+                     {sign * static_cast<float>(e.wheel.x), sign * static_cast<float>(e.wheel.y)}});
+      return true;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
