@@ -295,6 +295,24 @@ TEST_F(EventSystemTest, PointerOverUICountsUIRaycastersOnlyAndIsKnownBeforeTheUp
   EXPECT_EQ(engine::EventSystem::current(), nullptr);
 }
 
+TEST_F(EventSystemTest, AComponentCanRaycastAPointerItBuildsItself) {
+  auto* physics = SceneObject::Create("Physics")->AddComponent<RectRaycaster>();
+  physics->rayKind = engine::RaycasterKind::Physics2D;
+  SceneObject* sprite = object("sprite", {0, 0, 400, 400}, physics);
+  SceneObject* button = object("button", {0, 0, 100, 100});
+  PointerEventData data;
+  data.position = data.pressPosition = {50, 50};
+  std::vector<engine::RaycastResult> all, uiOnly;
+  engine::EventSystem::RaycastAll(data, all);
+  engine::EventSystem::RaycastUI(data, uiOnly);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].gameObject, button);
+  EXPECT_EQ(all[1].gameObject, sprite);
+  ASSERT_EQ(uiOnly.size(), 1u);
+  EXPECT_EQ(uiOnly[0].gameObject, button);
+  EXPECT_TRUE(log.empty());  // raycasting sends nothing
+}
+
 TEST_F(EventSystemTest, AnObjectDestroyedByAHandlerGetsNoFurtherEvents) {
   // Destroys its own object as soon as a drag begins.
   struct SelfDestroying : engine::Component,
