@@ -1,6 +1,8 @@
 // What scripts and templates see of the runtime's scene classes.
 #include "engine/reflect/EngineTypes.h"
 
+#include "engine/anim/AnimTypes.h"
+
 #include "engine/Engine.h"
 #include "engine/events/EventTypes.h"
 #include "engine/input/InputTypes.h"
@@ -235,6 +237,7 @@ void RegisterEngineTypes(Registry& r) {
   registerScenes(r);
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
+  RegisterAnimTypes(r);
   RegisterInputTypes(r);
   RegisterEventTypes(r);
 }
