@@ -1,6 +1,7 @@
 #include "engine/events/EventSystem.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "engine/events/ExecuteEvents.h"
@@ -24,21 +25,28 @@ bool IsListed(const BaseRaycaster* r) {
   return r && std::find(all.begin(), all.end(), r) != all.end();
 }
 
-// Higher first for priorities and sorting; the raycaster's own order within one raycaster.
+float CameraDepth(const BaseRaycaster* r) {
+  Camera* camera = r->eventCamera();
+  // Hits seen by no camera (overlay canvases) are in front of every camera's.
+  return camera ? camera->depth : std::numeric_limits<float>::infinity();
+}
+
+// One key for every pair, so the order is consistent whichever raycasters meet: the raycasters'
+// priorities and kind, the camera's depth, then the hit's sorting layer and order, distance, UI
+// drawing depth and the raycaster's own order.
 bool Above(const RaycastResult& a, const RaycastResult& b) {
-  if (a.module != b.module) {
-    if (a.module->sortOrderPriority() != b.module->sortOrderPriority())
-      return a.module->sortOrderPriority() > b.module->sortOrderPriority();
-    if (a.module->renderOrderPriority() != b.module->renderOrderPriority())
-      return a.module->renderOrderPriority() > b.module->renderOrderPriority();
-    if (a.module->kind() != b.module->kind()) return a.module->kind() < b.module->kind();
-    Camera* ca = a.module->eventCamera();
-    Camera* cb = b.module->eventCamera();
-    if (ca && cb && ca != cb && ca->depth != cb->depth) return ca->depth > cb->depth;
-    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-    if (a.distance != b.distance) return a.distance < b.distance;
-  }
+  const BaseRaycaster* ma = a.module;
+  const BaseRaycaster* mb = b.module;
+  if (ma->sortOrderPriority() != mb->sortOrderPriority())
+    return ma->sortOrderPriority() > mb->sortOrderPriority();
+  if (ma->renderOrderPriority() != mb->renderOrderPriority())
+    return ma->renderOrderPriority() > mb->renderOrderPriority();
+  if (ma->kind() != mb->kind()) return ma->kind() < mb->kind();
+  if (float da = CameraDepth(ma), db = CameraDepth(mb); da != db) return da > db;
+  if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
+  if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+  if (a.distance != b.distance) return a.distance < b.distance;
+  if (a.depth != b.depth) return a.depth > b.depth;
   return a.index < b.index;
 }
 

@@ -132,6 +132,34 @@ TEST_F(EventSystemTest, PressGoesToTheTopmostHitAcrossRaycasters) {
   }
 }
 
+TEST_F(EventSystemTest, HitsOfSeveralRaycastersSortByOneKey) {
+  auto* other = SceneObject::Create("Other")->AddComponent<RectRaycaster>();
+  auto hit = [](RectRaycaster* module, int layer, int order, float distance, int depth, float index) {
+    engine::RaycastResult r;
+    r.module = module;
+    r.sortingLayer = layer;
+    r.sortingOrder = order;
+    r.distance = distance;
+    r.depth = depth;
+    r.index = index;
+    return r;
+  };
+  // Named by the place each must end in.
+  std::vector<engine::RaycastResult> hits = {
+      hit(ui, 0, 0, 5, 0, 0),     // 4: farther
+      hit(other, 0, 0, 1, 0, 1),  // 2: nearer
+      hit(ui, 0, 0, 1, 0, 2),     // 3: as near, a later index
+      hit(other, 1, 0, 9, 0, 0),  // 0: a higher sorting layer wins over distance
+      hit(ui, 0, 3, 9, 0, 3),     // 1: then the higher order
+  };
+  std::vector<int> expected = {4, 2, 3, 0, 1};
+  std::vector<int> tags(hits.size());
+  for (std::size_t i = 0; i < hits.size(); ++i) hits[i].displayIndex = expected[i];
+  engine::EventSystem::SortResults(hits);
+  for (std::size_t i = 0; i < hits.size(); ++i) tags[i] = hits[i].displayIndex;
+  EXPECT_EQ(tags, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 TEST_F(EventSystemTest, WithinOneRaycasterItsOwnOrderDecidesAndHandlersAreFoundUpTheHierarchy) {
   // The label is in front and has no handler: its press goes to the nearest ancestor with one.
   SceneObject* panel = SceneObject::Create("panel");
