@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/events/EventRecorder.h"
 #include "engine/events/PointerHandlers.h"
 #include "engine/events/RectRaycaster.h"
 #include "engine/input/Input.h"
@@ -21,37 +22,8 @@ using engine::Rect;
 using engine::SceneObject;
 using testing_support::RectRaycaster;
 
-using Log = std::vector<std::string>;
-
-// Writes "<object>.<event>" for every pointer event it receives.
-class Recorder : public engine::Component,
-                 public engine::PointerDownHandler,
-                 public engine::PointerUpHandler,
-                 public engine::PointerClickHandler,
-                 public engine::PointerEnterHandler,
-                 public engine::PointerExitHandler,
-                 public engine::InitializePotentialDragHandler,
-                 public engine::BeginDragHandler,
-                 public engine::DragHandler,
-                 public engine::EndDragHandler,
-                 public engine::DropHandler {
- public:
-  explicit Recorder(Log* log) : log_(log) {}
-  void OnPointerDown(PointerEventData& d) override { note("down", d); }
-  void OnPointerUp(PointerEventData& d) override { note("up", d); }
-  void OnPointerClick(PointerEventData& d) override { note("click", d); }
-  void OnPointerEnter(PointerEventData& d) override { note("enter", d); }
-  void OnPointerExit(PointerEventData& d) override { note("exit", d); }
-  void OnInitializePotentialDrag(PointerEventData& d) override { note("init", d); }
-  void OnBeginDrag(PointerEventData& d) override { note("begin", d); }
-  void OnDrag(PointerEventData& d) override { note("drag", d); }
-  void OnEndDrag(PointerEventData& d) override { note("end", d); }
-  void OnDrop(PointerEventData& d) override { note("drop", d); }
-
- private:
-  void note(const char* event, PointerEventData&) { log_->push_back(sceneObject()->name() + "." + event); }
-  Log* log_;
-};
+using testing_support::Log;
+using testing_support::Recorder;
 
 // Only hears clicks, downs and ups: a button.
 class ClickOnly : public engine::Component,
