@@ -15,6 +15,7 @@
 #include "engine/assets/BundleAssetResolver.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/input/ScriptedInput.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
 #include "shell/AppConst.h"
@@ -129,6 +130,17 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     return kExitFailure;
   }
 
+  // A malformed input script is the caller's mistake: refuse it before anything starts.
+  std::optional<engine::ScriptedInput> script;
+  if (!options_.inputFile.empty()) {
+    auto loaded = engine::ScriptedInput::Load(options_.inputFile, options_.screenWidth, options_.screenHeight);
+    if (!loaded) {
+      Log::Error(fmt::format("sprout: --input {}", loaded.error()));
+      return kExitUsage;
+    }
+    script = std::move(loaded).value();
+  }
+
   std::unique_ptr<EmbeddedServer> server;
   if (!options_.noServer) {
     std::string folder = options_.serverFolder.empty() ? DefaultServerFolder() : options_.serverFolder;
@@ -153,6 +165,10 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   application.platform = platform;
   application.paths().Set({package, data, cache, package});
   application.preferences().Open((fs::path(data) / sprout::ContentStore::kPreferencesFile).string());
+  if (script)
+    engine.input().AddFeed([&script](const engine::Time& time, engine::InputState& input) {
+      script->Feed(time, input);
+    });
   auto screen = ScreenOutput::Start(engine, options_);
   if (!screen) {
     Log::Error(fmt::format("sprout: {}", screen.error()));

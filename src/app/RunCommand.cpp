@@ -42,6 +42,8 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
   run->add_option("--screenshot-frame", options->screenshotFrame, "Frame number the screenshot is taken of")
       ->check(CLI::PositiveNumber);
   run->add_flag("--window", options->window, "Show the frames in a window (needs a display)");
+  run->add_option("--input", options->inputFile,
+                  "Replay scripted pointer events (JSON, one event a line; see the README)");
   return {{run, [options] {
              std::signal(SIGINT, onInterrupt);
              std::signal(SIGTERM, onInterrupt);

@@ -29,6 +29,7 @@ struct RunOptions {
   std::string screenshot;          // PNG of the last frame (or of screenshotFrame)
   std::int64_t screenshotFrame = -1;
   bool window = false;             // show the frames in an SDL2 window
+  std::string inputFile;           // scripted pointer events replayed during the run
 };
 
 // "WxH" with both sides in 1..16384; false otherwise.

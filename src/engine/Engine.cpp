@@ -123,6 +123,7 @@ void Engine::Tick() {
 
   runPosted();
   runFixedSteps();
+  input_.Sample(time_, application_.multiTouchEnabled);
   runFrameHooks(FramePhase::Input);
   runStarts();
   runHooks(HookList::Update, &ComponentHooks::update);
@@ -291,6 +292,7 @@ void Engine::compactComponents() {
 
 void Engine::SetFocus(bool hasFocus) {
   application_.hasFocus_ = hasFocus;
+  if (!hasFocus) input_.CancelAll();
   auto& all = hookLists_[IndexOf(HookList::All)];
   for (std::size_t i = 0; i < all.size(); ++i)
     if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::focus(c, hasFocus);

@@ -13,6 +13,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputState.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
@@ -72,6 +73,8 @@ class Engine {
   // Made on first use; runs in the after-update phase.
   TweenManager& tweens();
   Application& application() { return application_; }
+  // Sampled at the start of the input phase.
+  InputState& input() { return input_; }
 
   // Application state changes reach every active component's focus and pause hooks.
   void SetFocus(bool hasFocus);
@@ -109,6 +112,7 @@ class Engine {
   double lastReal_ = 0;
   double fixedAccumulator_ = 0;
   Application application_;
+  InputState input_;
   TaskScheduler tasks_;
   SceneManager scenes_;
   std::shared_ptr<TransferThread> transfers_;

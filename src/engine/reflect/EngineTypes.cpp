@@ -7,6 +7,8 @@
 #include "engine/reflect/GradientValue.h"
 #include "engine/physics2d/Physics2DTypes.h"
 #include "engine/physics3d/PhysicsTypes.h"
+#include "engine/events/EventTypes.h"
+#include "engine/input/InputTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -247,6 +249,8 @@ void RegisterEngineTypes(Registry& r) {
   RegisterAnimTypes(r);
   RegisterTweenTypes(r);
   RegisterGradientTypes(r);
+  RegisterInputTypes(r);
+  RegisterEventTypes(r);
 }
 
 }  // namespace engine
