@@ -3,6 +3,7 @@
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "platform/PlatformTypes.h"
+#include "resources/ResourceTypes.h"
 #include "resources/Util.h"
 #include "shell/ShellTypes.h"
 #include "luabind/LuaBindTypes.h"
@@ -20,6 +21,7 @@ void RegisterAllTypes() {
   sprout::RegisterShellTypes(r);
   sprout::RegisterPlatformTypes(r);
   sprout::RegisterUtilTypes(r);
+  sprout::RegisterResourceTypes(r);
   luabind::RegisterLuaBindTypes(r);
   sprout::RegisterLuaHostTypes(r);
   sprout::RegisterUpdateTypes(r);
