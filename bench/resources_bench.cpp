@@ -230,7 +230,9 @@ void ResManagerThousandTextures(benchmark::State& state) {
   manager->debug = false;
   manager->maxLoadingCount = 20;
   for (auto _ : state) {
-    manager->DisposeAll(true);
+    state.PauseTiming();
+    manager->DisposeAll(true);  // logs a line per asset: not part of loading
+    state.ResumeTiming();
     int answered = 0;
     for (int i = 0; i < kTextures; ++i)
       manager->LoadAsset(

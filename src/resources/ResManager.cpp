@@ -135,7 +135,7 @@ std::string ResManager::GetPath(const Asset& asset) const {
 std::optional<std::vector<std::uint8_t>> ResManager::ReadFileBytes(std::string url) {
   ReplaceAll(url, "file://", "");
   ReplaceAll(url, "file:///", "");
-  if (!IsFile(url)) return std::nullopt;
+  // A missing file or a folder fails the read itself; no separate existence test.
   engine::Result<std::string> bytes = engine::ReadFileBytes(url);
   if (!bytes) return std::nullopt;
   return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
