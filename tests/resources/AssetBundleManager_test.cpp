@@ -132,6 +132,27 @@ TEST_F(AssetBundleManagerTest, DependenciesOpenFirstOnePerFrameUnderTheirOwnUrls
   EXPECT_EQ(manager->loadedUrls(), (Names{"mainapp/a.abx", "mainapp/c.abx", "mainapp/d.abx"}));
 }
 
+TEST_F(AssetBundleManagerTest, AManifestLoadsAtOnceOrAsALoadAndIsKeptNotOpen) {
+  bundle("package", "mainapp/s.abx", "s");
+  bundle("package", "mainapp/x.abx", "x", {"s.abx"});
+  manifest("package", "mainapp");
+  EXPECT_TRUE(manager->GetDependBundles("mainapp/x.abx").empty());  // never loads the manifest
+  int called = 0;
+  manager->LoadAssetBundleManifest("mainapp/mainapp", [&] { ++called; });
+  step(2);
+  EXPECT_EQ(called, 1);
+  EXPECT_TRUE(manager->isManifestLoaded("mainapp/mainapp"));
+  EXPECT_TRUE(manager->loadedUrls().empty());  // the manifest bundle was closed, not kept
+  EXPECT_EQ(manager->GetDependBundles("mainapp/x.abx"), (Names{"mainapp/s.abx"}));
+  manager->LoadAssetBundleManifest("mainapp/mainapp", [&] { ++called; });
+  EXPECT_EQ(called, 2);  // loaded already: at once
+  EXPECT_EQ(log.count("AssetBundleManager>>>>> 加载Manifest成功 :mainapp/mainapp"), 1);
+
+  manager->LoadAssetBundleManifest("other/other");
+  EXPECT_FALSE(manager->isManifestLoaded("other/other"));
+  EXPECT_TRUE(log.containsAt(engine::LogLevel::Warning, "AssetBundleManager>>> 文件不存在:other/other"));
+}
+
 TEST_F(AssetBundleManagerTest, TheStoreCopyWinsOverThePackage) {
   bundle("package", "mainapp/x.abx", "packaged");
   bundle("store", "mainapp/x.abx", "installed");
