@@ -305,6 +305,39 @@ TEST_F(ResManagerTest, UncachedTexturesAnswerWithTheTextureOrTheLocation) {
   EXPECT_EQ(manager->loadedCount(), 0u);
 }
 
+TEST_F(ResManagerTest, LoadsBeyondTheSlotsWaitTheirTurn) {
+  manager->maxLoadingCount = 1;
+  int answered = 0;
+  int most = 0;
+  for (const char* name : {"s1.txt", "s2.txt", "s3.txt"}) {
+    write(std::string("package/") + name, name);
+    manager->LoadAsset(asset(name, AssetType::Text), [&](AssetPtr) { ++answered; });
+  }
+  for (int i = 0; i < 20 && answered < 3; ++i) {
+    most = std::max(most, manager->currentCount());
+    step();
+  }
+  EXPECT_EQ(answered, 3);
+  EXPECT_EQ(most, 1);
+  EXPECT_EQ(manager->currentCount(), 0);
+}
+
+TEST_F(ResManagerTest, ASingleSceneLoadDisposesAllButCachedAssets) {
+  write("package/a.txt", "a");
+  write("package/b.txt", "b");
+  load(asset("a.txt", AssetType::Text));
+  auto keep = asset("b.txt", AssetType::Text);
+  keep->cached = true;
+  load(keep);
+  engine().scenes().SetBuildScenes({{"Next", nlohmann::json{{"objects", nlohmann::json::array()}}}});
+  engine().scenes().LoadSceneNow("Next", engine::LoadSceneMode::Additive);
+  EXPECT_NE(manager->GetAsset("a.txt"), nullptr);
+  engine().scenes().LoadSceneNow("Next");
+  EXPECT_EQ(manager->GetAsset("a.txt"), nullptr);
+  EXPECT_EQ(manager->GetAsset("b.txt"), keep);
+  EXPECT_EQ(ResManager::Instance(), manager);
+}
+
 TEST_F(ResManagerTest, ScriptsLoadAssetsUnderTheirNames) {
   write("package/ui/a.png", Png(4, 2));
   luabind::LuaState lua;
