@@ -254,26 +254,29 @@ engine::FrameTask<engine::Status> AssetBundleManager::LoadDependencies(std::stri
                                                                        std::string manifestUrl) {
   std::shared_ptr<engine::AssetBundleManifest> manifest = m_ManifestKV[manifestUrl];
   engine::Result<std::vector<std::string>> dependencies = CheckedDependencies(bundleUrl, *manifest);
-  if (!dependencies) {
-    // Answered in the next frame, like any load that waits for its dependencies, so that every
-    // caller of this frame shares the one failure.
-    co_await engine::NextFrame();
-    co_return engine::Fail(dependencies.error());
-  }
-  for (const std::string& url : *dependencies) {
-    if (SplitUrl(url).second == "comm.abx" && m_LoadedKV.count("mainapp/comm.abx")) continue;
-    Info("AssetBundleManager>>> 加载依赖:" + url);
-    if (m_LoadedKV.count(url)) continue;
-    std::string file = GetFileRealUrl(url);
-    if (file.empty()) co_return engine::Fail("its dependency " + url + " is missing");
-    BundlePtr bundle = OpenFile(file);
-    if (!bundle) {
-      Warning("AssetBundleManager>>> 加载失败:" + url);
-      co_return engine::Fail("its dependency " + url + " does not open");
+  std::string failure = dependencies ? std::string() : dependencies.error();
+  if (dependencies) {
+    for (const std::string& url : *dependencies) {
+      if (SplitUrl(url).second == "comm.abx" && m_LoadedKV.count("mainapp/comm.abx")) continue;
+      Info("AssetBundleManager>>> 加载依赖:" + url);
+      if (m_LoadedKV.count(url)) continue;
+      std::string file = GetFileRealUrl(url);
+      BundlePtr bundle = file.empty() ? nullptr : OpenFile(file);
+      if (!bundle) {
+        if (!file.empty()) Warning("AssetBundleManager>>> 加载失败:" + url);
+        failure = "its dependency " + url + (file.empty() ? " is missing" : " does not open");
+        break;
+      }
+      m_LoadedKV[url] = bundle;
+      Info("AssetBundleManager>>> 加载依赖成功:" + url);
+      co_await engine::NextFrame();
     }
-    m_LoadedKV[url] = bundle;
-    Info("AssetBundleManager>>> 加载依赖成功:" + url);
+  }
+  if (!failure.empty()) {
+    // Answered in a later frame, like any load that waits for its dependencies, so that every caller
+    // of this frame shares the one failure.
     co_await engine::NextFrame();
+    co_return engine::Fail(failure);
   }
   co_return engine::Ok();
 }

@@ -229,12 +229,22 @@ TEST_F(AssetBundleManagerTest, AManifestWithAMissingDependencyOrACycleFailsEvery
        },
        "AssetBundleManager>>> 加载失败:m2/x.abx: the manifest's dependencies form a cycle: p.abx -> q.abx -> "
        "p.abx"},
+      {"corrupt",
+       [](AssetBundleManagerTest& t) {
+         t.bundle("package", "m3/bad.abx", "bad");
+         t.bundle("package", "m3/x.abx", "x", {"bad.abx"});
+         t.manifest("package", "m3");
+         std::ofstream(t.dir.path("package/m3/bad.abx"), std::ios::trunc) << "not a zip";
+       },
+       "AssetBundleManager>>> 加载失败:m3/x.abx: its dependency m3/bad.abx does not open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.lay(*this);
     log.clear();
-    std::string folder = std::string(c.name) == "missing" ? "m1" : "m2";
+    const std::string folder = std::string(c.name) == "missing" ? "m1"
+                               : std::string(c.name) == "cycle" ? "m2"
+                                                                : "m3";
     int failures = 0;
     int successes = 0;
     for (int i = 0; i < 3; ++i)
