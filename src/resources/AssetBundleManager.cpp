@@ -386,6 +386,29 @@ engine::SceneObject* bundleInstantiate(engine::AssetBundle& b, std::string name,
   return tree ? *tree : nullptr;
 }
 void bundleUnload(engine::AssetBundle& b, bool all) { b.Unload(all); }
+// By the index's kind name: a texture, a material or a shader as its object; text, atlas and audio
+// entries as their bytes' text; other kinds (templates, scenes, data) have their own calls.
+engine::Value bundleLoadAsset(engine::AssetBundle& b, std::string name, std::string kindName) {
+  std::optional<engine::AssetKind> kind = engine::ParseAssetKind(kindName);
+  if (!kind) throw engine::ArgumentError("LoadAsset: unknown asset kind " + engine::QuoteForLog(kindName));
+  switch (*kind) {
+    case engine::AssetKind::Texture:
+      return engine::ToValue(b.LoadTexture(name));
+    case engine::AssetKind::Material:
+      return engine::ToValue(b.LoadMaterial(name));
+    case engine::AssetKind::Shader:
+      return engine::ToValue(b.LoadShader(name));
+    case engine::AssetKind::Text:
+    case engine::AssetKind::Atlas:
+    case engine::AssetKind::Audio: {
+      const engine::AssetBundle::Entry* entry = b.Find(name);
+      if (!entry || entry->kind != *kind) return {};
+      return bundleLoadText(b, name);
+    }
+    default:
+      throw engine::ArgumentError("LoadAsset: " + kindName + " entries are read with Instantiate");
+  }
+}
 
 }  // namespace
 
@@ -408,6 +431,10 @@ void RegisterAssetBundleManagerTypes(engine::Registry& r) {
       .doc("A material entry with its shader and textures; nil when missing.")
       .method("Instantiate", &bundleInstantiate, engine::Defaults{engine::Value()})
       .doc("Builds a template entry as a tree under `parent` (nil: the active scene); nil when missing.")
+      .method("LoadAsset", &bundleLoadAsset)
+      .doc(
+          "An asset by name and kind (\"texture\", \"material\", \"shader\"; \"text\", \"atlas\" and "
+          "\"audio\" give the entry's text); nil when missing or of another kind.")
       .method("Unload", &bundleUnload)
       .doc("Closes the bundle; with true its loaded objects are marked unloaded too.");
 

@@ -581,8 +581,7 @@ void ResManager::DisposeAsset(const AssetPtr& asset) {
   ReleaseAudioClip(asset->audioClip);
   asset->text.reset();
   asset->bytes.reset();
-  if (auto it = m_LoadedKV.find(asset->key()); it != m_LoadedKV.end() && it->second == asset)
-    m_LoadedKV.erase(it);
+  m_LoadedKV.erase(asset->key());
   engine::Log::Info("ResManager>>>>> Dispose Asset:" + asset->url);
 }
 

@@ -330,10 +330,18 @@ TEST_F(AssetBundleManagerTest, ScriptsLoadBundlesAndReadTheirAssets) {
   step(3);
   auto out = lua.DoString(R"(
     local m = AssetBundleManager.Instance
-    return loaded, m:GetAssetBundle("mainapp/x.abx"):IsValid(), #m:GetDependBundles("mainapp/x.abx"), m.maxLoadingCount
+    local b = m:GetAssetBundle("mainapp/x.abx")
+    return loaded, b:IsValid(), #m:GetDependBundles("mainapp/x.abx"), m.maxLoadingCount, b:LoadAsset("id.txt", "text"),
+           b:LoadAsset("id.txt", "texture")
   )");
+  EXPECT_THROW(
+      lua.DoString(
+          "AssetBundleManager.Instance:GetAssetBundle('mainapp/x.abx'):LoadAsset('id.txt', 'picture')"),
+      std::exception);
   lua.Dispose();
-  ASSERT_EQ(out.size(), 4u);
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[4], engine::Value("from script"));
+  EXPECT_TRUE(out[5].isNil());
   EXPECT_EQ(out[0], engine::Value("from script"));
   EXPECT_EQ(out[1], engine::Value(true));
   EXPECT_EQ(out[2].asInt(), 0);
