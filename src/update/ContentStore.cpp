@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Text.h"
+#include "resources/PathUtil.h"
 #include "update/SafeStorePath.h"
 
 namespace sprout {
@@ -19,7 +20,7 @@ std::string ContentStore::PackageFolder() {
   return engine::Engine::Require().application().paths().packageFolder();
 }
 
-std::string ContentStore::StreamingAssetPath() { return PackageFolder() + "/"; }
+std::string ContentStore::StreamingAssetPath() { return PimoUtils::PathUtil::streamingAssetPath(); }
 
 std::string ContentStore::DataPath() {
   bool device = engine::Engine::Require().application().isMobilePlatform();
