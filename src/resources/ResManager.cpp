@@ -434,7 +434,7 @@ engine::FrameTask<> ResManager::AtlasTask(std::string xml, AssetPtr asset, Asset
 }
 
 engine::Result<std::map<std::string, std::shared_ptr<engine::Sprite>>> ResManager::ReadSpritesByXML(
-    const std::string& xml, const std::shared_ptr<engine::Texture2D>& texture, const Asset& asset) const {
+    const std::string& xml, const std::shared_ptr<engine::Texture2D>& texture, const Asset& asset) {
   pugi::xml_document document;
   pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
   if (!parsed)

@@ -85,8 +85,8 @@ class ResManager : public engine::Component {
   static std::optional<std::vector<std::uint8_t>> ReadFileBytes(std::string url);
   // Sprites of an atlas document over `texture`, by frame name ("/" made "_"); an error when the
   // document is unusable. Bad frames are logged and skipped.
-  engine::Result<std::map<std::string, std::shared_ptr<engine::Sprite>>> ReadSpritesByXML(
-      const std::string& xml, const std::shared_ptr<engine::Texture2D>& texture, const Asset& asset) const;
+  static engine::Result<std::map<std::string, std::shared_ptr<engine::Sprite>>> ReadSpritesByXML(
+      const std::string& xml, const std::shared_ptr<engine::Texture2D>& texture, const Asset& asset);
 
   // For tests and tools.
   int currentCount() const { return m_CurrentCount; }
