@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <system_error>
 
@@ -310,9 +312,8 @@ bool NeedsInt64(const engine::Value& v) {
 }
 
 std::shared_ptr<SQLite> ScriptInstance() {
-  SQLite& store = SQLite::Instance();
-  // Scripts hold the store as a shared object that never owns it.
-  return std::shared_ptr<SQLite>(std::shared_ptr<SQLite>(), &store);
+  SQLite::Instance();
+  return SQLiteExtension::SharedInstance();
 }
 
 void ScriptSetValue(SQLite& s, std::string table, std::string key, engine::Value value) {
