@@ -354,12 +354,11 @@ engine::FrameTask<int> ResManager::LoadFromPlace(AssetPtr asset, AssetHandler on
   }
 
   if (asset->type == AssetType::Sprites) {
-    // The atlas task answers the caller itself; a Sprites asset that is no atlas document is not
-    // answered at all.
+    // The atlas task answers the caller itself. Sprites from anything but an atlas document cannot
+    // be cut, so the load fails rather than leaving its callers unanswered.
     if (!EndsWith(asset->url, ".xml")) {
-      engine::Log::Error("ResManager>>>>> " + asset->url +
-                         " is loaded as Sprites but is no .xml atlas; not loaded");
-      co_return -1;
+      engine::Log::Error("ResManager>>>>> " + asset->url + " is loaded as Sprites but is no .xml atlas");
+      co_return 0;
     }
     co_await AtlasTask(std::string(bytes.begin(), bytes.end()), asset, onLoaded, onLoadFailed);
     co_return -1;

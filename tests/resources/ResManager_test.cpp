@@ -241,6 +241,9 @@ TEST_F(ResManagerTest, AnUnusableAtlasFailsWithTheReason) {
       {"other", "<Atlas/>", true, "atlas other.xml: the document has no TextureAtlas element"},
       {"noimage", "<TextureAtlas/>", false, "atlas noimage.xml: its texture noimage.png is missing"},
   };
+  write("package/sheet.png", Png(4, 4));
+  EXPECT_EQ(load(asset("sheet.png", AssetType::Sprites)), nullptr);
+  EXPECT_TRUE(log.containsAt(engine::LogLevel::Error, "sheet.png is loaded as Sprites but is no .xml atlas"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string name = c.name;
