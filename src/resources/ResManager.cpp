@@ -298,8 +298,7 @@ engine::FrameTask<int> ResManager::LoadBuiltin(AssetPtr asset) {
       asset->sprites.clear();
       // The sprites of a built-in image: those of its atlas document when one lies beside it, else
       // the whole image.
-      std::string atlas = BuiltinFile(asset->url, AssetType::Text);
-      if (auto xml = atlas.empty() ? std::nullopt : ReadFileBytes(atlas); xml && EndsWith(atlas, ".xml")) {
+      if (auto xml = ReadFileBytes(PackageFolder() + "/Resources/" + asset->url + ".xml")) {
         auto sprites = ReadSpritesByXML(std::string(xml->begin(), xml->end()), asset->texture, *asset);
         if (sprites) asset->sprites = std::move(*sprites);
       } else if (auto whole = MakeSprite(asset->texture, WholeTexture(*asset->texture), {0.5f, 0.5f},

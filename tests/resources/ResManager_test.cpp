@@ -288,6 +288,17 @@ TEST_F(ResManagerTest, BuiltInResourcesLoadByName) {
   ASSERT_TRUE(star && star->loadedSprite());
   EXPECT_EQ(star->texture->width(), 3);
   EXPECT_EQ(load(asset("absent", AssetType::Text, AssetPath::Resources)), nullptr);
+
+  // Sprites: the atlas document beside the image, else the whole image.
+  write("package/Resources/ui/sheet.png", Png(16, 16));
+  write("package/Resources/ui/sheet.xml",
+        "<TextureAtlas><s name='a' x='0' y='0' width='8' height='8'/><s name='b' x='8' y='8' width='8' "
+        "height='8'/></TextureAtlas>");
+  AssetPtr sheet = load(asset("ui/sheet", AssetType::Sprites, AssetPath::Resources));
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->sprites.size(), 2u);
+  write("package/Resources/icons/moon.png", Png(3, 3));
+  EXPECT_EQ(load(asset("icons/moon", AssetType::Sprites, AssetPath::Resources))->sprites.count("moon"), 1u);
 }
 
 TEST_F(ResManagerTest, UncachedTexturesAnswerWithTheTextureOrTheLocation) {
