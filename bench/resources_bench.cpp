@@ -2,7 +2,8 @@
 // - the key-value store's SetValue/GetValue of small values against raw prepared SQLite statements
 //   on the same table, with the store's journal mode (WAL) and synchronous level (NORMAL), one
 //   transaction each;
-// - a bundle with three dependencies through AssetBundleManager, first load and cached, against
+// - a bundle with three dependencies through AssetBundleManager (first load, again with its
+//   dependencies open, and open already), against
 //   opening the same four archives with libzip;
 // - 1,000 PNG textures through ResManager from the content store against decoding the same files
 //   with stb.
@@ -167,6 +168,20 @@ void BundleFirstLoad(benchmark::State& state) {
   }
 }
 
+// The dependencies stay open from an earlier load; only the bundle itself is opened again.
+void BundleLoadWithOpenDependencies(benchmark::State& state) {
+  BundleFolder folder;
+  BenchEngine bench(folder.root);
+  auto* manager = sprout::AssetBundleManager::Instance();
+  manager->debug = false;
+  for (auto _ : state) {
+    manager->DisposeAsset("mainapp/main.abx");
+    bool loaded = false;
+    manager->LoadAsset("mainapp/main.abx", [&](auto) { loaded = true; });
+    while (!loaded) bench.engine.Step();
+  }
+}
+
 void BundleCachedLoad(benchmark::State& state) {
   BundleFolder folder;
   BenchEngine bench(folder.root);
@@ -267,6 +282,7 @@ BENCHMARK(RawPreparedInsert);
 BENCHMARK(KeyValueGetValue);
 BENCHMARK(RawPreparedSelect);
 BENCHMARK(BundleFirstLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BundleLoadWithOpenDependencies)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BundleCachedLoad);
 BENCHMARK(LibzipOpenFourArchives)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ResManagerThousandTextures)->Unit(benchmark::kMillisecond);
