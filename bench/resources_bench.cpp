@@ -3,8 +3,7 @@
 //   on the same table, with the store's journal mode (WAL) and synchronous level (NORMAL), one
 //   transaction each;
 // - a bundle with three dependencies through AssetBundleManager (first load, again with its
-//   dependencies open, and open already), against
-//   opening the same four archives with libzip;
+//   dependencies open, and open already) against opening the same four archives with libzip;
 // - 1,000 PNG textures through ResManager from the content store against decoding the same files
 //   with stb.
 #include <benchmark/benchmark.h>
