@@ -4,6 +4,7 @@
 #include "engine/reflect/Registry.h"
 #include "platform/PlatformTypes.h"
 #include "play/PlayTypes.h"
+#include "resources/ResourceTypes.h"
 #include "resources/Util.h"
 #include "shell/ShellTypes.h"
 #include "luabind/LuaBindTypes.h"
@@ -21,6 +22,7 @@ void RegisterAllTypes() {
   sprout::RegisterShellTypes(r);
   sprout::RegisterPlatformTypes(r);
   sprout::RegisterUtilTypes(r);
+  sprout::RegisterResourceTypes(r);
   luabind::RegisterLuaBindTypes(r);
   sprout::RegisterLuaHostTypes(r);
   sprout::RegisterUpdateTypes(r);
