@@ -2,6 +2,7 @@
 #include "engine/reflect/EngineTypes.h"
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -233,6 +234,7 @@ void RegisterEngineTypes(Registry& r) {
   registerScenes(r);
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
+  RegisterAudioTypes(r);
 }
 
 }  // namespace engine
