@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "audio/AudioTypes.h"
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "platform/PlatformTypes.h"
@@ -23,6 +24,7 @@ void RegisterAllTypes() {
   luabind::RegisterLuaBindTypes(r);
   sprout::RegisterLuaHostTypes(r);
   sprout::RegisterUpdateTypes(r);
+  sprout::RegisterAudioTypes(r);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "engine/Engine.h"
 #include "engine/audio/ClipResampler.h"
@@ -128,8 +129,13 @@ std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::string& name) {
   for (const char* extension : kResourceExtensions) {
     std::filesystem::path candidate = folder / (name + extension);
     if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+    // Loading a resource again gives the same clip while anyone still holds it.
+    static std::map<std::string, std::weak_ptr<AudioClip>> loaded;
+    std::weak_ptr<AudioClip>& cached = loaded[candidate.string()];
+    if (auto clip = cached.lock()) return clip;
     auto clip = LoadFile(candidate);
     if (clip) clip->setName(name);
+    cached = clip;
     return clip;
   }
   return nullptr;

@@ -33,7 +33,7 @@ class AudioClip : public Asset {
   static std::shared_ptr<AudioClip> Load(std::span<const std::uint8_t> bytes, const std::string& source);
   static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& path);
   // A built-in resource by name: <package>/Resources/<name> with or without an audio file extension.
-  // Null, without a log line, when there is none.
+  // Null, without a log line, when there is none. The same resource gives the same clip while it is held.
   static std::shared_ptr<AudioClip> LoadResource(const std::string& name);
 
   int channels() const { return channels_; }

@@ -179,6 +179,13 @@ Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
     for (auto& e : j) list.push_back(resolveValue(e, element, b));
     return list;
   }
+  // A table field: each value may be a reference or an asset of the table's value type.
+  if (j.is_object() && type.kind == TypeKind::Map) {
+    ValueMap map;
+    TypeDesc element = type.element ? *type.element : TypeDesc{};
+    for (auto& [key, e] : j.items()) map.emplace(key, resolveValue(e, element, b));
+    return map;
+  }
   return TemplateLoader::JsonToValue(j, type);
 }
 
