@@ -43,7 +43,9 @@ void PimoAudioController::onCreate() {
     if (!r.key.empty()) index[r.key] = r.clip;
 }
 
-void PimoAudioController::onStart() {
+void PimoAudioController::onEnable() {
+  if (enabledBefore_) return;
+  enabledBefore_ = true;
   if (_audioAssetBundleName.size() <= 8) return;
   engine::Handle<PimoAudioController> self(this);
   bundleLoader(_audioAssetBundleName, [self](std::shared_ptr<engine::AssetBundle> bundle) {

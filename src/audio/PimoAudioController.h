@@ -53,7 +53,7 @@ class PimoAudioController : public engine::Component {
 
  protected:
   void onCreate() override;
-  void onStart() override;
+  void onEnable() override;  // the first time only
   void onDestroy() override;
   bool wantsFrameHooks() const override { return false; }
 
@@ -65,6 +65,7 @@ class PimoAudioController : public engine::Component {
   std::map<std::string, ClipPtr> index;
   std::map<std::string, int> sfxCounter;
   std::map<std::string, ClipPtr> bundleClips_;  // decoded once per key
+  bool enabledBefore_ = false;
 
   static engine::Handle<PimoAudioController> instance_;
 };
