@@ -82,7 +82,10 @@ Result<std::shared_ptr<AudioClip>> AudioClip::Decode(std::span<const std::uint8_
 
   // The declared length is a hint only: a damaged file may end early or run on.
   std::vector<float> samples;
-  if (info.frames > 0) samples.reserve(static_cast<std::size_t>(info.frames * info.channels));
+  // A header may lie about its length; the reservation stays modest and the rest grows with the data.
+  constexpr sf_count_t kReserveLimit = sf_count_t{1} << 24;
+  if (info.frames > 0)
+    samples.reserve(static_cast<std::size_t>(std::min(info.frames * info.channels, kReserveLimit)));
   constexpr sf_count_t kChunkFrames = 16384;
   std::vector<float> chunk(static_cast<std::size_t>(kChunkFrames * info.channels));
   for (;;) {

@@ -21,7 +21,7 @@ namespace engine {
 class AudioClip : public Asset {
  public:
   // Refused rather than allocated: more samples than this (all channels) in one clip.
-  static constexpr std::int64_t kMaxSamples = std::int64_t{1} << 30;
+  static constexpr std::int64_t kMaxSamples = std::int64_t{1} << 28;  // 1 GiB of floats
 
   // `samples` holds frames × channels interleaved values.
   static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels,

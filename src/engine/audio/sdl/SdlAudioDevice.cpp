@@ -7,6 +7,12 @@ namespace engine {
 
 Result<std::unique_ptr<SdlAudioDevice>> SdlAudioDevice::Open(int preferredRate) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(fmt::format("SDL audio: {}", SDL_GetError()));
+  // Opening the default device of a driver that lists none only fails, and noisily (ALSA writes to stderr).
+  if (SDL_GetNumAudioDevices(0) == 0) {
+    std::string driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return Fail(fmt::format("SDL audio: the {} driver lists no output device", driver));
+  }
   std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
   SDL_AudioSpec want{};
   want.freq = preferredRate;
