@@ -38,10 +38,10 @@ TEST_F(AudioManagerTest, LivesOnItsOwnObjectWithAQuietLoopingBackgroundChannel) 
   ASSERT_NE(first->BgmAudioSource(), nullptr);
   EXPECT_TRUE(first->BgmAudioSource()->loop());
   EXPECT_FALSE(first->BgmAudioSource()->isPlaying());
-  auto* second = engine::SceneObject::Create("other")->AddComponent<AudioManager>();
+  engine::Handle<AudioManager> second(engine::SceneObject::Create("other")->AddComponent<AudioManager>());
   step();
   EXPECT_EQ(AudioManager::Instance(), first);
-  EXPECT_EQ(engine::Handle<AudioManager>(second).get(), nullptr);
+  EXPECT_EQ(second.get(), nullptr);
 }
 
 TEST_F(AudioManagerTest, BelowListenerVolumeOneHundredthEffectsAreSkippedButMusicPlays) {
