@@ -26,21 +26,10 @@ std::function<void(const std::string&, PimoAudioController::BundleReady)> PimoAu
       ready(engine::AssetBundle::LoadFromFile(file));
     };
 
-std::map<std::string, PimoAudioController::ClipPtr> PimoAudioController::audioMap() const {
-  std::map<std::string, ClipPtr> out;
-  for (const AudioRec& r : audios) out.emplace(r.key, r.clip);
-  return out;
-}
-
-void PimoAudioController::setAudioMap(std::map<std::string, ClipPtr> records) {
-  audios.clear();
-  for (auto& [key, clip] : records) audios.push_back({key, std::move(clip)});
-}
-
 void PimoAudioController::onCreate() {
   instance_ = this;
-  for (const AudioRec& r : audios)
-    if (!r.key.empty()) index[r.key] = r.clip;
+  for (const auto& r : audios)
+    if (r && !r->key.empty()) index[r->key] = r->clip;
 }
 
 void PimoAudioController::onEnable() {

@@ -34,13 +34,9 @@ class PimoAudioController : public engine::Component {
   static PimoAudioController* Instance() { return instance_.get(); }
   static void SetInstance(PimoAudioController* controller) { instance_ = controller; }
 
-  std::vector<AudioRec> audios;
+  std::vector<std::shared_ptr<AudioRec>> audios;
   std::string _audioAssetBundleName;
   int maxCountAtSameTime = 3;
-
-  // `audios` as scripts and templates see it: key to clip.
-  std::map<std::string, ClipPtr> audioMap() const;
-  void setAudioMap(std::map<std::string, ClipPtr> records);
 
   void PlayOnce(const std::string& key, float delay = 0.0f);
   // The music channel's GUID, or nil.

@@ -30,7 +30,7 @@ class PimoAudioControllerTest : public testing_support::AudioHostTest {
     auto* object = engine::SceneObject::Create("controller");
     object->SetActive(false);
     auto* c = object->AddComponent<PimoAudioController>();
-    c->audios = std::move(audios);
+    for (auto& r : audios) c->audios.push_back(std::make_shared<sprout::AudioRec>(std::move(r)));
     c->_audioAssetBundleName = std::move(bundleUrl);
     object->SetActive(true);
     step();
@@ -141,11 +141,12 @@ TEST_F(PimoAudioControllerTest, PlayStartsAMusicChannelThatStopEnds) {
   EXPECT_EQ(PimoAudioController::Instance(), nullptr);
 }
 
-TEST_F(PimoAudioControllerTest, TemplatesGiveTheKeyAndClipTable) {
+TEST_F(PimoAudioControllerTest, TemplatesGiveTheKeyAndClipRecords) {
   auto clip = Clip(0.5, "hit");
   nlohmann::json node =
       nlohmann::json::parse(R"({"name": "sounds", "components": [{"type": "PimoAudioController",
-      "fields": {"audios": {"hit": {"asset": "sfx/hit"}, "none": null}, "maxCountAtSameTime": 1}}]})");
+      "fields": {"audios": [{"key": "hit", "clip": {"asset": "sfx/hit"}}, {"key": "none"}],
+                 "maxCountAtSameTime": 1}}]})");
   auto made = engine::TemplateLoader::Instantiate(
       node, nullptr, [&](const std::string& name, const engine::TypeDesc&) {
         return name == "sfx/hit" ? engine::Value(engine::AssetRef::Of(clip)) : engine::Value();
@@ -154,6 +155,10 @@ TEST_F(PimoAudioControllerTest, TemplatesGiveTheKeyAndClipTable) {
   auto* c = (*made)->GetComponent<PimoAudioController>();
   ASSERT_NE(c, nullptr);
   ASSERT_EQ(c->audios.size(), 2u);
+  EXPECT_EQ(c->audios[1]->clip, nullptr);
+  engine::LogCapture log;
+  c->PlayOnce("none");
+  EXPECT_TRUE(log.contains("Audio Clip For Key:none is null"));
   c->PlayOnce("hit");
   c->PlayOnce("hit");
   EXPECT_EQ(c->playingCount("hit"), 1);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
@@ -53,6 +54,12 @@ Value BundleAssetResolver::Resolve(const std::string& reference, const TypeDesc&
       auto clip = AudioClip::Load(*bytes, reference);
       if (clip) clip->setName(asset);
       return clip ? Value(AssetRef::Of(clip)) : Value();
+    }
+  } else if (type.cppType == typeid(AnimatorController)) {
+    if (auto text = bundle->LoadText(asset)) {
+      auto controller = AnimatorController::FromJson(asset, text->view());
+      if (controller) return AssetRef::Of(*controller);
+      Log::Error(controller.error());
     }
   } else {
     Log::Error(fmt::format("asset reference '{}': a {} field cannot take a bundle asset", reference,
