@@ -43,7 +43,7 @@ void RegisterAudioTypes(engine::Registry& r) {
   r.cls<M>("AudioManager")
       .doc("Background music, music channels by GUID or path, and sound effects.")
       .base<engine::Component>()
-      .staticMethod("Instance", &managerInstance)
+      .staticProperty("Instance", &managerInstance)
       .doc("The manager; the first call creates it on its own object \"[AudioManager]\".")
       .staticProperty("IsInited", &managerInited)
       .doc("Whether the manager exists, without creating it.")

@@ -21,7 +21,7 @@ class AudioLuaTest : public testing_support::AudioHostTest {
 TEST_F(AudioLuaTest, ScriptsPlayMusicAndEffectsAndSetVolumes) {
   sound("package/Resources/music/theme.wav", 1.0);
   auto out = lua->DoString(R"(
-    local m = AudioManager.Instance()
+    local m = AudioManager.Instance
     m.loadPath = AudioManager.LoadPath.Resources
     m.searchPath = "music/"
     local guid = m:PlayMusic("theme", 0.5, false)
