@@ -13,6 +13,7 @@
 #include "app/TerminalProgress.h"
 #include "engine/Engine.h"
 #include "engine/assets/BundleAssetResolver.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
@@ -174,6 +175,14 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error(fmt::format("sprout: {}", screen.error()));
     return kExitFailure;
   }
+  engine::AudioSystem::Settings sound;
+  sound.output = options_.mute ? engine::AudioSystem::Output::Null : engine::AudioSystem::Output::Device;
+  sound.mute = options_.mute;
+  sound.recordPath = options_.audioOut;
+  if (auto opened = engine.audio().Open(sound); !opened) {
+    Log::Error(fmt::format("sprout: --audio-out: {}", opened.error()));
+    return kExitUsage;
+  }
 
   // A simulated device talks to the substitute SDK; the desktop has no Java side at all.
   std::unique_ptr<sprout::SubstituteSdk> sdk;
@@ -241,6 +250,10 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   server.reset();
   report_ = launch.report();
   progress.Done();
+  if (engine::Status recorded = engine.audio().Close(); !recorded) {
+    Log::Error(fmt::format("sprout: {}", recorded.error()));
+    return kExitFailure;
+  }
   if (engine::Status shot = (*screen)->Finish(); !shot) {
     Log::Error(fmt::format("sprout: {}", shot.error()));
     return kExitFailure;

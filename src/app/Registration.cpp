@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "audio/AudioTypes.h"
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "platform/PlatformTypes.h"
@@ -27,6 +28,7 @@ void RegisterAllTypes() {
   sprout::RegisterLuaHostTypes(r);
   sprout::RegisterUpdateTypes(r);
   sprout::RegisterPlayTypes(r);
+  sprout::RegisterAudioTypes(r);
 }
 
 }  // namespace app

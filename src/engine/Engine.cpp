@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/net/TransferThread.h"
 #include "engine/render/Camera.h"
@@ -63,12 +64,18 @@ Engine::~Engine() {
   tasks_.StopAll();
   scenes_.DestroyAll();
   flushDestroyed();
+  audio_.reset();  // after every source is gone; ends the recording
   transfers_.reset();  // joins the thread: no delivery is posted after this
   application_.preferences().Save();
   g_current = previous_;
 }
 
 Engine* Engine::Current() { return g_current; }
+
+AudioSystem& Engine::audio() {
+  if (!audio_) audio_ = std::make_unique<AudioSystem>(*this);
+  return *audio_;
+}
 
 const std::shared_ptr<TransferThread>& Engine::transfers() {
   if (!transfers_) transfers_ = std::make_shared<TransferThread>();

@@ -21,6 +21,7 @@
 
 namespace engine {
 
+class AudioSystem;
 class Component;
 class SceneObject;
 class TransferThread;
@@ -69,6 +70,10 @@ class Engine {
   TaskScheduler& tasks() { return tasks_; }
   // Started on first use. Requests hold it weakly: one outliving the engine finds it gone.
   const std::shared_ptr<TransferThread>& transfers();
+  // Started on first use: on a manual clock the stepped output (rendered with the frames), else the
+  // null output until the player opens its own.
+  AudioSystem& audio();
+  AudioSystem* audioIfStarted() const { return audio_.get(); }
   SceneManager& scenes() { return scenes_; }
   // Made on first use; runs in the after-update phase.
   TweenManager& tweens();
@@ -117,6 +122,7 @@ class Engine {
   SceneManager scenes_;
   std::shared_ptr<TransferThread> transfers_;
   std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<AudioSystem> audio_;
 
   // By HookList. Null slots are compacted at the end of the frame.
   std::vector<Component*> hookLists_[kHookListCount];

@@ -9,6 +9,7 @@
 #include "engine/physics3d/PhysicsTypes.h"
 #include "engine/events/EventTypes.h"
 #include "engine/input/InputTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -246,6 +247,7 @@ void RegisterEngineTypes(Registry& r) {
   RegisterRenderTypes(r);
   RegisterPhysics2DTypes(r);
   RegisterPhysicsTypes(r);
+  RegisterAudioTypes(r);
   RegisterAnimTypes(r);
   RegisterTweenTypes(r);
   RegisterGradientTypes(r);
