@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/UnhandledException.h"
 #include "luabind/LuaError.h"
+#include "luabind/LuaTraceback.h"
 #include "luabind/StackGuard.h"
 #include "luabind/ValueMarshal.h"
 
@@ -135,7 +137,10 @@ std::vector<engine::Value> LuaFunction::Call(const std::vector<engine::Value>& a
   try {
     return Invoke(args);
   } catch (const std::exception& e) {
-    engine::Log::Exception(e.what());
+    LuaErrorParts parts = SplitLuaError(e.what());
+    engine::ExceptionInfo info{"LuaError", parts.message, parts.stackTrace, e.what()};
+    if (info.stackTrace.empty()) info.stackTrace = "luabind.LuaFunction.Call ()";
+    engine::UnhandledException::Raise(info);
     return {};
   }
 }

@@ -166,6 +166,8 @@ void registerInternal(Registry& r) {
           "Saves PNG bytes (a byte string) as a time-stamped picture in this gallery folder (the length is "
           "not used); PluginManager.OnImageSaveSuccessed or OnImageSaveFailed then fires. Nothing off a "
           "device.")
+      .field("parser", &S::parser)
+      .doc("The facade's stack-trace parser.")
       .method("hasNotch", &S::hasNotch)
       .doc(
           "Whether the screen has a notch: always false on a device; off a device true when the screen is "
@@ -380,7 +382,12 @@ void registerPluginManager(Registry& r) {
 }
 }  // namespace
 
+void RegisterExceptionParser(Registry& r);
+void RegisterReport(Registry& r);
+
 void RegisterPlatformTypes(Registry& r) {
+  RegisterExceptionParser(r);
+  RegisterReport(r);
   registerInternal(r);
   registerAnalyticsAdsPermissions(r);
   registerPluginManager(r);
