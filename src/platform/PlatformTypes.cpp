@@ -294,6 +294,13 @@ void registerAnalyticsAdsPermissions(Registry& r) {
 
 void registerPluginManager(Registry& r) {
   using P = PluginManager;
+  r.enumeration<P::RequestRewardAdStatus>(
+      "PluginManager.RequestRewardAdStatus",
+      {{"RequestRewardAdStatusNone", P::RequestRewardAdStatusNone},
+       {"RequestRewardAdStatusRewarding", P::RequestRewardAdStatusRewarding},
+       {"RequestRewardAdStatusCrossing", P::RequestRewardAdStatusCrossing},
+       {"RequestRewardAdStatusFailed", P::RequestRewardAdStatusFailed},
+       {"RequestInterstitialReward", P::RequestInterstitialReward}});
   r.cls<P>("PluginManager")
       .doc(
           "The one component through which scripts reach the native SDK: it creates the facades below and "
@@ -378,16 +385,53 @@ void registerPluginManager(Registry& r) {
           "Asks for permission to write to storage under request code 100; the answer through "
           "OnPermissionAction.")
       .method("QuitGame", &P::QuitGame)
-      .doc("Quits the application; raises off Android.");
+      .doc("Quits the application; raises off Android.")
+      .method("CanShowAdOnResume", &P::CanShowAdOnResume)
+      .doc("Always true.")
+      .method("CheckAdIsShowed", &P::CheckAdIsShowed)
+      .doc("Whether an ad of this AdType code is on screen, as the SDK reported.")
+      .method("CheckScreenAdIsShowed", &P::CheckScreenAdIsShowed)
+      .doc("Whether an ad other than the banner is on screen.")
+      .method("RemoveAllAds", &P::RemoveAllAds)
+      .doc("Asks the SDK to remove every kind of ad (the on-screen table follows the SDK's reports).")
+      .method("ShowRewardAdOrShowCrossIfRewardNotReady", &P::ShowRewardAdOrShowCrossIfRewardNotReady)
+      .doc(
+          "Requests a rewarded video, or an interstitial when none is ready (its reward is \"RewardCross\", "
+          "1, not skipped); the function (item, amount, skipped) gets the reward. False when refused: within "
+          "a second of the last request, without network, or with no ad at all.")
+      .method("ShowInterstitialRewardAd", &P::ShowInterstitialRewardAd)
+      .doc(
+          "Shows an interstitial as a reward, retrying for 5 seconds behind the loading view; the function "
+          "gets true when it closed, false when none could be shown.")
+      .property("requestingRewardAdStatus", &P::requestingRewardAdStatus)
+      .doc("The state of the current reward request (RequestRewardAdStatus).")
+      .field("OnAdsRewardAction", &P::OnAdsRewardAction)
+      .doc("The reward function of the last reward request: (item, amount, skipped).")
+      .field("OnInterstitialRewardAction", &P::OnInterstitialRewardAction)
+      .doc("The result function of the last interstitial-reward request.")
+      .event("OnAdsShowHandler", &P::OnAdsShowHandler)
+      .doc("Fires with the AdType code when an ad came on screen.")
+      .event("OnAdsShowWithAdIdHandler", &P::OnAdsShowWithAdIdHandler)
+      .doc("Fires with the AdType code and the SDK's ad id when an ad came on screen.")
+      .event("OnAdsWillRemoveHandler", &P::OnAdsWillRemoveHandler)
+      .doc("Fires with the AdType code when an ad is closing (again when it closed).")
+      .event("OnAdsRemoveHandler", &P::OnAdsRemoveHandler)
+      .doc("Fires with the AdType code when an ad was closed.")
+      .event("OnAdsRewardHandler", &P::OnAdsRewardHandler)
+      .doc("Fires with (item, amount, skipped) when a reward was granted.")
+      .event("OnAdsShowTimeoutHandler", &P::OnAdsShowTimeoutHandler)
+      .doc("Fires with the AdType code when a full-screen ad failed to show in time.");
 }
 }  // namespace
 
 void RegisterExceptionParser(Registry& r);
 void RegisterReport(Registry& r);
+void RegisterCameraBannerAdjust(Registry& r);
 
 void RegisterPlatformTypes(Registry& r) {
   RegisterExceptionParser(r);
   RegisterReport(r);
+  RegisterCameraBannerAdjust(r);
   registerInternal(r);
   registerAnalyticsAdsPermissions(r);
   registerPluginManager(r);
