@@ -332,6 +332,14 @@ void registerPluginManager(Registry& r) {
       .doc("The analytics facade, created on first use.")
       .property("permissiom", &P::permissiom)
       .doc("The permission facade, created on first use.")
+      .property("newsBlast", &P::newsBlast)
+      .doc("The news blast facade, created on first use.")
+      .property("rateTool", &P::rateTool)
+      .doc("The rating facade, created on first use.")
+      .property("sharePlugin", &P::sharePlugin)
+      .doc("The sharing facade, created on first use.")
+      .property("moreGame", &P::moreGame)
+      .doc("The more-games facade, created on first use.")
       .property("newsblastIsShow", &P::newsblastIsShow)
       .doc("Whether a news blast view is on screen.")
       .property("isShowRate", &P::isShowRate)
@@ -368,6 +376,8 @@ void registerPluginManager(Registry& r) {
           "English for any other name; the same name again does nothing.")
       .method("RateUs", &P::RateUs)
       .doc("Opens the store's rating page.")
+      .method("HasRated", &P::HasRated)
+      .doc("Whether the player has rated the app; false off a device.")
       .method("StartToCheckMicrophone", &P::StartToCheckMicrophone)
       .doc("Starts blow detection; results through OnBlowing, OnBlowSuccessfully and OnBlowFailed.")
       .method("StopCheckingMicrophone", &P::StopCheckingMicrophone)
@@ -427,11 +437,19 @@ void registerPluginManager(Registry& r) {
 void RegisterExceptionParser(Registry& r);
 void RegisterReport(Registry& r);
 void RegisterCameraBannerAdjust(Registry& r);
+void RegisterRateToolScript(Registry& r);
+void RegisterShareControllerScript(Registry& r);
+void RegisterNewsBlastScript(Registry& r);
+void RegisterMoreGameManagerScript(Registry& r);
 
 void RegisterPlatformTypes(Registry& r) {
   RegisterExceptionParser(r);
   RegisterReport(r);
   RegisterCameraBannerAdjust(r);
+  RegisterRateToolScript(r);
+  RegisterShareControllerScript(r);
+  RegisterNewsBlastScript(r);
+  RegisterMoreGameManagerScript(r);
   registerInternal(r);
   registerAnalyticsAdsPermissions(r);
   registerPluginManager(r);

@@ -111,6 +111,35 @@ std::shared_ptr<RuntimePermissionScript> PluginManager::permissiom() {
   return m_permissiom;
 }
 
+std::shared_ptr<NewsBlastScript> PluginManager::newsBlast() {
+  if (!m_newsBlast) {
+    m_newsBlast = std::make_shared<NewsBlastScript>();
+    m_newsBlast->SetGameObjectNameForNB(sceneObject()->name());
+  }
+  return m_newsBlast;
+}
+
+std::shared_ptr<RateToolScript> PluginManager::rateTool() {
+  if (!m_rateTool) {
+    m_rateTool = std::make_shared<RateToolScript>();
+    m_rateTool->SetGameObjectNameForRT(sceneObject()->name());
+  }
+  return m_rateTool;
+}
+
+std::shared_ptr<ShareControllerScript> PluginManager::sharePlugin() {
+  if (!m_sharePlugin) {
+    m_sharePlugin = std::make_shared<ShareControllerScript>();
+    m_sharePlugin->SetGameObjectNameForShare(sceneObject()->name());
+  }
+  return m_sharePlugin;
+}
+
+std::shared_ptr<MoreGameManagerScript> PluginManager::moreGame() {
+  if (!m_moreGamePage) m_moreGamePage = std::make_shared<MoreGameManagerScript>();
+  return m_moreGamePage;
+}
+
 bool PluginManager::netAvailable() {
   engine::Engine* engine = engine::Engine::Current();
   return engine && engine->application().internetReachability != engine::NetworkReachability::NotReachable;
@@ -186,6 +215,7 @@ void PluginManager::LoadLocalization(const std::string* textAsset, const std::st
 }
 
 void PluginManager::RateUs() { Instance()->internalSDk()->rateUs(); }
+bool PluginManager::HasRated() { return rateTool()->HasRated(); }
 void PluginManager::StartToCheckMicrophone() { Instance()->internalSDk()->startToCheckMicrophone(); }
 void PluginManager::StopCheckingMicrophone() { Instance()->internalSDk()->stopCheckingMicrophone(); }
 void PluginManager::RequestPermission() {

@@ -18,7 +18,11 @@
 #include "platform/AdsManagerScript.h"
 #include "platform/AnalyticsSDKScript.h"
 #include "platform/InternalSDKManagerScript.h"
+#include "platform/MoreGameManagerScript.h"
+#include "platform/NewsBlastScript.h"
+#include "platform/RateToolScript.h"
 #include "platform/RuntimePermissionScript.h"
+#include "platform/ShareControllerScript.h"
 
 namespace sprout {
 
@@ -78,6 +82,11 @@ class PluginManager : public engine::Component {
   std::shared_ptr<AdsManagerScript> adsPlugin();
   std::shared_ptr<AnalyticsSDKScript> analyticsPlugin();
   std::shared_ptr<RuntimePermissionScript> permissiom();
+  std::shared_ptr<NewsBlastScript> newsBlast();
+  std::shared_ptr<RateToolScript> rateTool();
+  std::shared_ptr<ShareControllerScript> sharePlugin();
+  // The more-games button passes its own name; this passes none.
+  std::shared_ptr<MoreGameManagerScript> moreGame();
 
   static bool netAvailable();
   static bool isWifi();
@@ -98,6 +107,7 @@ class PluginManager : public engine::Component {
   const std::string& currentLanguage() const { return _currentLang; }
 
   void RateUs();
+  bool HasRated();
   void StartToCheckMicrophone();
   void StopCheckingMicrophone();
   void RequestPermission();
@@ -194,6 +204,10 @@ class PluginManager : public engine::Component {
   std::shared_ptr<AdsManagerScript> m_adsPlugin;
   std::shared_ptr<AnalyticsSDKScript> m_analyticsPlugin;
   std::shared_ptr<RuntimePermissionScript> m_permissiom;
+  std::shared_ptr<NewsBlastScript> m_newsBlast;
+  std::shared_ptr<RateToolScript> m_rateTool;
+  std::shared_ptr<ShareControllerScript> m_sharePlugin;
+  std::shared_ptr<MoreGameManagerScript> m_moreGamePage;
   bool m_newsblastIsShow = false;
   bool m_isShowRate = false;
   std::function<void(std::string)> _OnNetworkSuccess;
