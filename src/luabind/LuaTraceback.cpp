@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "engine/core/UnhandledException.h"
+
 namespace luabind {
 namespace {
 
@@ -105,6 +107,13 @@ LuaErrorParts SplitLuaError(const std::string& text) {
     start = end + 1;
   }
   return parts;
+}
+
+void RaiseLuaError(const std::string& text) {
+  LuaErrorParts parts = SplitLuaError(text);
+  engine::ExceptionInfo info{"LuaError", parts.message, parts.stackTrace, text};
+  if (info.stackTrace.empty()) info.stackTrace = "luabind.LuaFunction.Call ()";
+  engine::UnhandledException::Raise(info);
 }
 
 }  // namespace luabind

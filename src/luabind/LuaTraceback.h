@@ -15,6 +15,10 @@ struct LuaErrorParts {
 
 LuaErrorParts SplitLuaError(const std::string& text);
 
+// Where the runtime gives up on a Lua error: raises it as an unhandled exception ("LuaError", its
+// message, its levels as frames) and logs the text as it stands.
+void RaiseLuaError(const std::string& text);
+
 // One traceback level ("Comm/Main.lua:12: in function 'Start'", "[C]: in function 'error'")
 // as a frame; empty for levels without a Lua location ("[C]: ...", "(tail call): ?", "...").
 std::string LuaLevelAsFrame(const std::string& level);
