@@ -90,3 +90,63 @@ TEST_F(CameraBannerAdjustTest, ANotchAddsToTheBannerOffADeviceInDebugOnly) {
 }
 
 }  // namespace
+
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+
+namespace {
+
+// The same on real pixels: a white sprite filling the view, a 16-pixel banner on a 64-pixel-high
+// screen.
+class CameraBannerRenderTest : public testing_support::DeviceTest {
+ protected:
+  void SetUp() override {
+    auto device = engine::GraphicsDevice::CreateHeadless(16, 64);
+    if (!device) GTEST_SKIP() << "no headless graphics device: " << device.error();
+    device_ = std::move(device).value();
+    sprout::SdkProfile profile;
+    profile.bannerHeight = 16;
+    startDevice(profile);
+    engine().application().screenWidth = 16;
+    engine().application().screenHeight = 64;
+  }
+  void TearDown() override {
+    engine::RenderTexture::SetActive(nullptr);
+    DeviceTest::TearDown();
+    device_.reset();
+  }
+  std::unique_ptr<engine::GraphicsDevice> device_;
+};
+
+TEST_F(CameraBannerRenderTest, TheGameIsDrawnAboveTheBannerOnly) {
+  auto target = engine::RenderTexture::Create(16, 64, 24, engine::RenderTextureFormat::ARGB32, "screen");
+  auto* cameraObject = engine::SceneObject::Create("Main Camera");
+  cameraObject->transform()->localPosition = {0, 0, -10};
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 1;
+  camera->targetTexture = target;
+  camera->backgroundColor = engine::Color::black;
+  cameraObject->AddComponent<CameraBannerAdjust>();
+  auto texture = engine::Texture2D::Create(4, 4);
+  texture->Fill(engine::Color::white);
+  texture->Apply();
+  auto* sprite = engine::SceneObject::Create("backdrop")->AddComponent<engine::SpriteRenderer>();
+  sprite->setSprite(
+      engine::Sprite::Create(texture, engine::Rect{0, 0, 4, 4}, {0.5f, 0.5f}, 2));  // as high as the view
+  step();
+  sprout::PluginManager::Instance()->sceneObject()->SendMessage("OnAdsExpanded",
+                                                                std::string(R"({"ad_type":2720})"));
+  step(600);
+  auto pixels = target->ToTexture2D();
+  auto at = [&](int y) { return pixels->GetPixel(8, y); };
+  EXPECT_EQ(at(2), engine::Color::black);  // below the view: the strip's rows
+  EXPECT_EQ(at(14), engine::Color::black);
+  EXPECT_EQ(at(18), engine::Color::white);  // the view, squeezed above the banner
+  EXPECT_EQ(at(62), engine::Color::white);
+}
+
+}  // namespace
