@@ -195,6 +195,27 @@ TEST_F(ReportTest, ALuaErrorReachesTheReportWithItsParsedFrames) {
   lua.Dispose();
 }
 
+TEST_F(ReportTest, ACoroutineThatDiesIsReportedWithItsFrames) {
+  startReport();
+  luabind::LuaState lua;
+  lua.BindAll(engine::Registry::Global());
+  lua.Start();
+  lua.DoString("function Walk() local x = nil; return x.y end\n", "@Game/Walker.lua");
+  lua.DoString("coroutine.start(function() Walk() end)", "@Game/Start.lua");
+  auto sent = records();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][0], "LuaError");
+  EXPECT_NE(sent[0][1].find("coroutine: Game/Walker.lua:1: attempt to index"), std::string::npos)
+      << sent[0][1];
+  auto frames = sprout::ExceptionParser().ParseStackTraceString(sent[0][2]);
+  ASSERT_FALSE(frames.empty()) << sent[0][2];
+  // A dead coroutine's traceback gives its failing level without a line.
+  EXPECT_EQ(frames[0],
+            (sprout::FrameMap{
+                {"class", "Game.Walker"}, {"method", "Walk"}, {"file", "Walker.lua"}, {"line", "0"}}));
+  lua.Dispose();
+}
+
 TEST_F(ReportTest, NothingIsReportedBeforeTheComponentStartsOrAfterItGoes) {
   sprout::SdkProfile profile;
   startDevice(profile);
