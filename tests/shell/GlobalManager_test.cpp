@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/reflect/TemplateLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "platform/AdType.h"
@@ -60,6 +61,17 @@ TEST_F(ShellManagersTest, CreationAppliesTheFrameRateAndTouchSettingOnce) {
   EXPECT_EQ(GlobalManager::Instance(), manager);
   EXPECT_FALSE(manager->resumeShowAd);
   EXPECT_EQ(engine().application().targetFrameRate, 60);
+}
+
+TEST_F(ShellManagersTest, SettingsOfASceneApplyWhenTheManagerIsCreated) {
+  auto made = engine::TemplateLoader::Instantiate(nlohmann::json::parse(R"({"name": "Globals", "components": [
+    {"type": "GlobalManager", "fields": {"frameRate": 30, "multiTouchEnabled": true, "resumeShowAd": false}}]})"));
+  ASSERT_TRUE(made) << made.error();
+  GlobalManager* manager = GlobalManager::Instance();
+  EXPECT_EQ(manager->sceneObject()->name(), "[GlobalManager]");
+  EXPECT_EQ(engine().application().targetFrameRate, 30);
+  EXPECT_TRUE(engine().application().multiTouchEnabled);
+  EXPECT_FALSE(manager->resumeShowAd);
 }
 
 TEST_F(ShellManagersTest, ReturnToTheForegroundShowsAnInterstitialOnlyWhenTheRulesAllow) {
