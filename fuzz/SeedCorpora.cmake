@@ -63,3 +63,8 @@ foreach(bundle ${bundles} ${lua_bundles})
   endif()
 endforeach()
 file(REMOVE_RECURSE ${scratch})
+seed_text(exception_parser file.txt
+  "Game.Scripts.Painter.Draw (int x) (at Assets/Scripts/Painter.cs:42)\nGame.Main.Update () (at Game/Main.cs:7)\n")
+seed_text(exception_parser plain.txt "Lua.Main.Start ()\nLua.Main.Update (dt)\n\nN.T.M () (at /<filename unknown>:0)")
+seed_text(exception_parser lua.txt
+  "Comm/Main.lua:3: boom\nstack traceback:\n\t[C]: in function 'error'\n\tComm/Main.lua:3: in function 'Start'\n\t(tail call): ?")

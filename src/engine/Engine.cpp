@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/UnhandledException.h"
 #include "engine/net/TransferThread.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
@@ -17,13 +18,15 @@ namespace {
 
 Engine* g_current = nullptr;
 
+// `method` names the hook as a frame of the exception's stack trace.
 template <class F>
-void guarded(Component* c, const char* hook, F&& f) {
+void guarded(Component* c, const char* hook, const char* method, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    Log::Exception(fmt::format("{} of {} on '{}' failed: {}", hook, c->typeName(),
-                               c->sceneObject() ? c->sceneObject()->name() : "", e.what()));
+    UnhandledException::RaiseCurrent(fmt::format("{}.{}", c->typeName(), method),
+                                     fmt::format("{} of {} on '{}' failed: {}", hook, c->typeName(),
+                                                 c->sceneObject() ? c->sceneObject()->name() : "", e.what()));
   }
 }
 
@@ -32,22 +35,22 @@ void guarded(Component* c, const char* hook, F&& f) {
 // Hooks are protected members of Component; the engine is its friend and calls them through these.
 struct ComponentHooks {
   static void start(Component* c) {
-    guarded(c, "start", [&] { c->onStart(); });
+    guarded(c, "start", "onStart", [&] { c->onStart(); });
   }
   static void update(Component* c) {
-    guarded(c, "per-frame hook", [&] { c->onUpdate(); });
+    guarded(c, "per-frame hook", "onUpdate", [&] { c->onUpdate(); });
   }
   static void late(Component* c) {
-    guarded(c, "late hook", [&] { c->onLateUpdate(); });
+    guarded(c, "late hook", "onLateUpdate", [&] { c->onLateUpdate(); });
   }
   static void fixed(Component* c) {
-    guarded(c, "fixed-step hook", [&] { c->onFixedUpdate(); });
+    guarded(c, "fixed-step hook", "onFixedUpdate", [&] { c->onFixedUpdate(); });
   }
   static void focus(Component* c, bool f) {
-    guarded(c, "focus hook", [&] { c->onFocus(f); });
+    guarded(c, "focus hook", "onFocus", [&] { c->onFocus(f); });
   }
   static void pause(Component* c, bool p) {
-    guarded(c, "pause hook", [&] { c->onPause(p); });
+    guarded(c, "pause hook", "onPause", [&] { c->onPause(p); });
   }
   static bool wantsFrameHooks(Component* c) { return c->wantsFrameHooks(); }
 };
@@ -215,7 +218,8 @@ void Engine::runPosted() {
     try {
       fn();
     } catch (const std::exception& e) {
-      Log::Exception(fmt::format("posted main-thread work failed: {}", e.what()));
+      UnhandledException::RaiseCurrent("engine.Engine.Post",
+                                       fmt::format("posted main-thread work failed: {}", e.what()));
     }
   }
 }
@@ -238,7 +242,8 @@ void Engine::runFrameHooks(FramePhase phase) {
     try {
       hook();
     } catch (const std::exception& e) {
-      Log::Exception(fmt::format("frame hook failed: {}", e.what()));
+      UnhandledException::RaiseCurrent("engine.Engine.FrameHook",
+                                       fmt::format("frame hook failed: {}", e.what()));
     }
   }
   std::erase_if(frameHooks_, [](const FrameHook& h) { return !h.hook; });
