@@ -248,7 +248,9 @@ engine::FrameTask<bool> AppBackgroundDownload::BGDCheckURL(std::string app, int 
 
 engine::FrameTask<bool> AppBackgroundDownload::BGDDownloadZip(std::string fileUrl, std::string localUrl, int step,
                                                               int total) {
-  auto [start, width] = PackageFetcher::ProgressShare(step, total);
+  // Named members, not a structured binding: lambdas cannot capture those on every compiler here.
+  const std::pair<float, float> share = PackageFetcher::ProgressShare(step, total);
+  const float start = share.first, width = share.second;
   std::function<void(float)> progress = [this, start, width](float f) {
     if (OnBGDProgress) OnBGDProgress(start + width * f);
   };

@@ -731,7 +731,9 @@ engine::FrameTask<engine::Status> AppUpdateAndDownloader::CheckZipFileMeta(std::
 
 engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,
                                                         int total, bool must) {
-  auto [start, width] = PackageFetcher::ProgressShare(step, total);
+  // Named members, not a structured binding: lambdas cannot capture those on every compiler here.
+  const std::pair<float, float> share = PackageFetcher::ProgressShare(step, total);
+  const float start = share.first, width = share.second;
   auto progress = [this, start, width](float p) { callProgress(start + width * p); };
   auto fail = [this, must] {
     if (must) callFail(_currentSonApp);
