@@ -7,6 +7,8 @@
 #include "luabind/StackGuard.h"
 #include "luahost/LuaAnimatorComponent.h"
 #include "luahost/LuaBehaviour.h"
+#include "luahost/LuaCollision2DComponent.h"
+#include "luahost/LuaCollision3DComponent.h"
 #include "luahost/LuaComponent.h"
 #include "luahost/LuaManager.h"
 #include "luahost/LuaRenderComponent.h"
@@ -196,6 +198,10 @@ void RegisterLuaComponents(engine::Registry& r) {
       .doc("Calls the instance's OnCSCall with the instance and the string; warns when there is none.");
   RegisterLuaComponentClass<LuaRenderComponent>(
       r, "LuaRenderComponent", "A Lua component that also receives visibility and camera rendering events.");
+  RegisterLuaComponentClass<LuaCollision2DComponent>(
+      r, "LuaCollision2DComponent", "A Lua component that also receives 2D collisions, triggers and joint breaks.");
+  RegisterLuaComponentClass<LuaCollision3DComponent>(
+      r, "LuaCollision3DComponent", "A Lua component that also receives 3D collisions, triggers and joint breaks.");
   RegisterLuaComponentClass<LuaUGUIComponent>(
       r, "LuaUGUIComponent", "A Lua component that also receives pointer up, down, enter, exit and click.");
   RegisterLuaComponentClass<LuaUGUIDragerComponent>(

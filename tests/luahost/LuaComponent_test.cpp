@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/CircleCollider2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
 #include "engine/reflect/TemplateLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "luahost/LuaAnimatorComponent.h"
 #include "luahost/LuaBehaviour.h"
+#include "luahost/LuaCollision2DComponent.h"
+#include "luahost/LuaCollision3DComponent.h"
 #include "luahost/LuaHostFixture.h"
 #include "luahost/LuaRenderComponent.h"
 #include "luahost/LuaUGUIPointerAndDragerComponent.h"
@@ -188,6 +194,35 @@ TEST_F(LuaComponentTest, AnimatorEventsAndStepsReachTheLuaAnimatorComponent) {
   step();
   animator->Advance(0.2f);
   EXPECT_EQ(eval("table.concat(heard, ',')"), "ik0,move,wave,ik0,move");
+}
+
+TEST_F(LuaComponentTest, CollisionsAndTriggersReachLuaWithTheirRecords) {
+  write("Game/Floor.lua", R"(
+    local F = {} F.__index = F
+    hits = {}
+    function F.New() return setmetatable({}, F) end
+    function F:OnCollisionEnter2D(c) hits[#hits + 1] = "enter2d:" .. c.collider:GetSceneObject():GetName() end
+    function F:OnTriggerEnter2D(other) hits[#hits + 1] = "trigger2d:" .. other:GetSceneObject():GetName() end
+    function F:OnJointBreak(force) hits[#hits + 1] = "break:" .. force end
+    return F)");
+  build();
+  auto* floor = attach<sprout::LuaCollision2DComponent>("Floor", "Game/Floor");
+  floor->sceneObject()->AddComponent<engine::BoxCollider2D>()->setSize({4, 1});
+  auto drop = [](const char* name, float x, bool trigger) {
+    auto* so = engine::SceneObject::Create(name);
+    so->transform()->localPosition = {x, 0.9f, 0};
+    so->AddComponent<engine::Rigidbody2D>();
+    auto* c = so->AddComponent<engine::CircleCollider2D>();
+    c->setRadius(0.25f);
+    c->setIsTrigger(trigger);
+  };
+  drop("Ball", -1, false);
+  drop("Ghost", 1, true);
+  for (int i = 0; i < 60; ++i) step(1, 0.02);
+  EXPECT_EQ(eval("table.concat(hits, ',')").asString(), "enter2d:Ball,trigger2d:Ghost");
+  auto* crate = attach<sprout::LuaCollision3DComponent>("Crate", "Game/Floor");
+  crate->OnJointBreak(12.5f);
+  EXPECT_EQ(eval("hits[3]"), "break:12.5");
 }
 
 TEST_F(LuaComponentTest, TemplatesCarryLuaComponentsWithTheirFields) {
