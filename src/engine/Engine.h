@@ -25,7 +25,8 @@ class SceneObject;
 class TransferThread;
 
 // Points of a frame where other runtime systems (input, tweens, rendering, physics) plug in.
-enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame };
+// AfterRender runs once the cameras have drawn (screen overlays), before end-of-frame tasks.
+enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame, AfterRender };
 
 class Engine {
  public:

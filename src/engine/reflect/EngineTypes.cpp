@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 namespace {
@@ -27,6 +28,16 @@ void setParent(Transform& t, Transform* parent, bool stays) { t.SetParent(parent
 Transform* findChild(Transform& t, std::string path) { return t.Find(path); }
 SceneObject* transformObject(Transform& t) { return t.sceneObject(); }
 const std::string& objectName(SceneObject& o) { return o.name(); }
+std::vector<Vector3> worldCorners(RectTransform& rt) {
+  Vector3 c[4];
+  rt.GetWorldCorners(c);
+  return {c[0], c[1], c[2], c[3]};
+}
+void setSize(RectTransform& rt, RectTransform::Axis axis, float size) { rt.SetSizeWithCurrentAnchors(axis, size); }
+void setInset(RectTransform& rt, RectTransform::Edge edge, float inset, float size) {
+  rt.SetInsetAndSizeFromParentEdge(edge, inset, size);
+}
+
 
 std::shared_ptr<Texture2D> newTexture(int width, int height) { return Texture2D::Create(width, height); }
 std::string textureName(Texture2D& t) { return t.name(); }
@@ -210,6 +221,8 @@ void RegisterEngineTypes(Registry& r) {
       .doc("Moves it last among its siblings.")
       .method("GetSceneObject", &transformObject)
       .doc("The object it belongs to.");
+  r.enumeration<RectTransform::Edge>("Engine.RectTransform.Edge", {{"Left", 0}, {"Right", 1}, {"Top", 2}, {"Bottom", 3}});
+  r.enumeration<RectTransform::Axis>("Engine.RectTransform.Axis", {{"Horizontal", 0}, {"Vertical", 1}});
   r.cls<RectTransform>("Engine.RectTransform")
       .doc("A transform laid out in a parent rectangle.")
       .base<Transform>()
@@ -217,12 +230,20 @@ void RegisterEngineTypes(Registry& r) {
       .doc("Lower-left anchor, normalised in the parent.")
       .field("anchorMax", &RectTransform::anchorMax)
       .doc("Upper-right anchor, normalised in the parent.")
-      .field("anchoredPosition", &RectTransform::anchoredPosition)
-      .doc("The pivot relative to the anchors.")
+      .property("anchoredPosition", &RectTransform::syncedAnchoredPosition, &RectTransform::setAnchoredPosition)
+      .doc("The pivot relative to the anchors; kept in step with localPosition.")
       .field("sizeDelta", &RectTransform::sizeDelta)
       .doc("Size beyond the anchors' span.")
       .field("pivot", &RectTransform::pivot)
-      .doc("The normalised point it is placed and rotated by.");
+      .doc("The normalised point it is placed and rotated by.")
+      .property("rect", &RectTransform::rect)
+      .doc("The rectangle in local space, origin at the pivot.")
+      .method("GetWorldCorners", &worldCorners)
+      .doc("The four corners in world space: bottom left, top left, top right, bottom right.")
+      .method("SetSizeWithCurrentAnchors", &setSize)
+      .doc("Sizes it along a RectTransform.Axis keeping its anchors.")
+      .method("SetInsetAndSizeFromParentEdge", &setInset)
+      .doc("Anchors it to a RectTransform.Edge of the parent, `inset` from it, with `size`.");
   r.cls<QuitAfterFrames>("Engine.QuitAfterFrames")
       .doc("Asks the application to quit after a number of frames; headless scenes use it to end.")
       .base<Component>()
@@ -233,6 +254,7 @@ void RegisterEngineTypes(Registry& r) {
   registerScenes(r);
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
+  RegisterUiTypes(r);
 }
 
 }  // namespace engine

@@ -179,6 +179,13 @@ Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
     for (auto& e : j) list.push_back(resolveValue(e, element, b));
     return list;
   }
+  // Records of references (scene event listeners): members resolve like any other value.
+  if (j.is_object() && type.kind == TypeKind::Map) {
+    ValueMap map;
+    TypeDesc element = type.element ? *type.element : TypeDesc{};
+    for (auto& [key, e] : j.items()) map.emplace(key, resolveValue(e, element, b));
+    return map;
+  }
   return TemplateLoader::JsonToValue(j, type);
 }
 

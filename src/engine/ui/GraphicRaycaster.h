@@ -1,0 +1,33 @@
+// The UI's hit tester: one per canvas. It reports the graphics under the pointer that are raycast
+// targets, active, not in a canvas group that lets the pointer through, and inside their masks,
+// topmost (last drawn) first. Overlay canvases sort among themselves by sorting order; camera and
+// world canvases by their camera distance, sorting layer and order.
+#pragma once
+
+#include <vector>
+
+#include "engine/events/BaseRaycaster.h"
+
+namespace engine {
+
+class Canvas;
+
+class GraphicRaycaster : public BaseRaycaster {
+ public:
+  bool ignoreReversedGraphics = true;
+
+  void Raycast(const PointerEventData& data, std::vector<RaycastResult>& results) override;
+  Camera* eventCamera() const override;
+  RaycasterKind kind() const override { return RaycasterKind::UI; }
+  int sortOrderPriority() const override;
+  int renderOrderPriority() const override;
+
+  Canvas* canvas() const;
+
+  // Every enabled UI raycaster's hits for `data`, topmost first (canvas sorting, then drawing order).
+  static void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results);
+
+  std::string typeName() const override { return "GraphicRaycaster"; }
+};
+
+}  // namespace engine
