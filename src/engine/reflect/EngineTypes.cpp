@@ -4,8 +4,8 @@
 #include "engine/Engine.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Texture2D.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/QuitAfterFrames.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -33,11 +33,12 @@ std::vector<Vector3> worldCorners(RectTransform& rt) {
   rt.GetWorldCorners(c);
   return {c[0], c[1], c[2], c[3]};
 }
-void setSize(RectTransform& rt, RectTransform::Axis axis, float size) { rt.SetSizeWithCurrentAnchors(axis, size); }
+void setSize(RectTransform& rt, RectTransform::Axis axis, float size) {
+  rt.SetSizeWithCurrentAnchors(axis, size);
+}
 void setInset(RectTransform& rt, RectTransform::Edge edge, float inset, float size) {
   rt.SetInsetAndSizeFromParentEdge(edge, inset, size);
 }
-
 
 std::shared_ptr<Texture2D> newTexture(int width, int height) { return Texture2D::Create(width, height); }
 std::string textureName(Texture2D& t) { return t.name(); }
@@ -221,7 +222,8 @@ void RegisterEngineTypes(Registry& r) {
       .doc("Moves it last among its siblings.")
       .method("GetSceneObject", &transformObject)
       .doc("The object it belongs to.");
-  r.enumeration<RectTransform::Edge>("Engine.RectTransform.Edge", {{"Left", 0}, {"Right", 1}, {"Top", 2}, {"Bottom", 3}});
+  r.enumeration<RectTransform::Edge>("Engine.RectTransform.Edge",
+                                     {{"Left", 0}, {"Right", 1}, {"Top", 2}, {"Bottom", 3}});
   r.enumeration<RectTransform::Axis>("Engine.RectTransform.Axis", {{"Horizontal", 0}, {"Vertical", 1}});
   r.cls<RectTransform>("Engine.RectTransform")
       .doc("A transform laid out in a parent rectangle.")
@@ -230,7 +232,8 @@ void RegisterEngineTypes(Registry& r) {
       .doc("Lower-left anchor, normalised in the parent.")
       .field("anchorMax", &RectTransform::anchorMax)
       .doc("Upper-right anchor, normalised in the parent.")
-      .property("anchoredPosition", &RectTransform::syncedAnchoredPosition, &RectTransform::setAnchoredPosition)
+      .property("anchoredPosition", &RectTransform::syncedAnchoredPosition,
+                &RectTransform::setAnchoredPosition)
       .doc("The pivot relative to the anchors; kept in step with localPosition.")
       .field("sizeDelta", &RectTransform::sizeDelta)
       .doc("Size beyond the anchors' span.")
