@@ -36,9 +36,10 @@ void ContentSizeFitter::SetLayout() {
   for (int axis = 0; axis < 2; ++axis) {
     FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (mode == FitMode::Unconstrained) continue;
-    // Without a group there is nothing to need space; the minimum of nothing is zero.
-    float size = hasGroup ? group->preferredSize(axis) : rt->rect().size()[axis];
-    if (mode == FitMode::MinSize) size = hasGroup ? group->preferredSize(axis) : 0;
+    // Groups need what their children take; nothing is smaller than that. A graphic's minimum
+    // is nothing.
+    float size = LayoutGroup::PreferredSizeOf(rt, axis);
+    if (mode == FitMode::MinSize && !hasGroup) size = 0;
     rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
                                   std::max(0.0f, size));
   }

@@ -1,4 +1,5 @@
-// Sizes its own rectangle to what the layout group on the same object needs.
+// Sizes its own rectangle to what the layout group on the same object needs, or else to its
+// graphic's own size (a sprite's pixels).
 #pragma once
 
 #include <vector>

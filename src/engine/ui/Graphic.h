@@ -48,6 +48,8 @@ class Graphic : public Component, public CanvasElement {
   void SetMaterialDirty() {}
   void SetAllDirty() { SetVerticesDirty(); }
   virtual void SetNativeSize() {}
+  // The size a layout group gives it when the group controls its children's size.
+  virtual Vector2 preferredSize() const { return {0, 0}; }
 
   // The pointer hits this graphic at `screenPoint` (rectangle test through the event camera).
   virtual bool Raycast(Vector2 screenPoint, Camera* eventCamera);

@@ -11,7 +11,7 @@ float HorizontalOrVerticalLayoutGroup::preferredSize(int axis) const {
   bool along = (axis == 1) == vertical_;
   float total = 0;
   for (RectTransform* c : children) {
-    float s = PreferredSizeOf(c, axis);
+    float s = control(axis) ? PreferredSizeOf(c, axis) : c->rect().size()[axis];
     total = along ? total + s : std::max(total, s);
   }
   if (along && children.size() > 1) total += spacing * static_cast<float>(children.size() - 1);

@@ -85,15 +85,20 @@ std::shared_ptr<Texture> Image::mainTexture() const {
   return sprite ? sprite->texture() : nullptr;
 }
 
-void Image::SetNativeSize() {
+Vector2 Image::preferredSize() const {
   auto sprite = activeSprite();
-  RectTransform* rt = rectTransform();
-  if (!sprite || !rt) return;
+  if (!sprite) return {0, 0};
   Canvas* c = canvas();
   float reference = c ? c->referencePixelsPerUnit : 100;
   float scale = sprite->pixelsPerUnit() > 0 ? reference / sprite->pixelsPerUnit() : 1;
+  return {sprite->rect().width * scale, sprite->rect().height * scale};
+}
+
+void Image::SetNativeSize() {
+  RectTransform* rt = rectTransform();
+  if (!activeSprite() || !rt) return;
   rt->anchorMax = rt->anchorMin;
-  rt->sizeDelta = {sprite->rect().width * scale, sprite->rect().height * scale};
+  rt->sizeDelta = preferredSize();
   SetVerticesDirty();
 }
 

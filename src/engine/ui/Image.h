@@ -42,6 +42,7 @@ class Image : public MaskableGraphic {
   std::shared_ptr<Texture> mainTexture() const override;
   // Sizes the rectangle to the sprite's pixels (at the canvas's reference pixels per unit).
   void SetNativeSize() override;
+  Vector2 preferredSize() const override;
 
   std::string typeName() const override { return "Image"; }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 namespace {
@@ -47,7 +48,9 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
 float LayoutGroup::PreferredSizeOf(RectTransform* child, int axis) {
   if (auto* group = child->sceneObject()->GetComponent<LayoutGroup>(); group && group->isActiveAndEnabled())
     return group->preferredSize(axis);
-  return child->rect().size()[axis];
+  if (auto* graphic = child->sceneObject()->GetComponent<Graphic>(); graphic && graphic->isActiveAndEnabled())
+    return graphic->preferredSize()[axis];
+  return 0;
 }
 
 float LayoutGroup::AlignmentFraction(int axis) const {

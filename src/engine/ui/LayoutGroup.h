@@ -44,7 +44,8 @@ class LayoutGroup : public Component {
   // Lays out every enabled group and fitter (the frame does this before drawing).
   static void LayoutAll();
   static const std::vector<LayoutGroup*>& all();
-  // A child's preferred size along an axis: its own group's when it has one, else its size.
+  // A child's preferred size along an axis: its own group's when it has one, else its graphic's
+  // (a sprite's pixels), else 0.
   static float PreferredSizeOf(RectTransform* child, int axis);
 
   std::string typeName() const override { return "LayoutGroup"; }

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransformUtility.h"
 
+#include <cmath>
+
 #include "engine/math/Plane.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
@@ -18,6 +20,8 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rec
   rect->SyncLayoutUpwards();
   Ray ray = ScreenPointToRay(camera, screenPoint);
   Plane plane = Plane::FromNormalPoint(rect->rotation() * Vector3{0, 0, -1}, rect->position());
+  // A rectangle seen edge on covers no screen point; float noise must not make it cover one far away.
+  if (std::abs(Vector3::Dot(ray.direction, plane.normal)) < 1e-5f) return false;
   float enter = 0;
   if (!plane.Raycast(ray, enter)) return false;
   worldPoint = ray.GetPoint(enter);
