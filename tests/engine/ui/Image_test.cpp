@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/render/Camera.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
@@ -143,7 +144,15 @@ TEST_F(ImageTest, ADestroyedSpriteDrawsAsNoSprite) {
 }
 
 // Filled images drawn on an overlay canvas, against reference pictures.
-class ImageRenderTest : public testing_support::SceneRenderTest {};
+class ImageRenderTest : public testing_support::SceneRenderTest {
+ protected:
+  void SetUp() override {
+    SceneRenderTest::SetUp();
+    if (IsSkipped()) return;
+    auto* clear = SceneObject::Create("Clear")->AddComponent<Camera>();
+    clear->cullingMask = 0;
+  }
+};
 
 TEST_F(ImageRenderTest, FilledImagesAtSeveralAmountsMatchTheirReferences) {
   auto texture = SolidTexture(Color::white, 4);
