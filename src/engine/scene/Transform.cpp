@@ -167,7 +167,7 @@ void Transform::SetAsLastSibling() {
 
 Vector2 RectTransform::size() const {
   Vector2 parentSize{0, 0};
-  if (auto* p = dynamic_cast<RectTransform*>(parent())) parentSize = p->size();
+  if (Transform* t = parent(); t && t->asRect()) parentSize = t->asRect()->size();
   return {sizeDelta.x + (anchorMax.x - anchorMin.x) * parentSize.x,
           sizeDelta.y + (anchorMax.y - anchorMin.y) * parentSize.y};
 }
@@ -179,7 +179,7 @@ Rect RectTransform::rect() const {
 }
 
 Vector2 RectTransform::anchorReference() const {
-  auto* p = dynamic_cast<RectTransform*>(parent());
+  RectTransform* p = parent() ? parent()->asRect() : nullptr;
   if (!p) return {0, 0};
   Rect r = p->rect();
   Vector2 anchor{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
@@ -203,7 +203,7 @@ void RectTransform::SyncLayout() {
 void RectTransform::SyncLayoutUpwards() {
   std::vector<RectTransform*> chain;
   for (Transform* t = this; t; t = t->parent())
-    if (auto* rt = dynamic_cast<RectTransform*>(t)) chain.push_back(rt);
+    if (RectTransform* rt = t->asRect()) chain.push_back(rt);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncLayout();
 }
 
@@ -225,7 +225,7 @@ void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) {
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float value) {
   int i = axis == Axis::Horizontal ? 0 : 1;
   Vector2 parentSize{0, 0};
-  if (auto* p = dynamic_cast<RectTransform*>(parent())) parentSize = p->size();
+  if (Transform* t = parent(); t && t->asRect()) parentSize = t->asRect()->size();
   sizeDelta[i] = value - (anchorMax[i] - anchorMin[i]) * parentSize[i];
 }
 

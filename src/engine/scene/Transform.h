@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class RectTransform;
+
 class Transform : public Component {
  public:
   Vector3 localPosition{0, 0, 0};
@@ -51,6 +53,9 @@ class Transform : public Component {
   Transform* root() const;
   bool IsChildOf(const Transform* ancestor) const;
 
+  // This transform as a UI rectangle, or null; cheaper than a cast on the UI's per-frame paths.
+  RectTransform* asRect() const { return rect_; }
+
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -67,6 +72,9 @@ class Transform : public Component {
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+
+ protected:
+  RectTransform* rect_ = nullptr;
 };
 
 // A transform laid out inside its parent rectangle (UI). Anchors and pivot are normalised.
@@ -80,6 +88,8 @@ class RectTransform : public Transform {
  public:
   enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
   enum class Axis { Horizontal = 0, Vertical = 1 };
+
+  RectTransform() { rect_ = this; }
 
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};

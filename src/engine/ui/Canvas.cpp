@@ -19,6 +19,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/MaskableGraphic.h"
 #include "engine/ui/RectMask2D.h"
+#include "engine/ui/UiNode.h"
 #include "engine/ui/UiScreen.h"
 
 namespace engine {
@@ -32,10 +33,9 @@ int g_nextOrder = 0;
 
 bool Enabled(const Component* c) { return c && c->isActiveAndEnabled(); }
 
-void ApplyGroups(SceneObject* object, UiElementState& state) {
-  for (auto& c : object->components()) {
-    auto* group = dynamic_cast<CanvasGroup*>(c.get());
-    if (!group || !group->enabled() || group->destroyRequested()) continue;
+void ApplyGroups(const UiNode& node, UiElementState& state) {
+  for (CanvasGroup* group : node.groups) {
+    if (!group->enabled()) continue;
     if (group->ignoreParentGroups) {
       state.alpha = group->alpha;
       state.interactable = group->interactable;
@@ -66,13 +66,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return Rect::MinMaxRect(x0, y0, x1, y1);
 }
 
-void ApplyMasks(SceneObject* object, UiElementState& state, const Matrix4x4& toCanvas) {
-  auto* rt = dynamic_cast<RectTransform*>(object->transform());
+void ApplyMasks(RectTransform* rt, const UiNode& node, UiElementState& state, const Matrix4x4& toCanvas) {
   if (!rt) return;
-  bool masks = Enabled(object->GetComponent<RectMask2D>());
-  if (!masks)
-    if (auto* mask = object->GetComponent<Mask>(); Enabled(mask) && Enabled(object->GetComponent<Graphic>()))
-      masks = true;
+  bool masks = Enabled(node.rectMask) || (Enabled(node.mask) && Enabled(node.graphic));
   if (!masks) return;
   Rect r = ClipRectOf(rt, toCanvas);
   state.clip = state.clipped ? Intersect(state.clip, r) : r;
@@ -116,6 +112,7 @@ Canvas::Canvas() { sharedMaterials_.clear(); }
 
 Canvas::~Canvas() {
   if (listed_) std::erase(Canvases(), this);
+  UiNode::Invalidate();
 }
 
 const std::vector<Canvas*>& Canvas::all() { return Canvases(); }
@@ -129,6 +126,7 @@ void Canvas::onEnable() {
   if (!listed_) Canvases().push_back(this);
   listed_ = true;
   order_ = g_nextOrder++;
+  UiNode::Invalidate();
   CanvasUpdateRegistry::CanvasEnabled();
   UpdatePlacement();
 }
@@ -139,12 +137,13 @@ void Canvas::onDisable() {
   listed_ = false;
   vertices_.clear();
   batches_.clear();
+  UiNode::Invalidate();
   CanvasUpdateRegistry::CanvasDisabled();
 }
 
 Canvas* Canvas::Of(Transform* t) {
   for (; t; t = t->parent())
-    if (auto* c = t->sceneObject()->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return c;
+    if (Canvas* c = UiNode::Of(t->sceneObject()).canvas; c && c->isActiveAndEnabled()) return c;
   return nullptr;
 }
 
@@ -196,7 +195,7 @@ void Canvas::UpdatePlacement() {
   if (!isActiveAndEnabled() || !isRootCanvas()) return;
   RenderMode mode = effectiveRenderMode();
   if (mode == RenderMode::WorldSpace) return;
-  auto* rt = dynamic_cast<RectTransform*>(transform());
+  auto* rt = transform()->asRect();
   Vector2 screen = UiScreenSize(this);
   float factor = scaleFactor_;
   if (rt) {
@@ -231,34 +230,37 @@ UiElementState Canvas::InheritedState(const Matrix4x4& toCanvas) const {
   std::vector<Transform*> above;
   for (Transform* t = transform()->parent(); t; t = t->parent()) above.push_back(t);
   for (auto it = above.rbegin(); it != above.rend(); ++it) {
-    ApplyGroups((*it)->sceneObject(), state);
-    ApplyMasks((*it)->sceneObject(), state, toCanvas);
+    UiNode node = UiNode::Of((*it)->sceneObject());
+    ApplyGroups(node, state);
+    ApplyMasks((*it)->asRect(), node, state, toCanvas);
   }
   return state;
+}
+
+void Canvas::Walk(Transform* t, UiElementState state, bool self, const Matrix4x4& toCanvas,
+                  const Visitor& visit) {
+  SceneObject* object = t->sceneObject();
+  if (!object->activeInHierarchy()) return;
+  // A copy: a visitor may add a component (a canvas renderer), which drops the cached nodes.
+  UiNode node = UiNode::Of(object);
+  if (!self && Enabled(node.canvas) && node.canvas->overrideSorting) return;
+  RectTransform* rt = t->asRect();
+  if (rt) rt->SyncLayout();
+  ApplyGroups(node, state);
+  if (Enabled(node.graphic)) {
+    UiElementState own = state;
+    if (Enabled(node.mask) && !node.mask->showMaskGraphic) own.hidden = true;
+    visit(*node.graphic, own);
+  }
+  ApplyMasks(rt, node, state, toCanvas);
+  for (Transform* child : t->children()) Walk(child, state, false, toCanvas, visit);
 }
 
 void Canvas::ForEachGraphic(const Visitor& visit) {
   if (!isActiveAndEnabled()) return;
   Matrix4x4 toCanvas = transform()->worldToLocalMatrix();
-  std::function<void(Transform*, UiElementState, bool)> walk = [&](Transform* t, UiElementState state,
-                                                                   bool self) {
-    SceneObject* object = t->sceneObject();
-    if (!object->activeInHierarchy()) return;
-    if (!self)
-      if (auto* nested = object->GetComponent<Canvas>(); Enabled(nested) && nested->overrideSorting) return;
-    if (auto* rt = dynamic_cast<RectTransform*>(t)) rt->SyncLayout();
-    ApplyGroups(object, state);
-    if (auto* graphic = object->GetComponent<Graphic>(); Enabled(graphic)) {
-      UiElementState own = state;
-      if (auto* mask = object->GetComponent<Mask>(); Enabled(mask) && !mask->showMaskGraphic)
-        own.hidden = true;
-      visit(*graphic, own);
-    }
-    ApplyMasks(object, state, toCanvas);
-    for (Transform* child : t->children()) walk(child, state, false);
-  };
-  if (auto* rt = dynamic_cast<RectTransform*>(transform())) rt->SyncLayoutUpwards();
-  walk(transform(), InheritedState(toCanvas), true);
+  if (RectTransform* rt = transform()->asRect()) rt->SyncLayoutUpwards();
+  Walk(transform(), InheritedState(toCanvas), true, toCanvas, visit);
 }
 
 void Canvas::BuildBatches() {
@@ -286,8 +288,9 @@ void Canvas::BuildBatches() {
 
 void Canvas::Emit(Graphic& g, const UiElementState& state, const Matrix4x4& toCanvas,
                   const Matrix4x4& toWorld) {
-  CanvasRenderer* cr = g.canvasRenderer();
-  auto* maskable = dynamic_cast<MaskableGraphic*>(&g);
+  UiNode node = UiNode::Of(g.sceneObject());
+  CanvasRenderer* cr = node.renderer ? node.renderer : g.canvasRenderer();
+  MaskableGraphic* maskable = node.maskable;
   bool clip = state.clipped && (!maskable || maskable->maskable);
   // Outside meshes are read every frame; the graphic's own quads only when it changed.
   const std::vector<DrawVertex>* source = &g.geometry();

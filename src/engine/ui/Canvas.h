@@ -105,6 +105,7 @@ class Canvas : public Renderer {
   };
 
   UiElementState InheritedState(const Matrix4x4& toCanvas) const;
+  void Walk(Transform* t, UiElementState state, bool self, const Matrix4x4& toCanvas, const Visitor& visit);
   void Emit(Graphic& graphic, const UiElementState& state, const Matrix4x4& toCanvas,
             const Matrix4x4& toWorld);
   void AppendQuad(const DrawVertex (&quad)[4], const Matrix4x4& toWorld,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiNode.h"
 
 namespace engine {
 
@@ -16,7 +17,11 @@ class CanvasGroup : public Component {
 
   std::string typeName() const override { return "CanvasGroup"; }
 
+  ~CanvasGroup() override { UiNode::Invalidate(); }
+
  protected:
+  void onEnable() override { UiNode::Invalidate(); }
+  void onDisable() override { UiNode::Invalidate(); }
   bool wantsFrameHooks() const override { return false; }
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/UiNode.h"
 
 namespace engine {
 
@@ -40,7 +41,11 @@ class CanvasRenderer : public Component {
 
   std::string typeName() const override { return "CanvasRenderer"; }
 
+  ~CanvasRenderer() override { UiNode::Invalidate(); }
+
  protected:
+  void onEnable() override { UiNode::Invalidate(); }
+  void onDisable() override { UiNode::Invalidate(); }
   bool wantsFrameHooks() const override { return false; }
 
  private:

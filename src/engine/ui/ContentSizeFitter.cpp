@@ -29,7 +29,7 @@ void ContentSizeFitter::onDisable() {
 }
 
 void ContentSizeFitter::SetLayout() {
-  auto* rt = dynamic_cast<RectTransform*>(transform());
+  auto* rt = transform()->asRect();
   if (!rt || !isActiveAndEnabled()) return;
   auto* group = sceneObject()->GetComponent<LayoutGroup>();
   bool hasGroup = group && group->isActiveAndEnabled();

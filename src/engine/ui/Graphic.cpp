@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UiNode.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ std::shared_ptr<Material> Graphic::material() const { return material_ ? materia
 
 void Graphic::setMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const { return transform() ? transform()->asRect() : nullptr; }
 
 Canvas* Graphic::canvas() const { return Canvas::Of(transform()); }
 
@@ -31,12 +32,16 @@ CanvasRenderer* Graphic::canvasRenderer() {
   return object->AddComponent<CanvasRenderer>();
 }
 
+Graphic::~Graphic() { UiNode::Invalidate(); }
+
 void Graphic::onEnable() {
+  UiNode::Invalidate();
   canvasRenderer();
   SetAllDirty();
 }
 
 void Graphic::onDisable() {
+  UiNode::Invalidate();
   depth_ = -1;
   CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
 }

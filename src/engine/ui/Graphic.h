@@ -26,6 +26,7 @@ class RectTransform;
 
 class Graphic : public Component, public CanvasElement {
  public:
+  ~Graphic() override;
   Color color = Color::white;
   bool raycastTarget = true;
 

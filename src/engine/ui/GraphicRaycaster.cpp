@@ -52,7 +52,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     if (state.clipped) {
       // The pointer must be inside the masks too.
       Vector2 local;
-      auto* rt = dynamic_cast<RectTransform*>(c->transform());
+      auto* rt = c->transform()->asRect();
       if (!rt || !RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, point, camera, local)) return;
       if (local.x < state.clip.xMin() || local.x > state.clip.xMax() || local.y < state.clip.yMin() ||
           local.y > state.clip.yMax())

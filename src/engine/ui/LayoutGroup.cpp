@@ -35,13 +35,12 @@ void LayoutGroup::onDisable() {
   listed_ = false;
 }
 
-RectTransform* LayoutGroup::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* LayoutGroup::rectTransform() const { return transform()->asRect(); }
 
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {
   std::vector<RectTransform*> out;
   for (Transform* child : transform()->children())
-    if (auto* rt = dynamic_cast<RectTransform*>(child); rt && rt->sceneObject()->activeInHierarchy())
-      out.push_back(rt);
+    if (RectTransform* rt = child->asRect(); rt && rt->sceneObject()->activeInHierarchy()) out.push_back(rt);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiNode.h"
 
 namespace engine {
 
@@ -13,7 +14,11 @@ class Mask : public Component {
 
   std::string typeName() const override { return "Mask"; }
 
+  ~Mask() override { UiNode::Invalidate(); }
+
  protected:
+  void onEnable() override { UiNode::Invalidate(); }
+  void onDisable() override { UiNode::Invalidate(); }
   bool wantsFrameHooks() const override { return false; }
 };
 

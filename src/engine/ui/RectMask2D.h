@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiNode.h"
 
 namespace engine {
 
@@ -9,7 +10,11 @@ class RectMask2D : public Component {
  public:
   std::string typeName() const override { return "RectMask2D"; }
 
+  ~RectMask2D() override { UiNode::Invalidate(); }
+
  protected:
+  void onEnable() override { UiNode::Invalidate(); }
+  void onDisable() override { UiNode::Invalidate(); }
   bool wantsFrameHooks() const override { return false; }
 };
 

@@ -63,7 +63,7 @@ void ScrollRect::setViewport(RectTransform* viewport) {
 
 RectTransform* ScrollRect::viewRect() const {
   if (RectTransform* v = viewport_.get()) return v;
-  return dynamic_cast<RectTransform*>(transform());
+  return transform()->asRect();
 }
 
 void ScrollRect::onEnable() { SetDirty(); }
