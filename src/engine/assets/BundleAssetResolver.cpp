@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
@@ -46,6 +47,12 @@ Value BundleAssetResolver::Resolve(const std::string& reference, const TypeDesc&
       auto mesh = Mesh::FromJson(asset, text->view());
       if (mesh) return AssetRef::Of(*mesh);
       Log::Error(mesh.error());
+    }
+  } else if (type.cppType == typeid(AnimatorController)) {
+    if (auto text = bundle->LoadText(asset)) {
+      auto controller = AnimatorController::FromJson(asset, text->view());
+      if (controller) return AssetRef::Of(*controller);
+      Log::Error(controller.error());
     }
   } else {
     Log::Error(fmt::format("asset reference '{}': a {} field cannot take a bundle asset", reference,

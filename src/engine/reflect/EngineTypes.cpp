@@ -1,6 +1,8 @@
 // What scripts and templates see of the runtime's scene classes.
 #include "engine/reflect/EngineTypes.h"
 
+#include "engine/anim/AnimTypes.h"
+
 #include "engine/Engine.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
@@ -258,6 +260,7 @@ void RegisterEngineTypes(Registry& r) {
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
   RegisterUiTypes(r);
+  RegisterAnimTypes(r);
 }
 
 }  // namespace engine

@@ -149,6 +149,8 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
   return object;
 }
 
+Value resolveRecord(const json& j, const TypeDesc& type, Build& b);
+
 Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
   if (j.is_object() && j.contains("ref")) {
     auto it = b.ids.find(j["ref"].is_string() ? j["ref"].get<std::string>() : "");
@@ -186,7 +188,34 @@ Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
     for (auto& [key, e] : j.items()) map.emplace(key, resolveValue(e, element, b));
     return map;
   }
+  if (j.is_object() && type.kind == TypeKind::Asset) return resolveRecord(j, type, b);
   return TemplateLoader::JsonToValue(j, type);
+}
+
+// A plain registered class written as an object of its fields ({"values": ["a"]}): made with
+// its default constructor, then each field set as a component's would be.
+Value resolveRecord(const json& j, const TypeDesc& type, Build& b) {
+  const ClassInfo* info = Registry::Global().Find(type.cppType);
+  const Overload* make = nullptr;
+  if (info)
+    for (const Overload& o : info->constructors)
+      if (o.required() == 0) make = &o;
+  if (!make) {
+    Log::Warning(fmt::format("Template: {} cannot be written as an object of fields", type.describe(&Registry::Global())));
+    return {};
+  }
+  Value made = make->invoke(nullptr, make->defaults.data(), static_cast<int>(make->params.size()));
+  const AssetRef* ref = made.get<AssetRef>();
+  if (!ref) return {};
+  for (auto& [name, value] : j.items()) {
+    const FieldInfo* f = info->FindField(name);
+    if (!f || !f->set) {
+      Log::Warning(fmt::format("Template: {} has no settable field '{}'", info->name, name));
+      continue;
+    }
+    f->set(ref->pointer.get(), resolveValue(value, f->type, b));
+  }
+  return made;
 }
 
 }  // namespace
