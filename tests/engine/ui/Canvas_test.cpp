@@ -69,6 +69,17 @@ TEST_F(CanvasTest, OverlaysDrawBySortingOrderAndHierarchy) {
   EXPECT_EQ(At(4, 4), green);
   EXPECT_EQ(top->depth(), 0);
   EXPECT_EQ(back->GetComponent<Canvas>()->batchCount(), 1u);
+
+  // A canvas with override sorting added at run time lifts its element over every other canvas;
+  // removing it puts the element back in its parent's order.
+  auto* lifted = top->sceneObject()->AddComponent<Canvas>();
+  lifted->overrideSorting = true;
+  lifted->sortingOrder = 10;
+  step();
+  EXPECT_EQ(At(32, 32), blue);
+  DestroyImmediate(lifted);
+  step();
+  EXPECT_EQ(At(32, 32), green);
 }
 
 TEST_F(CanvasTest, GroupsFadeAndMasksClipTheirSubtrees) {
