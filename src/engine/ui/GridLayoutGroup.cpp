@@ -6,12 +6,21 @@
 #include "engine/scene/Transform.h"
 
 namespace engine {
+namespace {
+
+// How many cells fit, at least one; a huge or broken quotient must not overflow the cast.
+int FitCount(float cells) {
+  if (!(cells >= 1)) return 1;
+  return static_cast<int>(std::floor(std::min(cells, 1e6f)));
+}
+
+}  // namespace
 
 void GridLayoutGroup::GridShape(int count, int& columns, int& rows) const {
   columns = 1;
   rows = 1;
   if (count <= 0) return;
-  int fixed = std::max(1, constraintCount);
+  int fixed = std::clamp(constraintCount, 1, 100000);
   if (constraint == Constraint::FixedColumnCount) {
     columns = fixed;
     rows = (count + columns - 1) / columns;
@@ -22,11 +31,11 @@ void GridLayoutGroup::GridShape(int count, int& columns, int& rows) const {
     RectTransform* rt = rectTransform();
     float width = rt ? rt->rect().width - paddingTotal(0) : 0;
     float step = cellSize.x + spacing.x;
-    columns = step > 0 ? std::max(1, static_cast<int>(std::floor((width + spacing.x + 0.001f) / step))) : 1;
+    columns = step > 0 ? FitCount((width + spacing.x + 0.001f) / step) : 1;
     if (startAxis == Axis::Vertical) {
       float height = rt ? rt->rect().height - paddingTotal(1) : 0;
       float vstep = cellSize.y + spacing.y;
-      rows = vstep > 0 ? std::max(1, static_cast<int>(std::floor((height + spacing.y + 0.001f) / vstep))) : 1;
+      rows = vstep > 0 ? FitCount((height + spacing.y + 0.001f) / vstep) : 1;
       columns = (count + rows - 1) / rows;
       return;
     }
