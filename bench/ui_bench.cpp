@@ -5,9 +5,12 @@
 //   vs  the same 500 quads in one vertex array, one of them rewritten each frame, drawn through
 //     GraphicsDevice::DrawDynamic with the same material
 // draw:0 is the rebuild alone.
+// Also: one pointer position hit-tested against the same canvas's 500 raycast targets (no peer;
+// a time per event).
 // GPU completion is excluded from both.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 
 namespace {
@@ -127,8 +131,42 @@ void BM_Canvas500_RendererDirect(benchmark::State& state) {
   state.counters["batches"] = 1;
 }
 
+void BM_Canvas500_Raycast(benchmark::State& state) {
+  auto device = Device();
+  if (!device) return state.SkipWithError("no headless graphics device");
+  app::RegisterAllTypes();
+  Engine engine(std::make_unique<ManualClock>());
+  auto atlas = Atlas();
+  auto* canvasObject = SceneObject::Create("Canvas", TransformKind::Rect);
+  canvasObject->AddComponent<Canvas>();
+  canvasObject->AddComponent<GraphicRaycaster>();
+  for (int i = 0; i < kImages; ++i) {
+    auto* object = SceneObject::Create("Image", TransformKind::Rect);
+    object->transform()->SetParent(canvasObject->transform(), false);
+    auto* rt = dynamic_cast<RectTransform*>(object->transform());
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->sizeDelta = {kSize, kSize};
+    rt->anchoredPosition = Cell(i);
+    object->AddComponent<Image>()->setSprite(Sprite::Create(atlas, Rect{0, 0, 8, 8}));
+  }
+  CanvasUpdateRegistry::PerformUpdate();
+  PointerEventData data;
+  std::vector<RaycastResult> results;
+  int event = 0;
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    ++event;
+    data.position = Cell(event % kImages) + Vector2{static_cast<float>(event % 7), 0};
+    results.clear();
+    GraphicRaycaster::RaycastAll(data, results);
+    hits += results.size();
+  }
+  state.counters["hits_per_event"] = static_cast<double>(hits) / static_cast<double>(std::max(event, 1));
+}
+
 }  // namespace
 
+BENCHMARK(BM_Canvas500_Raycast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Canvas500_RebuildAndDraw)->ArgName("draw")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Canvas500_RendererDirect)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -137,6 +137,8 @@ void Canvas::onDisable() {
   listed_ = false;
   vertices_.clear();
   batches_.clear();
+  hits_.clear();
+  built_ = false;
   UiNode::Invalidate();
   CanvasUpdateRegistry::CanvasDisabled();
 }
@@ -263,15 +265,38 @@ void Canvas::ForEachGraphic(const Visitor& visit) {
   Walk(transform(), InheritedState(toCanvas), true, toCanvas, visit);
 }
 
+const std::vector<Canvas::HitEntry>& Canvas::hitEntries() {
+  if (!built_) BuildBatches();
+  return hits_;
+}
+
 void Canvas::BuildBatches() {
   vertices_.clear();
   batches_.clear();
+  hits_.clear();
   if (!isActiveAndEnabled()) return;
+  built_ = true;
   Matrix4x4 toCanvas = transform()->worldToLocalMatrix();
   Matrix4x4 toWorld = transform()->localToWorldMatrix();
   int order = 0;
   ForEachGraphic([&](Graphic& g, const UiElementState& state) {
-    g.depth_ = order++;
+    g.depth_ = order;
+    HitEntry hit;
+    hit.graphic = g.id();
+    hit.depth = order++;
+    hit.blocksRaycasts = state.blocksRaycasts;
+    hit.clipped = state.clipped;
+    hit.clip = state.clip;
+    if (RectTransform* rt = g.rectTransform()) {
+      Vector3 corners[4];
+      rt->GetLocalCorners(corners);
+      Matrix4x4 m = toCanvas * rt->localToWorldMatrix();
+      for (int i = 0; i < 4; ++i) {
+        Vector3 p = m.MultiplyPoint3x4(corners[i]);
+        hit.corners[i] = {p.x, p.y};
+      }
+      hits_.push_back(hit);
+    }
     Emit(g, state, toCanvas, toWorld);
   });
   if (vertices_.empty()) {

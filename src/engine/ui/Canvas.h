@@ -84,6 +84,19 @@ class Canvas : public Renderer {
   // The graphics this drawing unit draws, in drawing order, with what applies to each.
   void ForEachGraphic(const Visitor& visit);
 
+  // Where the last rebuild put each graphic, for hit tests: its rectangle's corners in this
+  // unit's local space, its drawing order and what its groups and masks left it. Raycasts read
+  // this instead of walking the tree for every pointer event; a unit never rebuilt builds first.
+  struct HitEntry {
+    ObjectId graphic;
+    int depth = 0;
+    Vector2 corners[4];
+    bool blocksRaycasts = true;
+    bool clipped = false;
+    Rect clip;
+  };
+  const std::vector<HitEntry>& hitEntries();
+
   // What the last rebuild produced (world space).
   std::size_t quadCount() const { return vertices_.size() / 4; }
   std::size_t batchCount() const { return batches_.size(); }
@@ -117,6 +130,8 @@ class Canvas : public Renderer {
   std::vector<DrawVertex> vertices_;
   std::vector<Batch> batches_;
   std::vector<DrawVertex> scratch_;
+  std::vector<HitEntry> hits_;
+  bool built_ = false;
   Bounds bounds_;
   bool listed_ = false;
   int order_ = 0;

@@ -52,8 +52,8 @@ class Graphic : public Component, public CanvasElement {
   // The size a layout group gives it when the group controls its children's size.
   virtual Vector2 preferredSize() const { return {0, 0}; }
 
-  // The pointer hits this graphic at `screenPoint` (rectangle test through the event camera).
-  virtual bool Raycast(Vector2 screenPoint, Camera* eventCamera);
+  // The screen point falls on this graphic's rectangle, seen through `eventCamera`.
+  bool Raycast(Vector2 screenPoint, Camera* eventCamera);
 
   // Local-space quads, rebuilt when dirty or when the rectangle changed.
   const std::vector<DrawVertex>& geometry();

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UiNode.h"
 
 namespace engine {
 
@@ -34,54 +35,63 @@ int GraphicRaycaster::renderOrderPriority() const {
   return c->effectiveSortingOrder();
 }
 
+namespace {
+
+// Inside a convex quad of either winding; a quad of no area holds nothing.
+bool InsideQuad(Vector2 p, const Vector2 (&q)[4]) {
+  float sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    Vector2 a = q[i], b = q[(i + 1) % 4];
+    float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    if (cross == 0) continue;
+    if (sign == 0)
+      sign = cross;
+    else if ((cross > 0) != (sign > 0))
+      return false;
+  }
+  return sign != 0;
+}
+
+}  // namespace
+
 void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<RaycastResult>& results) {
   Canvas* c = canvas();
   if (!c || !c->isDrawUnit()) return;
   Camera* camera = eventCamera();
-  Vector2 point = data.position;
-  struct Hit {
-    Graphic* graphic;
-    int depth;
-    Vector3 world;
-  };
-  std::vector<Hit> hits;
-  int depth = 0;
-  c->ForEachGraphic([&](Graphic& g, const UiElementState& state) {
-    int d = depth++;
-    if (!g.raycastTarget || !state.blocksRaycasts) return;
-    if (state.clipped) {
-      // The pointer must be inside the masks too.
-      Vector2 local;
-      auto* rt = c->transform()->asRect();
-      if (!rt || !RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, point, camera, local)) return;
-      if (local.x < state.clip.xMin() || local.x > state.clip.xMax() || local.y < state.clip.yMin() ||
-          local.y > state.clip.yMax())
-        return;
-    }
-    if (!g.Raycast(point, camera)) return;
-    Vector3 world;
-    RectTransformUtility::ScreenPointToWorldPointInRectangle(g.rectTransform(), point, camera, world);
-    if (camera && ignoreReversedGraphics) {
-      Vector3 forward = g.transform()->rotation() * Vector3{0, 0, 1};
-      Vector3 cameraForward = camera->transform()->rotation() * Vector3{0, 0, 1};
-      if (Vector3::Dot(forward, cameraForward) <= 0) return;
-    }
-    hits.push_back({&g, d, world});
-  });
-  std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
+  RectTransform* canvasRect = c->transform()->asRect();
+  if (!canvasRect) return;
+  Vector2 local;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(canvasRect, data.position, camera, local))
+    return;
+  const auto& entries = c->hitEntries();
+  Matrix4x4 toWorld = c->transform()->localToWorldMatrix();
+  Vector3 world = toWorld.MultiplyPoint3x4({local.x, local.y, 0});
   int layer = SortingLayer::GetLayerValueFromID(c->effectiveSortingLayerID());
-  for (const Hit& h : hits) {
+  Vector3 cameraForward = camera ? camera->transform()->rotation() * Vector3{0, 0, 1} : Vector3{0, 0, 1};
+  // Last drawn is topmost.
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    const Canvas::HitEntry& e = *it;
+    if (!e.blocksRaycasts) continue;
+    auto* g = static_cast<Graphic*>(Object::Resolve(e.graphic));
+    if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+    if (e.clipped && (local.x < e.clip.xMin() || local.x > e.clip.xMax() || local.y < e.clip.yMin() ||
+                      local.y > e.clip.yMax()))
+      continue;
+    if (!InsideQuad(local, e.corners)) continue;
+    Quaternion rotation = g->transform()->rotation();
+    if (camera && ignoreReversedGraphics && Vector3::Dot(rotation * Vector3{0, 0, 1}, cameraForward) <= 0)
+      continue;
     RaycastResult r;
-    r.gameObject = h.graphic->sceneObject();
+    r.gameObject = g->sceneObject();
     r.module = this;
-    r.distance = camera ? Vector3::Distance(camera->transform()->position(), h.world) : 0;
+    r.distance = camera ? Vector3::Distance(camera->transform()->position(), world) : 0;
     r.index = static_cast<float>(results.size());
-    r.depth = h.depth;
+    r.depth = e.depth;
     r.sortingLayer = layer;
     r.sortingOrder = c->effectiveSortingOrder();
-    r.worldPosition = h.world;
-    r.worldNormal = h.graphic->transform()->rotation() * Vector3{0, 0, -1};
-    r.screenPosition = point;
+    r.worldPosition = world;
+    r.worldNormal = rotation * Vector3{0, 0, -1};
+    r.screenPosition = data.position;
     results.push_back(r);
   }
 }

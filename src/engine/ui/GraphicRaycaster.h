@@ -1,7 +1,9 @@
 // The UI's hit tester: one per canvas. It reports the graphics under the pointer that are raycast
 // targets, active, not in a canvas group that lets the pointer through, and inside their masks,
 // topmost (last drawn) first. Overlay canvases sort among themselves by sorting order; camera and
-// world canvases by their camera distance, sorting layer and order.
+// world canvases by their camera distance, sorting layer and order. Placement comes from the
+// canvas's last rebuild (the previous frame's picture); targets, activity and enabling are read
+// at the time of the cast.
 #pragma once
 
 #include <vector>
