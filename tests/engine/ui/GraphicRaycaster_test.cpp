@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTestSupport.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -103,6 +105,55 @@ TEST_F(GraphicRaycasterTest, ANestedCanvasWithOverrideSortingIsHitByItsOwnRaycas
   DestroyImmediate(lifted->GetComponent<GraphicRaycaster>());
   DestroyImmediate(own);
   EXPECT_EQ(HitsAt({100, 100}), (Names{"Cover", "Lifted"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine;
+using testing_support::OverlayCanvas;
+using testing_support::UiObject;
+
+class CameraCanvasRaycastTest : public testing_support::SceneRenderTest {};
+
+TEST_F(CameraCanvasRaycastTest, ACameraCanvasIsHitThroughItsCameraAtItsPlane) {
+  SceneObject* cameraObject = SceneObject::Create("Camera");
+  auto* camera = cameraObject->AddComponent<Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 1;
+  cameraObject->transform()->localPosition = {0, 0, -10};
+  SceneObject* canvasObject = OverlayCanvas();
+  auto* canvas = canvasObject->GetComponent<Canvas>();
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->setWorldCamera(camera);
+  canvas->planeDistance = 5;
+  auto* raycaster = canvasObject->AddComponent<GraphicRaycaster>();
+  SceneObject* button = UiObject("Button", canvasObject, {16, 16});
+  button->AddComponent<Image>();
+  step();
+  EXPECT_EQ(raycaster->eventCamera(), camera);
+
+  PointerEventData data;
+  data.position = {36, 30};
+  std::vector<RaycastResult> results;
+  raycaster->Raycast(data, results);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].gameObject, button);
+  EXPECT_NEAR(results[0].worldPosition.z, -5, 1e-4f);
+  EXPECT_NEAR(results[0].worldPosition.x, 4 * 2.0f / 64, 1e-4f);
+  EXPECT_NEAR(results[0].distance, 5, 0.01f);
+
+  results.clear();
+  data.position = {2, 2};
+  raycaster->Raycast(data, results);
+  EXPECT_TRUE(results.empty());
+  // Turned away from the camera, it is not hit.
+  button->transform()->localRotation = Quaternion::Euler({0, 180, 0});
+  step();
+  data.position = {32, 32};
+  raycaster->Raycast(data, results);
+  EXPECT_TRUE(results.empty());
 }
 
 }  // namespace
