@@ -105,6 +105,24 @@ TEST_F(ScrollRectTest, ElasticEdgesStretchUnderTheFingerAndSpringBack) {
   EXPECT_NEAR(y(), 0, 0.05f);
 }
 
+TEST_F(ScrollRectTest, TheWheelScrollsBySensitivityAndClampsAtTheEnds) {
+  scroll->movementType = ScrollRect::MovementType::Clamped;
+  scroll->scrollSensitivity = 10;
+  scroll->setVerticalNormalizedPosition(0.75f);
+  EXPECT_FLOAT_EQ(y(), 100);
+  PointerEventData data = Pointer({100, 100});
+  data.scrollDelta = {0, 3};  // wheel up: towards the top of the list
+  scroll->OnScroll(data);
+  EXPECT_FLOAT_EQ(y(), 70);
+  data.scrollDelta = {0, 30};
+  scroll->OnScroll(data);
+  EXPECT_FLOAT_EQ(y(), 0);
+  // A sideways wheel scrolls a vertical-only list too.
+  data.scrollDelta = {5, 0};
+  scroll->OnScroll(data);
+  EXPECT_FLOAT_EQ(y(), 50);
+}
+
 TEST_F(ScrollRectTest, ValueChangedReportsTheNormalisedPosition) {
   std::vector<Vector2> seen;
   scroll->valueChanged.Subscribe([&](Vector2 v) { seen.push_back(v); });
