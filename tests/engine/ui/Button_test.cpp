@@ -73,6 +73,24 @@ TEST_F(ButtonTest, PersistentListenersFromATemplateCallMethodsAndMessagesInOrder
   EXPECT_EQ(script->calls.size(), 4u);
 }
 
+TEST_F(ButtonTest, ASerializedTemplateKeepsItsListenersTargets) {
+  auto built = TemplateLoader::Instantiate(nlohmann::json::parse(kTemplate));
+  ASSERT_TRUE(built) << built.error();
+  nlohmann::json saved = TemplateLoader::Serialize(built.value());
+  DestroyImmediate(built.value());
+  auto again = TemplateLoader::Instantiate(saved);
+  ASSERT_TRUE(again) << again.error();
+  SceneObject* menu = again.value();
+  auto* script = menu->transform()->Find("Script")->sceneObject()->AddComponent<ScriptStandIn>();
+  auto* list = menu->transform()->Find("List")->sceneObject()->GetComponent<ScrollRect>();
+  auto* button = menu->transform()->Find("Play")->sceneObject()->GetComponent<Button>();
+  list->setVelocity({0, 50});
+  LogCapture log;
+  button->Press();
+  EXPECT_EQ(list->velocity(), (Vector2{0, 0}));
+  EXPECT_EQ(script->calls, (std::vector<std::string>{"OnPlay", ""}));
+}
+
 TEST_F(ButtonTest, OnlyAPrimaryClickOnAnInteractableButtonCounts) {
   SceneObject* panel = UiObject("Panel", nullptr, {100, 100});
   auto* group = panel->AddComponent<CanvasGroup>();
