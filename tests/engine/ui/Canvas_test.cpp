@@ -170,4 +170,26 @@ TEST_F(CanvasTest, ACameraCanvasIsDrawnByItsCameraInSortingOrderWithSprites) {
   EXPECT_EQ(At(32, 32), green);
 }
 
+TEST_F(CanvasTest, AWorldCanvasKeepsItsPlacementAndIsDrawnByEveryCamera) {
+  SceneObject* cameraObject = SceneObject::Create("Camera");
+  auto* camera = cameraObject->AddComponent<Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 1;
+  cameraObject->transform()->localPosition = {0, 0, -10};
+  SceneObject* canvasObject = OverlayCanvas();
+  canvasObject->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+  RectOf(canvasObject)->sizeDelta = {100, 100};
+  canvasObject->transform()->localPosition = {0.5f, 0, 0};
+  canvasObject->transform()->localScale = {0.01f, 0.01f, 0.01f};
+  Panel("Panel", canvasObject, {100, 100}, green);
+  step();
+  // One unit square centred at x = 0.5: the right half of the view's middle.
+  EXPECT_EQ(canvasObject->transform()->localPosition, (Vector3{0.5f, 0, 0}));
+  EXPECT_EQ(At(40, 32), green);
+  EXPECT_EQ(At(20, 32), black);
+  EXPECT_EQ(canvasObject->GetComponent<Canvas>()->eventCamera(), Camera::main());
+  canvasObject->GetComponent<Canvas>()->setWorldCamera(camera);
+  EXPECT_EQ(canvasObject->GetComponent<Canvas>()->eventCamera(), camera);
+}
+
 }  // namespace
