@@ -172,7 +172,6 @@ Vector2 RectTransform::size() const {
           sizeDelta.y + (anchorMax.y - anchorMin.y) * parentSize.y};
 }
 
-
 Rect RectTransform::rect() const {
   Vector2 s = size();
   return Rect{-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
@@ -182,7 +181,8 @@ Vector2 RectTransform::anchorReference() const {
   RectTransform* p = parent() ? parent()->asRect() : nullptr;
   if (!p) return {0, 0};
   Rect r = p->rect();
-  Vector2 anchor{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+  Vector2 anchor{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+                 anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
   return {r.x + anchor.x * r.width, r.y + anchor.y * r.height};
 }
 
