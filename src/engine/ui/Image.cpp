@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 
 constexpr float kMinFill = 0.001f;
+constexpr float kMaxTiles = 10000;
 
 Vector2 UvAt(const Rect& r, const Rect& uv, float x, float y) {
   float tx = r.width != 0 ? (x - r.x) / r.width : 0, ty = r.height != 0 ? (y - r.y) / r.height : 0;
@@ -123,8 +124,10 @@ Rect Image::DrawingRect(const Sprite* sprite) const {
 void Image::OnPopulateMesh(VertexHelper& vh) {
   auto sprite = activeSprite();
   switch (type_) {
-    case Type::Sliced:
     case Type::Tiled:
+      if (sprite && sprite->border() == Vector4::zero && FillTiled(vh, *sprite)) return;
+      [[fallthrough]];
+    case Type::Sliced:
       if (sprite && sprite->border() != Vector4::zero) {
         FillSliced(vh, *sprite);
         return;
@@ -175,6 +178,26 @@ void Image::FillSliced(VertexHelper& vh, const Sprite& sprite) {
       if (xs[x + 1] - xs[x] <= 0 || ys[y + 1] - ys[y] <= 0) continue;
       vh.AddRect(xs[x], ys[y], xs[x + 1], ys[y + 1], {us[x], vs[y]}, {us[x + 1], vs[y + 1]});
     }
+}
+
+bool Image::FillTiled(VertexHelper& vh, const Sprite& sprite) {
+  Rect r = pixelAdjustedRect();
+  Vector2 tile = preferredSize();
+  if (tile.x <= 0 || tile.y <= 0 || r.width <= 0 || r.height <= 0) return false;
+  float across = std::ceil(r.width / tile.x), up = std::ceil(r.height / tile.y);
+  // Past this many tiles the picture is noise; a stretched sprite costs less.
+  if (!(across * up <= kMaxTiles)) return false;
+  Rect uv = sprite.textureRectUV();
+  for (float y = r.yMin(); y < r.yMax() - 1e-4f; y += tile.y) {
+    float y1 = std::min(y + tile.y, r.yMax());
+    float v1 = uv.y + uv.height * (y1 - y) / tile.y;
+    for (float x = r.xMin(); x < r.xMax() - 1e-4f; x += tile.x) {
+      float x1 = std::min(x + tile.x, r.xMax());
+      float u1 = uv.x + uv.width * (x1 - x) / tile.x;
+      vh.AddRect(x, y, x1, y1, uv.min(), {u1, v1});
+    }
+  }
+  return true;
 }
 
 void Image::FillFilled(VertexHelper& vh, const Sprite* sprite) {

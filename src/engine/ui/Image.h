@@ -1,7 +1,7 @@
-// Draws a sprite in its rectangle: stretched (simple), nine-sliced by the sprite's border, or
-// filled part way (horizontally, vertically, or radially around a corner, an edge or the centre).
-// A sprite that is gone (its bundle unloaded with its objects, or its texture unloaded) draws as no
-// sprite: the colour over the whole rectangle.
+// Draws a sprite in its rectangle: stretched (simple), nine-sliced by the sprite's border, tiled
+// at its own size (a sprite with a border tiles as sliced), or filled part way (horizontally, vertically, or
+// radially around a corner, an edge or the centre). A sprite that is gone (its bundle unloaded with its
+// objects, or its texture unloaded) draws as no sprite: the colour over the whole rectangle.
 #pragma once
 
 #include <memory>
@@ -53,6 +53,8 @@ class Image : public MaskableGraphic {
   Rect DrawingRect(const Sprite* sprite) const;
   void FillSimple(VertexHelper& vh, const Sprite* sprite);
   void FillSliced(VertexHelper& vh, const Sprite& sprite);
+  // False when it cannot tile (no size, or too many tiles).
+  bool FillTiled(VertexHelper& vh, const Sprite& sprite);
   void FillFilled(VertexHelper& vh, const Sprite* sprite);
   void FillRadial(VertexHelper& vh, const Rect& r, const Rect& uv);
 

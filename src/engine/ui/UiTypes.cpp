@@ -217,7 +217,7 @@ void registerGraphics(Registry& r) {
       .property("sprite", &Image::sprite, &Image::setSprite)
       .doc("The sprite drawn; nil (or an unloaded one) draws the colour over the rectangle.")
       .property("type", &Image::type, &Image::setType)
-      .doc("An Image.Type (Simple by default); Tiled draws as Sliced.")
+      .doc("An Image.Type (Simple by default); a Tiled sprite with a border draws as Sliced.")
       .property("fillMethod", &Image::fillMethod, &Image::setFillMethod)
       .doc("An Image.FillMethod for Filled images (Radial360 by default).")
       .property("fillAmount", &Image::fillAmount, &Image::setFillAmount)

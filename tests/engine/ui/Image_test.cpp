@@ -115,6 +115,17 @@ TEST_F(ImageTest, SlicedImagesKeepTheirBordersAndPreserveAspectFitsTheSprite) {
   EXPECT_EQ(corner[2].position, (Vector3{-96, -46, 0}));
   EXPECT_EQ(corner[2].uv, (Vector2{4.0f / 32, 4.0f / 32}));
 
+  // Tiled at the sprite's own size; the last row and column are cut, uvs with them.
+  auto plain = Sprite::Create(texture, {0, 0, 32, 16});
+  image->setSprite(plain);
+  image->setType(Image::Type::Tiled);
+  RectOf(image->sceneObject())->sizeDelta = {80, 20};
+  ASSERT_EQ(image->geometry().size(), 3u * 2 * 4);
+  const DrawVertex& last = image->geometry().back();  // the top right tile's bottom-right corner
+  EXPECT_EQ(last.position, (Vector3{40, -10 + 16, 0}));
+  EXPECT_EQ(last.uv, (Vector2{0.5f, 0}));  // half of the tile, which spans the whole texture width
+  image->setSprite(sprite);
+
   image->setType(Image::Type::Simple);
   image->setPreserveAspect(true);
   RectOf(image->sceneObject())->sizeDelta = {100, 100};
