@@ -1,6 +1,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Camera.h"
 #include "engine/render/SortingLayer.h"
@@ -43,6 +44,7 @@ bool InsideQuad(Vector2 p, const Vector2 (&q)[4]) {
   for (int i = 0; i < 4; ++i) {
     Vector2 a = q[i], b = q[(i + 1) % 4];
     float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    if (!std::isfinite(cross)) return false;  // a rectangle placed at NaN covers nothing
     if (cross == 0) continue;
     if (sign == 0)
       sign = cross;

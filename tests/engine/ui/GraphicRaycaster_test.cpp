@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/ui/Canvas.h"
@@ -76,7 +78,6 @@ TEST_F(GraphicRaycasterTest, TargetsGroupsAndMasksDecideWhatCatchesThePointer) {
   SceneObject* mask = UiObject("Mask", canvas, {40, 40}, {-60, -60});
   mask->AddComponent<RectMask2D>();
   Graphic("Clipped", mask, {100, 100});
-  (void)base;
 
   EXPECT_EQ(HitsAt({100, 100}), (Names{"Catcher", "Base"}));
   EXPECT_EQ(HitsAt({130, 130}), (Names{"Base"}));
@@ -84,6 +85,10 @@ TEST_F(GraphicRaycasterTest, TargetsGroupsAndMasksDecideWhatCatchesThePointer) {
   // graphic, it does not.
   EXPECT_EQ(HitsAt({40, 40}), (Names{"Clipped", "Base"}));
   EXPECT_EQ(HitsAt({75, 75}), (Names{"Base"}));
+  // A rectangle a script moved to NaN covers nothing.
+  RectOf(base)->anchoredPosition = {std::nanf(""), 0};
+  EXPECT_EQ(HitsAt({130, 130}), (Names{}));
+  RectOf(base)->anchoredPosition = {0, 0};
   // Inactive objects and disabled graphics catch nothing.
   ghost->GetComponent<Image>()->raycastTarget = true;
   ghost->SetActive(false);
