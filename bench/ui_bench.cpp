@@ -17,6 +17,7 @@
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/events/EventSystem.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/scene/SceneObject.h"
@@ -158,7 +159,7 @@ void BM_Canvas500_Raycast(benchmark::State& state) {
     ++event;
     data.position = Cell(event % kImages) + Vector2{static_cast<float>(event % 7), 0};
     results.clear();
-    GraphicRaycaster::RaycastAll(data, results);
+    EventSystem::RaycastUI(data, results);
     hits += results.size();
   }
   state.counters["hits_per_event"] = static_cast<double>(hits) / static_cast<double>(std::max(event, 1));

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "luabind/LuaError.h"
+#include "luabind/LuaTraceback.h"
 #include "luabind/StackGuard.h"
 #include "luabind/ValueMarshal.h"
 
@@ -186,7 +187,7 @@ std::vector<engine::Value> LuaFunction::Call(const std::vector<engine::Value>& a
   try {
     return Invoke(args);
   } catch (const std::exception& e) {
-    engine::Log::Exception(e.what());
+    RaiseLuaError(e.what());
     return {};
   }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
+#include "luabind/LuaTraceback.h"
 #include "luahost/LuaComponent.h"
 #include "luahost/LuaManager.h"
 
@@ -17,7 +18,7 @@ void LuaBehaviour::onCreate() {
     else
       manager->DoFile(luaPath);
   } catch (const std::exception& e) {
-    engine::Log::Exception(e.what());
+    luabind::RaiseLuaError(e.what());
     return;
   }
   engine::Value assets = assetsRef ? engine::Value(engine::AssetRef::Of(assetsRef)) : engine::Value();
@@ -31,7 +32,7 @@ void LuaBehaviour::Call(const std::string& function, const std::vector<engine::V
   try {
     if (auto fn = manager->Lua()->GetFunction(_name + "." + function)) fn->Invoke(args);
   } catch (const std::exception& e) {
-    engine::Log::Exception(e.what());
+    luabind::RaiseLuaError(e.what());
   }
 }
 

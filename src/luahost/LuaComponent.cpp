@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "luabind/LuaError.h"
+#include "luabind/LuaTraceback.h"
 #include "luabind/StackGuard.h"
 #include "luahost/LuaManager.h"
 
@@ -45,12 +46,12 @@ void LuaComponent::onCreate() {
     if (!lua_istable(L, -1)) return;
     _table = std::make_shared<luabind::LuaTable>(manager->Lua()->token(), luabind::LuaRef::Take(L, -1));
   } catch (const std::exception& e) {
-    engine::Log::Exception(e.what());
+    luabind::RaiseLuaError(e.what());
     return;
   }
   engine::Value assets = assetsRef ? engine::Value(engine::AssetRef::Of(assetsRef)) : engine::Value();
   engine::Value args[] = {engine::Value(engine::ObjectRef{sceneObject()->id()}), assets};
-  if (auto called = _table->CallMethod("Awake", args, 2); !called) engine::Log::Exception(called.error());
+  if (auto called = _table->CallMethod("Awake", args, 2); !called) luabind::RaiseLuaError(called.error());
 }
 
 engine::Value LuaComponent::luaTableValue() const {
@@ -69,7 +70,7 @@ void LuaComponent::Forward(const char* name, std::initializer_list<engine::Value
   } catch (const std::exception& e) {
     called = engine::Fail(e.what());
   }
-  if (!called) engine::Log::Exception(called.error());
+  if (!called) luabind::RaiseLuaError(called.error());
 }
 
 void LuaComponent::ForwardPointer(const char* name, const engine::PointerEventData& data) {
@@ -81,7 +82,7 @@ bool LuaComponent::HasMethod(const std::string& name) const {
   try {
     return _table && _table->GetFunction(name) != nullptr;
   } catch (const std::exception& e) {
-    engine::Log::Exception(e.what());
+    luabind::RaiseLuaError(e.what());
     return false;
   }
 }

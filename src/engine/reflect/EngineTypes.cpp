@@ -4,6 +4,12 @@
 #include "engine/anim/AnimTypes.h"
 
 #include "engine/Engine.h"
+#include "engine/reflect/GradientValue.h"
+#include "engine/physics2d/Physics2DTypes.h"
+#include "engine/physics3d/PhysicsTypes.h"
+#include "engine/events/EventTypes.h"
+#include "engine/input/InputTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTypes.h"
@@ -14,6 +20,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/tween/TweenTypes.h"
 
 namespace engine {
 namespace {
@@ -21,6 +28,7 @@ namespace {
 SceneObject* createObject(std::string name) { return SceneObject::Create(std::move(name)); }
 SceneObject* findObject(std::string name) { return SceneObject::Find(name); }
 void destroyObject(SceneObject* o) { Destroy(o); }
+void destroyObjectAfter(SceneObject* o, float seconds) { Destroy(o, seconds); }
 void keepObject(SceneObject* o) { KeepAcrossScenes(o); }
 Transform* objectTransform(SceneObject& o) { return o.transform(); }
 int sendMessage(SceneObject& o, std::string name, Value arg) { return o.SendMessage(name, arg); }
@@ -174,6 +182,8 @@ void RegisterEngineTypes(Registry& r) {
       .doc("An active object of a loaded scene by name or by path (\"Root/Child\"), or nil.")
       .staticMethod("Destroy", &destroyObject)
       .doc("Destroys the object and its children at the end of the frame.")
+      .staticMethod("Destroy", &destroyObjectAfter)
+      .doc("Destroys the object and its children after this many seconds of scaled time.")
       .staticMethod("KeepAcrossScenes", &keepObject)
       .doc("Keeps the (root) object alive through single scene loads.");
   r.cls<Component>("Engine.Component")
@@ -260,7 +270,14 @@ void RegisterEngineTypes(Registry& r) {
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
   RegisterUiTypes(r);
+  RegisterPhysics2DTypes(r);
+  RegisterPhysicsTypes(r);
+  RegisterAudioTypes(r);
   RegisterAnimTypes(r);
+  RegisterTweenTypes(r);
+  RegisterGradientTypes(r);
+  RegisterInputTypes(r);
+  RegisterEventTypes(r);
 }
 
 }  // namespace engine

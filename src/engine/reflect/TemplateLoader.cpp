@@ -151,6 +151,14 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
 
 Value resolveRecord(const json& j, const TypeDesc& type, Build& b);
 
+bool hasDefaultConstructor(const TypeDesc& type) {
+  const ClassInfo* info = Registry::Global().Find(type.cppType);
+  if (!info) return false;
+  for (const Overload& o : info->constructors)
+    if (o.required() == 0) return true;
+  return false;
+}
+
 Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
   if (j.is_object() && j.contains("ref")) {
     auto it = b.ids.find(j["ref"].is_string() ? j["ref"].get<std::string>() : "");
@@ -188,7 +196,8 @@ Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
     for (auto& [key, e] : j.items()) map.emplace(key, resolveValue(e, element, b));
     return map;
   }
-  if (j.is_object() && type.kind == TypeKind::Asset) return resolveRecord(j, type, b);
+  if (j.is_object() && type.kind == TypeKind::Asset && hasDefaultConstructor(type)) return resolveRecord(j, type, b);
+  // Other objects arrive as maps, for the type's converter to read (a gradient's keys).
   return TemplateLoader::JsonToValue(j, type);
 }
 
@@ -241,6 +250,13 @@ Value TemplateLoader::JsonToValue(const json& j, const TypeDesc& type) {
     TypeDesc element = type.element ? *type.element : TypeDesc{};
     for (auto& e : j) list.push_back(JsonToValue(e, element));
     return list;
+  }
+  // Objects become maps: map fields, and value types written as objects (a gradient's keys).
+  if (j.is_object()) {
+    ValueMap map;
+    TypeDesc element = type.kind == TypeKind::Map && type.element ? *type.element : TypeDesc{};
+    for (auto& [key, e] : j.items()) map.emplace(key, JsonToValue(e, element));
+    return map;
   }
   return {};
 }

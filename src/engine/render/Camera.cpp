@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <compare>
+#include <cstring>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawItem.h"
@@ -22,6 +25,7 @@ namespace {
 
 constexpr int kMaxNestedRenders = 8;
 constexpr int kTransparentQueue = 2500;
+static_assert(std::is_trivially_destructible_v<DrawItem>);
 
 std::vector<Camera*>& Cameras() {
   static std::vector<Camera*> cameras;
@@ -37,6 +41,117 @@ void ForCallbacks(SceneObject* object, F&& f) {
     if (component->isActiveAndEnabled())
       if (auto* callbacks = dynamic_cast<RenderCallbacks*>(component.get())) f(*callbacks);
 }
+
+// Objects with an active render-callback component, sorted for lookup.
+std::vector<SceneObject*> ListeningObjects() {
+  std::vector<SceneObject*> objects;
+  for (RenderCallbacks* callbacks : RenderCallbacks::Live())
+    if (auto* component = dynamic_cast<Component*>(callbacks); component && component->isActiveAndEnabled())
+      objects.push_back(component->sceneObject());
+  std::sort(objects.begin(), objects.end());
+  objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+  return objects;
+}
+
+// Drawing order: opaque queues first, front to back within a queue; then transparent ones by
+// sorting layer, order in layer, queue and back to front. Equal items keep collection order.
+//
+// Scenes have few distinct (layer, order, queue) groups, so each item gets a 64-bit key of its
+// group's rank and its distance, and a stable radix sort orders thousands of sprites in a few
+// passes over the bytes that differ.
+struct DrawGroup {
+  int transparent, sortingLayer, sortingOrder, queue;
+  auto operator<=>(const DrawGroup&) const = default;
+};
+
+uint32_t SortableBits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return (u & 0x80000000u) ? ~u : u | 0x80000000u;
+}
+
+struct SortScratch {
+  std::vector<DrawGroup> groups;
+  std::vector<uint32_t> groupOf, byGroup, rank, indices, indicesTmp;
+  std::vector<uint64_t> keys, keysTmp;
+  std::vector<float> distances;
+};
+
+void RadixSort(std::vector<uint64_t>& keys, std::vector<uint32_t>& order, std::vector<uint64_t>& keyTmp,
+               std::vector<uint32_t>& orderTmp) {
+  uint64_t all = ~uint64_t{0}, any = 0;
+  for (uint64_t k : keys) {
+    all &= k;
+    any |= k;
+  }
+  keyTmp.resize(keys.size());
+  orderTmp.resize(order.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((all ^ any) >> shift & 0xFF) == 0) continue;  // every key has the same byte here
+    size_t count[257] = {};
+    for (uint64_t k : keys) ++count[((k >> shift) & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (size_t i = 0; i < keys.size(); ++i) {
+      size_t to = count[(keys[i] >> shift) & 0xFF]++;
+      keyTmp[to] = keys[i];
+      orderTmp[to] = order[i];
+    }
+    keys.swap(keyTmp);
+    order.swap(orderTmp);
+  }
+}
+
+// Keys are taken as items are collected, while they are still in the cache.
+class DrawSorter {
+ public:
+  void Begin() {
+    s_.groups.clear();
+    s_.groupOf.clear();
+    s_.distances.clear();
+    last_ = 0;
+  }
+
+  void Add(const DrawItem& d) {
+    bool transparent = d.queue > kTransparentQueue;
+    // Opaque items ignore sorting layers.
+    DrawGroup g{transparent, transparent ? d.sortingLayer : 0, transparent ? d.sortingOrder : 0, d.queue};
+    auto& groups = s_.groups;
+    if (last_ >= groups.size() || groups[last_] != g) {
+      last_ = static_cast<size_t>(std::find(groups.begin(), groups.end(), g) - groups.begin());
+      if (last_ == groups.size()) groups.push_back(g);
+    }
+    s_.groupOf.push_back(static_cast<uint32_t>(last_));
+    s_.distances.push_back(transparent ? -d.distance : d.distance);
+  }
+
+  void Sort(const std::vector<DrawItem>& items, std::vector<const DrawItem*>& order) {
+    auto& [groups, groupOf, byGroup, rank, indices, indicesTmp, keys, keysTmp, distances] = s_;
+    byGroup.resize(groups.size());
+    rank.resize(groups.size());
+    for (uint32_t g = 0; g < groups.size(); ++g) byGroup[g] = g;
+    std::sort(byGroup.begin(), byGroup.end(), [&](uint32_t a, uint32_t b) { return groups[a] < groups[b]; });
+    for (uint32_t r = 0; r < byGroup.size(); ++r) rank[byGroup[r]] = r;
+    keys.resize(groupOf.size());
+    indices.resize(groupOf.size());
+    for (size_t i = 0; i < groupOf.size(); ++i) {
+      keys[i] = static_cast<uint64_t>(rank[groupOf[i]]) << 32 | SortableBits(distances[i]);
+      indices[i] = static_cast<uint32_t>(i);
+    }
+    RadixSort(keys, indices, keysTmp, indicesTmp);
+    order.clear();
+    order.reserve(indices.size());
+    for (uint32_t i : indices) order.push_back(&items[i]);
+  }
+
+ private:
+  SortScratch& s_ = Scratch();
+  size_t last_ = 0;
+
+  static SortScratch& Scratch() {
+    static SortScratch scratch;
+    return scratch;
+  }
+};
 
 bool HasCallbacks(SceneObject* object) {
   bool any = false;
@@ -303,26 +418,52 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   Matrix4x4 view = worldToCameraMatrix(), projection = projectionMatrix();
   Matrix4x4 viewProjection = projection * view;
 
-  // Cull, then tell the renderers' objects (they may render other cameras meanwhile).
-  std::vector<Renderer*> visible;
+  // Cull, then tell the renderers' objects (they may render other cameras meanwhile) and collect
+  // the draws. Without any listener nothing can change in between, so culling collects at once.
+  std::vector<SceneObject*> listening = ListeningObjects();
+  bool collectWhileCulling = listening.empty();
+  DrawList& list = scratchList_;
+  std::vector<DrawItem>& items = list.items;
+  DrawSorter sorter;
+  auto collect = [&](Renderer& r, const Matrix4x4& model) {
+    size_t first = items.size();
+    r.CollectDraws(*this, view, model, list);
+    for (size_t i = first; i < items.size(); ++i) sorter.Add(items[i]);
+  };
+  if (collectWhileCulling) {
+    list.Clear();
+    sorter.Begin();
+  }
+  // A camera rendered again from its own renderers' callbacks must not reuse the outer list.
+  std::vector<Seen> nestedSeen;
+  std::vector<Seen>& visible = collecting_ ? nestedSeen : scratchSeen_;
+  bool outerCollecting = collecting_;
+  collecting_ = true;
+  visible.clear();
   Frustum frustum(viewProjection);
   for (Renderer* r : Renderer::all()) {
     // Listed renderers are enabled; their objects may have been deactivated since.
-    if (!r->sceneObject() || !r->sceneObject()->activeInHierarchy()) continue;
-    int layer = r->sceneObject()->layer;
+    SceneObject* object = r->sceneObject();
+    if (!object || !object->activeInHierarchy()) continue;
+    int layer = object->layer;
     if (layer < 0 || layer > 31 || !(cullingMask & (1u << layer))) continue;
-    if (!frustum.Intersects(r->bounds())) continue;
-    visible.push_back(r);
+    Matrix4x4 model = r->localToWorldMatrix();
+    if (!frustum.Intersects(r->WorldBounds(model))) continue;
     r->MarkSeen();
+    if (collectWhileCulling)
+      collect(*r, model);
+    else
+      visible.push_back({r, model});
   }
   bool callbacksRan = false;
-  for (Renderer* r : visible)
-    ForCallbacks(r->sceneObject(), [&](RenderCallbacks& c) {
-      callbacksRan = true;
-      c.onWillRenderObject(*this);
-    });
+  for (const Seen& v : visible)
+    if (std::binary_search(listening.begin(), listening.end(), v.renderer->sceneObject()))
+      ForCallbacks(v.renderer->sceneObject(), [&](RenderCallbacks& c) {
+        callbacksRan = true;
+        c.onWillRenderObject(*this);
+      });
   ForCallbacks(sceneObject(), [&](RenderCallbacks& c) { c.onPreRender(*this); });
-
+  collecting_ = outerCollecting;
   if (!device.BindTarget(target)) return;
   int vx = static_cast<int>(viewport.x), vy = static_cast<int>(viewport.y);
   int vw = static_cast<int>(viewport.width), vh = static_cast<int>(viewport.height);
@@ -352,52 +493,50 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   }
 
   // Items stay where they were collected; the sort moves pointers.
-  std::vector<DrawItem>& items = scratchItems_;
-  items.clear();
-  items.reserve(visible.size());
-  for (Renderer* r : visible)
-    if (!callbacksRan || r->isActiveAndEnabled()) r->CollectDraws(*this, view, items);
+  if (!collectWhileCulling) {
+    list.Clear();
+    sorter.Begin();
+    for (const Seen& v : visible) {
+      // Callbacks may have moved or switched off any renderer.
+      if (!callbacksRan)
+        collect(*v.renderer, v.model);
+      else if (v.renderer->isActiveAndEnabled())
+        collect(*v.renderer, v.renderer->localToWorldMatrix());
+    }
+  }
   std::vector<const DrawItem*>& order = scratchOrder_;
-  order.clear();
-  for (const DrawItem& item : items) order.push_back(&item);
-  auto transparentStart = std::stable_partition(
-      order.begin(), order.end(), [](const DrawItem* d) { return d->queue <= kTransparentQueue; });
-  std::stable_sort(order.begin(), transparentStart, [](const DrawItem* a, const DrawItem* b) {
-    if (a->queue != b->queue) return a->queue < b->queue;
-    return a->distance < b->distance;
-  });
-  std::stable_sort(transparentStart, order.end(), [](const DrawItem* a, const DrawItem* b) {
-    if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    if (a->queue != b->queue) return a->queue < b->queue;
-    return a->distance > b->distance;
-  });
+  sorter.Sort(items, order);
 
-  std::vector<DrawVertex>& batch = scratchVertices_;
+  std::vector<uint32_t>& batch = scratchIndices_;
+  bool uploaded = false;
   for (size_t i = 0; i < order.size();) {
     const DrawItem& item = *order[i];
     if (item.sprite && !item.overrides) {
-      // Neighbours with the same material and texture go in one draw.
+      // Neighbours with the same material and texture go in one draw of the uploaded vertices.
+      if (!uploaded) device.UploadBatchVertices(list.vertices);
+      uploaded = true;
       batch.clear();
       size_t j = i;
       for (; j < order.size() && order[j]->sprite && !order[j]->overrides &&
              order[j]->material == item.material && order[j]->texture == item.texture;
-           ++j)
-        batch.insert(batch.end(), std::begin(order[j]->quad), std::end(order[j]->quad));
+           ++j) {
+        uint32_t b = order[j]->firstVertex;
+        batch.insert(batch.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+      }
       MaterialPropertyBlock block;
       block.SetTexture(Material::kMainTexture, std::shared_ptr<Texture>(std::shared_ptr<Texture>(),
                                                                         const_cast<Texture*>(item.texture)));
       if (item.material->SetPass(0, &block)) {
         device.SetMatrices(Matrix4x4::identity, view, projection);
-        device.DrawDynamic(PrimitiveMode::Quads, batch);
+        device.DrawBatch(batch);
       }
       i = j;
       continue;
     }
-    if (item.material->SetPass(0, item.overrides.get())) {
-      device.SetMatrices(item.model, view, projection);
+    if (item.material->SetPass(0, item.overrides)) {
+      device.SetMatrices(list.models[item.model], view, projection);
       if (item.sprite)
-        device.DrawDynamic(PrimitiveMode::Quads, item.quad);
+        device.DrawDynamic(PrimitiveMode::Quads, std::span(list.vertices).subspan(item.firstVertex, 4));
       else
         device.DrawMesh(*item.mesh, item.submesh);
     }

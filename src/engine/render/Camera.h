@@ -108,10 +108,16 @@ class Camera : public Component {
   void RenderInto(RenderTexture* target, const Rect& viewport);
   bool Visible(const Matrix4x4& viewProjection, const class Renderer& renderer) const;
 
+  struct Seen {
+    class Renderer* renderer;
+    Matrix4x4 model;
+  };
   // Reused between renders (a nested render uses its own camera's).
-  std::vector<DrawItem> scratchItems_;
+  std::vector<Seen> scratchSeen_;
+  bool collecting_ = false;
+  DrawList scratchList_;
   std::vector<const DrawItem*> scratchOrder_;
-  std::vector<DrawVertex> scratchVertices_;
+  std::vector<uint32_t> scratchIndices_;
   std::optional<float> aspect_;
   std::optional<Matrix4x4> view_;
   std::optional<Matrix4x4> projection_;

@@ -60,6 +60,9 @@ GraphicsDevice::~GraphicsDevice() {
     vertexBuffer_.Reset();
     indexBuffer_.Reset();
     quadIndexBuffer_.Reset();
+    batchArray_.Reset();
+    batchVertexBuffer_.Reset();
+    batchIndexBuffer_.Reset();
     white_.Reset();
     screen_.reset();
   }
@@ -106,6 +109,18 @@ Status GraphicsDevice::Init(int screenWidth, int screenHeight) {
   glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
   BindDrawVertexLayout();
+  GLuint batchVao = 0, batchBuffers[2] = {0, 0};
+  glGenVertexArrays(1, &batchVao);
+  glGenBuffers(2, batchBuffers);
+  batchArray_ = GpuHandle(GpuObjectKind::VertexArray, batchVao);
+  batchVertexBuffer_ = GpuHandle(GpuObjectKind::Buffer, batchBuffers[0]);
+  batchIndexBuffer_ = GpuHandle(GpuObjectKind::Buffer, batchBuffers[1]);
+  glBindVertexArray(batchVao);
+  glBindBuffer(GL_ARRAY_BUFFER, batchBuffers[0]);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchBuffers[1]);
+  BindDrawVertexLayout();
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
   // Left-handed space: triangles wound clockwise as the camera sees them face it.
   glFrontFace(GL_CW);
   return ResizeScreen(screenWidth, screenHeight);
@@ -251,6 +266,26 @@ void GraphicsDevice::DrawDynamic(PrimitiveMode mode, std::span<const DrawVertex>
   } else {
     glDrawArrays(GlMode(mode), 0, static_cast<GLsizei>(vertices.size()));
   }
+  ++drawCalls_;
+  boundTarget_->MarkGpuWritten();
+}
+
+void GraphicsDevice::UploadBatchVertices(std::span<const DrawVertex> vertices) {
+  if (lost_) return;
+  glBindVertexArray(batchArray_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, batchVertexBuffer_.get());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+}
+
+void GraphicsDevice::DrawBatch(std::span<const uint32_t> indices) {
+  if (lost_ || passProgram_ == 0 || indices.empty()) return;
+  if (!boundTarget_ && !BindTarget(RenderTexture::active().get())) return;
+  glUseProgram(passProgram_);
+  UploadMatrices();
+  glBindVertexArray(batchArray_.get());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+               GL_STREAM_DRAW);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
   ++drawCalls_;
   boundTarget_->MarkGpuWritten();
 }

@@ -88,6 +88,10 @@ class GraphicsDevice {
   // Draws through the dynamic buffers with the program of the last pass.
   void DrawDynamic(PrimitiveMode mode, std::span<const DrawVertex> vertices,
                    std::span<const uint32_t> indices = {});
+  // Batches: the vertices go up once, then each batch draws triangles through its own index list
+  // (three indices per triangle into the uploaded vertices), with the program of the last pass.
+  void UploadBatchVertices(std::span<const DrawVertex> vertices);
+  void DrawBatch(std::span<const uint32_t> indices);
   // Draws one submesh of `mesh` with the program of the last pass.
   void DrawMesh(const Mesh& mesh, int submesh);
   uint64_t drawCalls() const { return drawCalls_; }
@@ -116,6 +120,9 @@ class GraphicsDevice {
   GpuHandle vertexBuffer_;
   GpuHandle indexBuffer_;
   GpuHandle quadIndexBuffer_;
+  GpuHandle batchArray_;
+  GpuHandle batchVertexBuffer_;
+  GpuHandle batchIndexBuffer_;
   size_t quadIndexCount_ = 0;
   GpuHandle white_;
   unsigned passProgram_ = 0;

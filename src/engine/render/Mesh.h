@@ -55,6 +55,8 @@ class Mesh : public Asset {
   // Area-weighted face normals summed per vertex.
   void RecalculateNormals();
   void MarkDynamic() { dynamic_ = true; }
+  // Grows with every change of the geometry, so that copies of it (colliders) know to rebuild.
+  std::uint64_t version() const { return version_; }
 
   // Every index in range and every list a multiple of three; the error names the mesh.
   [[nodiscard]] Status Validate() const;
@@ -69,6 +71,7 @@ class Mesh : public Asset {
   void Touch() {
     gpuStale_ = true;
     validated_ = false;
+    ++version_;
   }
 
   std::vector<Vector3> vertices_;
@@ -78,6 +81,7 @@ class Mesh : public Asset {
   std::vector<std::vector<int>> submeshes_{{}};
   Bounds bounds_;
   bool dynamic_ = false;
+  std::uint64_t version_ = 0;
   mutable bool gpuStale_ = true;
   mutable bool validated_ = false;
   mutable bool valid_ = false;

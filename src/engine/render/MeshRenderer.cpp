@@ -17,8 +17,9 @@ const Mesh* MeshOf(const Renderer& r) {
 
 }  // namespace
 
-Bounds MeshRenderer::bounds() const {
-  Matrix4x4 m = localToWorldMatrix();
+Bounds MeshRenderer::bounds() const { return WorldBounds(localToWorldMatrix()); }
+
+Bounds MeshRenderer::WorldBounds(const Matrix4x4& m) const {
   const Mesh* mesh = MeshOf(*this);
   if (!mesh) return Bounds{m.MultiplyPoint({0, 0, 0}), {}};
   Vector3 lo = mesh->bounds().min(), hi = mesh->bounds().max();
@@ -28,13 +29,13 @@ Bounds MeshRenderer::bounds() const {
   return b;
 }
 
-void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, std::vector<DrawItem>& out) {
+void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, const Matrix4x4& model,
+                                DrawList& out) {
   const Mesh* mesh = MeshOf(*this);
   if (!mesh || sharedMaterials_.empty()) return;
-  Matrix4x4 model = localToWorldMatrix();
-  float distance = view.MultiplyPoint3x4(bounds().center).z;
-  std::shared_ptr<MaterialPropertyBlock> overrides;
-  if (HasPropertyBlock()) overrides = std::make_shared<MaterialPropertyBlock>(userBlock_);
+  float distance = view.MultiplyPoint3x4(WorldBounds(model).center).z;
+  const MaterialPropertyBlock* overrides = HasPropertyBlock() ? &userBlock_ : nullptr;
+  uint32_t modelIndex = out.AddModel(model);
   for (int s = 0; s < mesh->subMeshCount(); ++s) {
     const Material* material =
         sharedMaterials_[std::min<size_t>(static_cast<size_t>(s), sharedMaterials_.size() - 1)].get();
@@ -46,11 +47,11 @@ void MeshRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view,
     item.sortingLayer = SortingLayer::GetLayerValueFromID(sortingLayerID);
     item.sortingOrder = sortingOrder;
     item.distance = distance;
-    item.model = model;
+    item.model = modelIndex;
     item.mesh = mesh;
     item.submesh = s;
     item.overrides = overrides;
-    out.push_back(std::move(item));
+    out.items.push_back(item);
   }
 }
 

@@ -9,7 +9,9 @@ namespace engine {
 class MeshRenderer : public Renderer {
  public:
   Bounds bounds() const override;
-  void CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) override;
+  Bounds WorldBounds(const Matrix4x4& localToWorld) const override;
+  void CollectDraws(const Camera& camera, const Matrix4x4& view, const Matrix4x4& localToWorld,
+                    DrawList& out) override;
   std::string typeName() const override { return "MeshRenderer"; }
 };
 

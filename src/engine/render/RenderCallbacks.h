@@ -3,7 +3,9 @@
 // the components on the renderer's object.
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -12,7 +14,17 @@ class RenderTexture;
 
 class RenderCallbacks {
  public:
-  virtual ~RenderCallbacks() = default;
+  RenderCallbacks() { Live().push_back(this); }
+  RenderCallbacks(const RenderCallbacks&) : RenderCallbacks() {}
+  RenderCallbacks& operator=(const RenderCallbacks&) { return *this; }
+  virtual ~RenderCallbacks() { std::erase(Live(), this); }
+
+  // Every existing receiver, so that cameras find the few objects that listen without asking each
+  // renderer's components.
+  static std::vector<RenderCallbacks*>& Live() {
+    static std::vector<RenderCallbacks*> live;
+    return live;
+  }
 
   // Camera events, in this order within one camera's render.
   virtual void onPreCull(Camera& /*camera*/) {}

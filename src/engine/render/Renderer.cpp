@@ -13,9 +13,14 @@ namespace engine {
 namespace {
 
 // Enabled renderers in enabling order; removal leaves a null slot that the next read compacts.
+// Visibility sits beside the slots, so that a frame's bookkeeping reads two small arrays rather
+// than every renderer.
 struct RendererList {
   std::vector<Renderer*> slots;
+  std::vector<uint64_t> seen;    // visibility frame a camera last drew the renderer in
+  std::vector<uint8_t> visible;  // what the last events said
   size_t freed = 0;
+  uint64_t frame = 1;
 };
 
 RendererList& List() {
@@ -32,8 +37,18 @@ Renderer::~Renderer() { Unlist(); }
 const std::vector<Renderer*>& Renderer::all() {
   RendererList& list = List();
   if (list.freed > 0) {
-    std::erase(list.slots, nullptr);
-    for (size_t i = 0; i < list.slots.size(); ++i) list.slots[i]->slot_ = i;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.slots.size(); ++i) {
+      if (!list.slots[i]) continue;
+      list.slots[kept] = list.slots[i];
+      list.seen[kept] = list.seen[i];
+      list.visible[kept] = list.visible[i];
+      list.slots[kept]->slot_ = kept;
+      ++kept;
+    }
+    list.slots.resize(kept);
+    list.seen.resize(kept);
+    list.visible.resize(kept);
     list.freed = 0;
   }
   return list.slots;
@@ -54,17 +69,27 @@ void Renderer::onEnable() {
   RendererList& list = List();
   slot_ = list.slots.size();
   list.slots.push_back(this);
+  list.seen.push_back(0);
+  list.visible.push_back(0);
   listed_ = true;
 }
 
 void Renderer::onDisable() {
-  Unlist();
   SetVisible(false);
+  Unlist();
+}
+
+bool Renderer::isVisible() const { return listed_ && List().visible[slot_] != 0; }
+
+void Renderer::MarkSeen() {
+  RendererList& list = List();
+  if (listed_) list.seen[slot_] = list.frame;
 }
 
 void Renderer::setSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
   sharedMaterials_ = std::move(materials);
   ownsFirstMaterial_ = false;
+  MaterialsChanged();
 }
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
@@ -75,6 +100,7 @@ void Renderer::setSharedMaterial(std::shared_ptr<Material> material) {
   if (sharedMaterials_.empty()) sharedMaterials_.resize(1);
   sharedMaterials_.front() = std::move(material);
   ownsFirstMaterial_ = false;
+  MaterialsChanged();
 }
 
 std::shared_ptr<Material> Renderer::material() {
@@ -84,6 +110,7 @@ std::shared_ptr<Material> Renderer::material() {
     copy->setName(sharedMaterials_.front()->name() + " (Instance)");
     sharedMaterials_.front() = std::move(copy);
     ownsFirstMaterial_ = true;
+    MaterialsChanged();
   }
   return sharedMaterials_.front();
 }
@@ -145,8 +172,8 @@ Matrix4x4 Renderer::localToWorldMatrix() const {
 }
 
 void Renderer::SetVisible(bool visible) {
-  if (visible_ == visible) return;
-  visible_ = visible;
+  if (isVisible() == visible) return;
+  if (listed_) List().visible[slot_] = visible;
   if (!sceneObject()) return;
   for (auto& component : sceneObject()->components())
     if (auto* callbacks = dynamic_cast<RenderCallbacks*>(component.get())) {
@@ -157,15 +184,15 @@ void Renderer::SetVisible(bool visible) {
     }
 }
 
-void Renderer::BeginVisibilityFrame() {
-  for (Renderer* r : all()) r->seenThisFrame_ = false;
-}
+void Renderer::BeginVisibilityFrame() { ++List().frame; }
 
 void Renderer::EndVisibilityFrame() {
-  // Callbacks may disable renderers; their slots turn null and are skipped.
-  const auto& slots = List().slots;
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (Renderer* r = slots[i]; r && r->visible_ != r->seenThisFrame_) r->SetVisible(r->seenThisFrame_);
+  // Callbacks may enable or disable renderers: the arrays may grow and slots may turn null.
+  RendererList& list = List();
+  for (size_t i = 0; i < list.slots.size(); ++i) {
+    bool seen = list.seen[i] == list.frame;
+    if (list.slots[i] && (list.visible[i] != 0) != seen) list.slots[i]->SetVisible(seen);
+  }
 }
 
 }  // namespace engine

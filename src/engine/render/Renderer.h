@@ -3,6 +3,7 @@
 // overrides on top of the shared materials.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 namespace engine {
 
 class Camera;
-struct DrawItem;
+struct DrawList;
 
 class Renderer : public Component {
  public:
@@ -50,15 +51,19 @@ class Renderer : public Component {
   bool shadowCasting = false;
   bool receiveShadows = false;
 
-  bool isVisible() const { return visible_; }
+  bool isVisible() const;
   virtual Bounds bounds() const = 0;  // world space
+  // The same with the object's local-to-world matrix already at hand (cameras work it out once).
+  virtual Bounds WorldBounds(const Matrix4x4& /*localToWorld*/) const { return bounds(); }
   Matrix4x4 localToWorldMatrix() const;
 
-  // The renderer's draws for `camera` (called after culling).
-  virtual void CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) = 0;
+  // The renderer's draws for `camera` (called after culling), with the object's local-to-world
+  // matrix at hand.
+  virtual void CollectDraws(const Camera& camera, const Matrix4x4& view, const Matrix4x4& localToWorld,
+                            DrawList& out) = 0;
 
   // Visibility bookkeeping of a frame: cameras mark what they drew, the frame's end sends events.
-  void MarkSeen() { seenThisFrame_ = true; }
+  void MarkSeen();
   static void BeginVisibilityFrame();
   static void EndVisibilityFrame();
 
@@ -70,16 +75,20 @@ class Renderer : public Component {
   bool wantsFrameHooks() const override { return false; }
   // What the renderer adds to its overrides (a sprite's texture).
   virtual void AddOwnProperties(MaterialPropertyBlock& /*block*/) const {}
+  // The first shared material without a trip to the list (drawing asks every frame).
+  const Material* firstMaterial() const { return firstMaterial_; }
 
+  // Changed only through the setters above, which keep firstMaterial_.
   std::vector<std::shared_ptr<Material>> sharedMaterials_;
   MaterialPropertyBlock userBlock_;
 
  private:
   void SetVisible(bool visible);
   void Unlist();
+  void MaterialsChanged() { firstMaterial_ = sharedMaterials_.empty() ? nullptr : sharedMaterials_.front().get(); }
+
+  const Material* firstMaterial_ = nullptr;
   bool ownsFirstMaterial_ = false;
-  bool visible_ = false;
-  bool seenThisFrame_ = false;
   bool listed_ = false;
   size_t slot_ = 0;
 };

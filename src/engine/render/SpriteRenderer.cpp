@@ -1,5 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include <cmath>
+
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawItem.h"
@@ -7,7 +9,7 @@
 
 namespace engine {
 
-SpriteRenderer::SpriteRenderer() { sharedMaterials_.push_back(DefaultMaterial()); }
+SpriteRenderer::SpriteRenderer() { setSharedMaterial(DefaultMaterial()); }
 
 std::shared_ptr<Material> SpriteRenderer::DefaultMaterial() {
   static std::shared_ptr<Material> material =
@@ -19,64 +21,87 @@ void SpriteRenderer::AddOwnProperties(MaterialPropertyBlock& block) const {
   if (sprite_ && sprite_->texture()) block.SetTexture(Material::kMainTexture, sprite_->texture());
 }
 
-void SpriteRenderer::LocalCorners(Vector3 (&corners)[4]) const {
-  const Rect& r = sprite_->rect();
-  Vector2 pivot = sprite_->pivotPixels();
-  float ppu = sprite_->pixelsPerUnit();
+const SpriteRenderer::Geometry* SpriteRenderer::geometry() const {
+  const Sprite* sprite = sprite_.get();
+  if (!sprite || !sprite->texture()) return nullptr;
+  Geometry& g = geometry_;
+  // Only the sprite, the flips and the texture's size change the quad; frames reuse it.
+  const Texture2D* texture = g.sprite == sprite ? g.texture : sprite->texture().get();
+  int tw = texture->width(), th = texture->height();
+  if (g.sprite == sprite && g.flipX == flipX && g.flipY == flipY && g.textureWidth == tw && g.textureHeight == th)
+    return &g;
+  g.sprite = sprite;
+  g.texture = sprite->texture().get();
+  g.flipX = flipX;
+  g.flipY = flipY;
+  g.textureWidth = tw;
+  g.textureHeight = th;
+  const Rect& r = sprite->rect();
+  Vector2 pivot = sprite->pivotPixels();
+  float ppu = sprite->pixelsPerUnit();
   float x0 = -pivot.x / ppu, x1 = (r.width - pivot.x) / ppu;
   float y0 = -pivot.y / ppu, y1 = (r.height - pivot.y) / ppu;
-  corners[0] = {x0, y0, 0};
-  corners[1] = {x0, y1, 0};
-  corners[2] = {x1, y1, 0};
-  corners[3] = {x1, y0, 0};
   // Flipping mirrors the quad through the pivot; the texture goes with the corners.
-  for (Vector3& c : corners) {
-    if (flipX) c.x = -c.x;
-    if (flipY) c.y = -c.y;
+  if (flipX) {
+    x0 = -x0;
+    x1 = -x1;
   }
+  if (flipY) {
+    y0 = -y0;
+    y1 = -y1;
+  }
+  g.corners[0] = {x0, y0, 0};
+  g.corners[1] = {x0, y1, 0};
+  g.corners[2] = {x1, y1, 0};
+  g.corners[3] = {x1, y0, 0};
+  g.center = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 0};
+  g.extents = {std::abs(x1 - x0) * 0.5f, std::abs(y1 - y0) * 0.5f, 0};
+  Rect uv = sprite->textureRectUV();
+  g.uvs[0] = {uv.x, uv.y};
+  g.uvs[1] = {uv.x, uv.yMax()};
+  g.uvs[2] = {uv.xMax(), uv.yMax()};
+  g.uvs[3] = {uv.xMax(), uv.y};
+  return &g;
 }
 
-Bounds SpriteRenderer::bounds() const {
-  if (!sprite_) return Bounds{localToWorldMatrix().MultiplyPoint({0, 0, 0}), {}};
-  Vector3 corners[4];
-  LocalCorners(corners);
-  Matrix4x4 m = localToWorldMatrix();
-  Bounds b{m.MultiplyPoint3x4(corners[0]), {}};
-  for (Vector3 c : corners) b.Encapsulate(m.MultiplyPoint3x4(c));
-  return b;
+Bounds SpriteRenderer::bounds() const { return WorldBounds(localToWorldMatrix()); }
+
+Bounds SpriteRenderer::WorldBounds(const Matrix4x4& m) const {
+  const Geometry* g = geometry();
+  if (!g) return Bounds{m.MultiplyPoint({0, 0, 0}), {}};
+  // The box of the quad's corners: its centre moved, its half sizes through the matrix's magnitudes.
+  float ex = g->extents.x, ey = g->extents.y;
+  Vector3 extents{std::abs(m(0, 0)) * ex + std::abs(m(0, 1)) * ey, std::abs(m(1, 0)) * ex + std::abs(m(1, 1)) * ey,
+                  std::abs(m(2, 0)) * ex + std::abs(m(2, 1)) * ey};
+  return Bounds{m.MultiplyPoint3x4(g->center), extents};
 }
 
-void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, std::vector<DrawItem>& out) {
-  if (!sprite_ || !sprite_->texture()) return;
-  const Material* material = sharedMaterial().get();
-  if (!material) return;
-  DrawItem& item = out.emplace_back();
+void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, const Matrix4x4& model,
+                                  DrawList& out) {
+  const Geometry* g = geometry();
+  const Material* material = firstMaterial();
+  if (!g || !material) return;
+  DrawItem item;
   item.renderer = this;
   item.material = material;
   item.queue = material->renderQueue();
   item.sortingLayer = SortingLayer::GetLayerValueFromID(sortingLayerID);
   item.sortingOrder = sortingOrder;
   item.sprite = true;
-  item.texture = sprite_->texture().get();
-  Matrix4x4 model = localToWorldMatrix();
-  item.distance = view.MultiplyPoint3x4(model.MultiplyPoint3x4({0, 0, 0})).z;
-  Vector3 corners[4];
-  LocalCorners(corners);
-  Rect uv = sprite_->textureRectUV();
-  const Vector2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.yMax()}, {uv.xMax(), uv.yMax()}, {uv.xMax(), uv.y}};
+  item.texture = g->texture;
+  item.firstVertex = static_cast<uint32_t>(out.vertices.size());
+  item.distance = view.MultiplyPoint3x4({model(0, 3), model(1, 3), model(2, 3)}).z;
   // Sprites with overrides keep their own model matrix (shaders may work in object space);
   // the others go to world space so that neighbours batch.
   bool own = HasPropertyBlock();
-  for (int i = 0; i < 4; ++i) {
-    item.quad[i].position = own ? corners[i] : model.MultiplyPoint3x4(corners[i]);
-    item.quad[i].uv = uvs[i];
-    item.quad[i].color = color;
-  }
+  for (int i = 0; i < 4; ++i)
+    out.vertices.push_back({own ? g->corners[i] : model.MultiplyPoint3x4(g->corners[i]), g->uvs[i], color});
   if (own) {
-    item.model = model;
-    item.overrides = std::make_shared<MaterialPropertyBlock>();
-    GetPropertyBlock(*item.overrides);
+    item.model = out.AddModel(model);
+    GetPropertyBlock(drawBlock_);
+    item.overrides = &drawBlock_;
   }
+  out.items.push_back(item);
 }
 
 }  // namespace engine

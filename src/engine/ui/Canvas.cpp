@@ -406,7 +406,8 @@ void Canvas::AppendQuad(const DrawVertex (&quad)[4], const Matrix4x4& toWorld,
   batches_.push_back({material, texture, vertices_.size() / 4 - 1, 1});
 }
 
-void Canvas::CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) {
+void Canvas::CollectDraws(const Camera& camera, const Matrix4x4& view, const Matrix4x4& /*localToWorld*/,
+                          DrawList& out) {
   if (!isDrawUnit() || vertices_.empty()) return;
   RenderMode mode = effectiveRenderMode();
   if (mode == RenderMode::ScreenSpaceOverlay) return;
@@ -428,8 +429,10 @@ void Canvas::CollectDraws(const Camera& camera, const Matrix4x4& view, std::vect
       item.distance = distance;
       item.sprite = true;
       item.texture = batch.texture.get();
-      for (int i = 0; i < 4; ++i) item.quad[i] = vertices_[q * 4 + static_cast<std::size_t>(i)];
-      out.push_back(item);
+      item.firstVertex = static_cast<uint32_t>(out.vertices.size());
+      out.vertices.insert(out.vertices.end(), vertices_.begin() + static_cast<std::ptrdiff_t>(q * 4),
+                          vertices_.begin() + static_cast<std::ptrdiff_t>(q * 4 + 4));
+      out.items.push_back(item);
     }
   }
 }

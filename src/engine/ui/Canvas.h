@@ -102,7 +102,8 @@ class Canvas : public Renderer {
   std::size_t batchCount() const { return batches_.size(); }
 
   Bounds bounds() const override { return bounds_; }
-  void CollectDraws(const Camera& camera, const Matrix4x4& view, std::vector<DrawItem>& out) override;
+  void CollectDraws(const Camera& camera, const Matrix4x4& view, const Matrix4x4& localToWorld,
+                    DrawList& out) override;
   std::string typeName() const override { return "Canvas"; }
 
  protected:

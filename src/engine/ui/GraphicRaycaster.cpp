@@ -98,25 +98,4 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
   }
 }
 
-void GraphicRaycaster::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) {
-  std::vector<RaycastResult> all;
-  for (BaseRaycaster* raycaster : BaseRaycaster::All())
-    if (raycaster->kind() == RaycasterKind::UI && raycaster->isActiveAndEnabled())
-      raycaster->Raycast(data, all);
-  std::stable_sort(all.begin(), all.end(), [](const RaycastResult& a, const RaycastResult& b) {
-    if (a.module != b.module) {
-      if (a.module->sortOrderPriority() != b.module->sortOrderPriority())
-        return a.module->sortOrderPriority() > b.module->sortOrderPriority();
-      if (a.module->renderOrderPriority() != b.module->renderOrderPriority())
-        return a.module->renderOrderPriority() > b.module->renderOrderPriority();
-    }
-    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
-    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-    if (a.module == b.module && a.depth != b.depth) return a.depth > b.depth;
-    if (a.distance != b.distance) return a.distance < b.distance;
-    return a.index < b.index;
-  });
-  results.insert(results.end(), all.begin(), all.end());
-}
-
 }  // namespace engine

@@ -26,9 +26,6 @@ class GraphicRaycaster : public BaseRaycaster {
 
   Canvas* canvas() const;
 
-  // Every enabled UI raycaster's hits for `data`, topmost first (canvas sorting, then drawing order).
-  static void RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results);
-
   std::string typeName() const override { return "GraphicRaycaster"; }
 };
 

@@ -23,6 +23,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiTweens.h"
 
 namespace engine {
 namespace {
@@ -370,6 +371,31 @@ void registerLayout(Registry& r) {
       .doc("A ContentSizeFitter.FitMode for the height (Unconstrained by default).");
 }
 
+std::shared_ptr<Tween> fadeGraphic(Graphic& g, float alpha, float duration) {
+  return UiTweens::DOFade(g, alpha, duration);
+}
+std::shared_ptr<Tween> colorGraphic(Graphic& g, Color to, float duration) {
+  return UiTweens::DOColor(g, to, duration);
+}
+std::shared_ptr<Tween> fadeGroup(CanvasGroup& g, float alpha, float duration) {
+  return UiTweens::DOFade(g, alpha, duration);
+}
+std::shared_ptr<Tween> fillImage(Image& i, float amount, float duration) {
+  return UiTweens::DOFillAmount(i, amount, duration);
+}
+
+void registerTweens(Registry& r) {
+  r.cls<Graphic>("Engine.Graphic")
+      .method("DOFade", &fadeGraphic)
+      .doc("Tweens the colour's alpha (images and raw images).")
+      .method("DOColor", &colorGraphic)
+      .doc("Tweens the colour.");
+  r.cls<CanvasGroup>("Engine.CanvasGroup").method("DOFade", &fadeGroup).doc("Tweens the group's alpha.");
+  r.cls<Image>("Engine.Image")
+      .method("DOFillAmount", &fillImage)
+      .doc("Tweens the fill amount (kept in 0..1).");
+}
+
 }  // namespace
 
 void RegisterUiTypes(Registry& r) {
@@ -378,6 +404,7 @@ void RegisterUiTypes(Registry& r) {
   registerGraphics(r);
   registerWidgets(r);
   registerLayout(r);
+  registerTweens(r);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/events/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/ui/Canvas.h"
@@ -42,7 +43,7 @@ class GraphicRaycasterTest : public testing_support::EngineTest {
     PointerEventData data;
     data.position = point;
     std::vector<RaycastResult> results;
-    GraphicRaycaster::RaycastAll(data, results);
+    EventSystem::RaycastUI(data, results);
     std::vector<std::string> names;
     for (auto& r : results) names.push_back(r.gameObject->name());
     return names;
