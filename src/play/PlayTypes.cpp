@@ -3,6 +3,11 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Transform.h"
 #include "play/MathUtil.h"
+#include "engine/physics3d/MeshCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTypes.h"
+#include "play/Painter.h"
+#include "play/ResizePainterQuad.h"
 #include "play/TransformExtension.h"
 
 namespace sprout {
@@ -103,11 +108,105 @@ void registerTransformExtension(engine::Registry& r) {
   }
 }
 
+void clickDraw(Painter& p, engine::Vector3 at, engine::Camera* camera, Value pen, float penScale,
+               std::shared_ptr<engine::Material> drawMat, std::shared_ptr<engine::RenderTexture> rt, bool posIsUV) {
+  p.ClickDraw(at, camera, engine::AnyTexture(pen), penScale, std::move(drawMat), std::move(rt), posIsUV);
+}
+void showTexture(Painter& p, Value texture) { p.ShowTexture(engine::AnyTexture(texture)); }
+
+void registerPainter(engine::Registry& r) {
+  using engine::Defaults;
+  using engine::Value;
+  r.enumeration<PaintType>("PimoPaintV2.PaintType", {{"Scribble", 0},
+                                                     {"ScribbleOverlay", 1},
+                                                     {"DrawLine", 2},
+                                                     {"DrawColorfulLine", 3},
+                                                     {"None", 100}});
+  r.cls<Painter>("PimoPaintV2.Painter")
+      .doc("Paints with a finger into one or two paint layers that the canvas materials show.")
+      .base<engine::Component>()
+      .field("paintType", &Painter::paintType)
+      .doc("Reveal the source (Scribble, ScribbleOverlay), draw lines (DrawLine, DrawColorfulLine) or None.")
+      .field("useVectorGraphic", &Painter::useVectorGraphic)
+      .doc("Strokes as round-ended bands instead of repeated pen stamps.")
+      .field("m_renderTexMipmap", &Painter::m_renderTexMipmap)
+      .doc("Layers made with mipmaps.")
+      .field("m_renderTexWidth", &Painter::m_renderTexWidth)
+      .doc("Layer width in texels; also the reference for every position conversion.")
+      .field("m_renderTexHeight", &Painter::m_renderTexHeight)
+      .doc("Layer height in texels.")
+      .property("m_sourceTex", &Painter::sourceTexValue, &Painter::setSourceTexValue)
+      .doc("The source picture as the scene sets it (a Texture2D or RenderTexture).")
+      .field("m_isUGUI", &Painter::m_isUGUI)
+      .doc("On a UI element with a raw image: one texel per local unit around the pivot.")
+      .field("m_colliders", &Painter::m_colliders)
+      .doc("Mesh colliders; when there are any, positions come from ray casts against them.")
+      .field("brushScale", &Painter::brushScale)
+      .doc("Scale of the pen texture's size.")
+      .field("drawLerpDamp", &Painter::drawLerpDamp)
+      .doc("Stamp spacing as a fraction of the smaller brush side.")
+      .field("paintColorful", &Painter::paintColorful)
+      .doc("The colours DrawColorfulLine cycles through (at least two).")
+      .field("colorChangeRate", &Painter::colorChangeRate)
+      .doc("Speed of the colour cycle.")
+      .field("isAutoInit", &Painter::isAutoInit)
+      .doc("Init when the component starts.")
+      .field("isAutoDestroy", &Painter::isAutoDestroy)
+      .doc("Kept for scripts; the component does not act on it.")
+      .field("isShowSource", &Painter::isShowSource)
+      .doc("Init copies the source picture into layer 1 instead of resetting it.")
+      .field("penMat", &Painter::penMat)
+      .doc("The pen: its main texture is the stamp, its shader blends it into the layer.")
+      .field("canvasMat", &Painter::canvasMat)
+      .doc("The canvas that shows layer 1.")
+      .field("canvasMat2", &Painter::canvasMat2)
+      .doc("The second canvas of ScribbleOverlay.")
+      .property("sourceTex", &Painter::sourceTexValue, &Painter::setSourceTexValue)
+      .doc("The source picture; writing it also sets the canvas's _SourceTex.")
+      .property("renderTexWidth", &Painter::renderTexWidth)
+      .doc("Layer width in texels.")
+      .property("renderTexHeight", &Painter::renderTexHeight)
+      .doc("Layer height in texels.")
+      .property("isInited", &Painter::isInited)
+      .doc("Whether Init ran.")
+      .property("renderTexture", &Painter::renderTexture, &Painter::setRenderTexture)
+      .doc("Paint layer 1 (a script may hand its own in before Init).")
+      .property("renderTexture2", &Painter::renderTexture2, &Painter::setRenderTexture2)
+      .doc("Paint layer 2 of ScribbleOverlay.")
+      .property("penColor", &Painter::penColor, &Painter::setPenColor)
+      .doc("The pen colour.")
+      .property("isErase", &Painter::isErase, &Painter::setIsErase)
+      .doc("Eraser mode; switching sets the pen's blend values.")
+      .method("Init", &Painter::Init)
+      .doc("Sets up the layers and materials once.")
+      .method("Drawing", &Painter::Drawing, Defaults{false, false})
+      .doc("One pointer sample of a stroke (screen position, or a local point with posIsUV) into a layer.")
+      .method("EndDraw", &Painter::EndDraw)
+      .doc("Ends the stroke: the next sample starts a new one.")
+      .method("ClickDraw", &clickDraw,
+              Defaults{Value(), Value(), 1.0f, Value(), Value(), false})
+      .doc("One stamp at a tapped position inside the picture.")
+      .method("DrawRT2OtherRT", &Painter::DrawRT2OtherRT, Defaults{Value()})
+      .doc("Draws the whole of one render texture into another through a material (default the pen).")
+      .method("ResetCanvas", &Painter::ResetCanvas, Defaults{Value()})
+      .doc("Clears a layer (default layer 1) to the mode's starting state.")
+      .method("ClearCanvas", &Painter::ClearCanvas, Defaults{Value()})
+      .doc("Clears a layer (default layer 1) to transparent black.")
+      .method("ShowTexture", &showTexture)
+      .doc("Copies a texture over the whole of layer 1.")
+      .method("ShowScribbleComplete", &Painter::ShowScribbleComplete)
+      .doc("Shows the finished picture (reveal modes only).");
+  r.cls<ResizePainterQuad>("PimoPaintV2.ResizePainterQuad")
+      .doc("Builds the painter's quad (100 texels per unit) for its mesh filter and mesh collider.")
+      .base<engine::Component>();
+}
+
 }  // namespace
 
 void RegisterPlayTypes(engine::Registry& r) {
   registerMath(r);
   registerTransformExtension(r);
+  registerPainter(r);
 }
 
 }  // namespace sprout

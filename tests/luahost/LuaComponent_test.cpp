@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/reflect/TemplateLoader.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "luahost/LuaAnimatorComponent.h"
 #include "luahost/LuaBehaviour.h"
@@ -112,11 +113,11 @@ TEST_F(LuaComponentTest, SubclassesForwardRenderAndPointerEvents) {
   auto* render = attach<sprout::LuaRenderComponent>("R", "Game/Recorder");
   auto* pointer = attach<sprout::LuaUGUIPointerAndDragerComponent>("P", "Game/Recorder");
   step();
-  engine::Camera* none = nullptr;
-  render->onPreCull(*none);
-  render->onWillRenderObject(*none);
+  auto* camera = engine::SceneObject::Create("Camera")->AddComponent<engine::Camera>();
+  render->onPreCull(*camera);
+  render->onWillRenderObject(*camera);
   // Without a Lua image pass the camera is told there is none.
-  EXPECT_FALSE(render->onRenderImage(*none, nullptr, nullptr));
+  EXPECT_FALSE(render->onRenderImage(*camera, nullptr, nullptr));
   engine::PointerEventData data;
   data.position = {12, 34};
   pointer->OnPointerDown(data);

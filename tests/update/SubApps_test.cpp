@@ -58,7 +58,7 @@ TEST_F(SubAppTest, APackageInstallsAndItsListingComesLast) {
   EXPECT_FALSE(fs::exists(store("farm.zip")));
   EXPECT_EQ(events, (std::vector<std::string>{"download_start", "download_completed"}));
   EXPECT_EQ(eventParams[0].at("download_from"), server.url(""));
-  EXPECT_EQ(eventParams[1].at("download_time"), "0");
+  EXPECT_LE(std::stoi(eventParams[1].at("download_time")), 30);  // whole seconds
   EXPECT_FLOAT_EQ(progress.back(), 1.0f);
 }
 

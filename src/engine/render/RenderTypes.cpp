@@ -14,9 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
-namespace {
 
-// Texture properties take either kind of texture.
 std::shared_ptr<Texture> AnyTexture(const Value& v) {
   if (v.isNil()) return nullptr;
   if (auto a = v.get<AssetRef>()) {
@@ -31,6 +29,8 @@ Value TextureValue(const std::shared_ptr<Texture>& t) {
   if (auto rt = std::dynamic_pointer_cast<RenderTexture>(t)) return AssetRef::Of(rt);
   return {};
 }
+
+namespace {
 
 void setTexture(Material& m, std::string name, Value texture) { m.SetTexture(name, AnyTexture(texture)); }
 Value getTexture(Material& m, std::string name) { return TextureValue(m.GetTexture(name)); }
