@@ -143,6 +143,7 @@ void Engine::Tick() {
   runFrameHooks(FramePhase::Render);
   // Cameras draw after the render hooks, so what the hooks set up is in this frame's picture.
   Camera::RenderAll();
+  runFrameHooks(FramePhase::AfterRender);
   tasks_.RunEndOfFramePoint();
   runFrameHooks(FramePhase::EndOfFrame);
   flushDestroyed();

@@ -29,7 +29,8 @@ class TweenManager;
 
 // Points of a frame where other runtime systems (input, tweens, rendering, physics) plug in.
 // FixedStep runs once per fixed step, after the components' fixed-step hooks and tasks.
-enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame, FixedStep };
+// AfterRender runs once the cameras have drawn (screen overlays), before end-of-frame tasks.
+enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame, FixedStep, AfterRender };
 
 class Engine {
  public:

@@ -12,13 +12,14 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Texture2D.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/QuitAfterFrames.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UiTypes.h"
 #include "engine/tween/TweenTypes.h"
 
 namespace engine {
@@ -37,6 +38,17 @@ void setParent(Transform& t, Transform* parent, bool stays) { t.SetParent(parent
 Transform* findChild(Transform& t, std::string path) { return t.Find(path); }
 SceneObject* transformObject(Transform& t) { return t.sceneObject(); }
 const std::string& objectName(SceneObject& o) { return o.name(); }
+std::vector<Vector3> worldCorners(RectTransform& rt) {
+  Vector3 c[4];
+  rt.GetWorldCorners(c);
+  return {c[0], c[1], c[2], c[3]};
+}
+void setSize(RectTransform& rt, RectTransform::Axis axis, float size) {
+  rt.SetSizeWithCurrentAnchors(axis, size);
+}
+void setInset(RectTransform& rt, RectTransform::Edge edge, float inset, float size) {
+  rt.SetInsetAndSizeFromParentEdge(edge, inset, size);
+}
 
 std::shared_ptr<Texture2D> newTexture(int width, int height) { return Texture2D::Create(width, height); }
 std::string textureName(Texture2D& t) { return t.name(); }
@@ -222,6 +234,9 @@ void RegisterEngineTypes(Registry& r) {
       .doc("Moves it last among its siblings.")
       .method("GetSceneObject", &transformObject)
       .doc("The object it belongs to.");
+  r.enumeration<RectTransform::Edge>("Engine.RectTransform.Edge",
+                                     {{"Left", 0}, {"Right", 1}, {"Top", 2}, {"Bottom", 3}});
+  r.enumeration<RectTransform::Axis>("Engine.RectTransform.Axis", {{"Horizontal", 0}, {"Vertical", 1}});
   r.cls<RectTransform>("Engine.RectTransform")
       .doc("A transform laid out in a parent rectangle.")
       .base<Transform>()
@@ -229,12 +244,21 @@ void RegisterEngineTypes(Registry& r) {
       .doc("Lower-left anchor, normalised in the parent.")
       .field("anchorMax", &RectTransform::anchorMax)
       .doc("Upper-right anchor, normalised in the parent.")
-      .field("anchoredPosition", &RectTransform::anchoredPosition)
-      .doc("The pivot relative to the anchors.")
+      .property("anchoredPosition", &RectTransform::syncedAnchoredPosition,
+                &RectTransform::setAnchoredPosition)
+      .doc("The pivot relative to the anchors; kept in step with localPosition.")
       .field("sizeDelta", &RectTransform::sizeDelta)
       .doc("Size beyond the anchors' span.")
       .field("pivot", &RectTransform::pivot)
-      .doc("The normalised point it is placed and rotated by.");
+      .doc("The normalised point it is placed and rotated by.")
+      .property("rect", &RectTransform::rect)
+      .doc("The rectangle in local space, origin at the pivot.")
+      .method("GetWorldCorners", &worldCorners)
+      .doc("The four corners in world space: bottom left, top left, top right, bottom right.")
+      .method("SetSizeWithCurrentAnchors", &setSize)
+      .doc("Sizes it along a RectTransform.Axis keeping its anchors.")
+      .method("SetInsetAndSizeFromParentEdge", &setInset)
+      .doc("Anchors it to a RectTransform.Edge of the parent, `inset` from it, with `size`.");
   r.cls<QuitAfterFrames>("Engine.QuitAfterFrames")
       .doc("Asks the application to quit after a number of frames; headless scenes use it to end.")
       .base<Component>()
@@ -245,6 +269,7 @@ void RegisterEngineTypes(Registry& r) {
   registerScenes(r);
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
+  RegisterUiTypes(r);
   RegisterPhysics2DTypes(r);
   RegisterPhysicsTypes(r);
   RegisterAudioTypes(r);

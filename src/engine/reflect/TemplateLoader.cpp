@@ -189,6 +189,13 @@ Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
     for (auto& e : j) list.push_back(resolveValue(e, element, b));
     return list;
   }
+  // Records of references (scene event listeners): members resolve like any other value.
+  if (j.is_object() && type.kind == TypeKind::Map) {
+    ValueMap map;
+    TypeDesc element = type.element ? *type.element : TypeDesc{};
+    for (auto& [key, e] : j.items()) map.emplace(key, resolveValue(e, element, b));
+    return map;
+  }
   if (j.is_object() && type.kind == TypeKind::Asset && hasDefaultConstructor(type)) return resolveRecord(j, type, b);
   // Other objects arrive as maps, for the type's converter to read (a gradient's keys).
   return TemplateLoader::JsonToValue(j, type);
@@ -345,6 +352,41 @@ Result<std::vector<SceneObject*>> TemplateLoader::InstantiateAll(const json& nod
 
 namespace {
 
+// A reference into the tree by path ({"ref": path, "component": type}); null for one outside it.
+json refJson(const Value& v, const std::map<ObjectId, std::string>& paths) {
+  Object* target = v.asObject();
+  auto* comp = dynamic_cast<Component*>(target);
+  auto* so = comp ? comp->sceneObject() : dynamic_cast<SceneObject*>(target);
+  if (!so) return nullptr;
+  auto it = paths.find(so->id());
+  if (it == paths.end()) return nullptr;
+  json ref{{"ref", it->second}};
+  if (comp) {
+    const ClassInfo* ci = Registry::Global().ClassOf(comp);
+    ref["component"] = ci ? ci->name : comp->typeName();
+  }
+  return ref;
+}
+
+// Lists and records keep the references inside them (scene event listeners name their targets).
+json valueWithRefs(const Value& v, const std::map<ObjectId, std::string>& paths) {
+  if (v.kind() == ValueKind::Object) return refJson(v, paths);
+  if (v.kind() == ValueKind::List) {
+    json out = json::array();
+    for (const Value& e : v.asList()) out.push_back(valueWithRefs(e, paths));
+    return out;
+  }
+  if (v.kind() == ValueKind::Map) {
+    json out = json::object();
+    for (const auto& [key, e] : v.asMap()) {
+      json member = valueWithRefs(e, paths);
+      if (!member.is_null()) out[key] = member;
+    }
+    return out;
+  }
+  return TemplateLoader::ValueToJson(v);
+}
+
 json serializeNode(const SceneObject* o, const Transform* root, const std::map<ObjectId, std::string>& paths) {
   json node;
   node["name"] = o->name();
@@ -377,18 +419,10 @@ json serializeNode(const SceneObject* o, const Transform* root, const std::map<O
         if (!f.set || f.isStatic || fields.contains(f.name)) continue;
         Value v = f.get(c.get());
         if (v.kind() == ValueKind::Object) {
-          Object* target = v.asObject();
-          auto* comp = dynamic_cast<Component*>(target);
-          auto* so = comp ? comp->sceneObject() : dynamic_cast<SceneObject*>(target);
-          if (!so) continue;
-          auto it = paths.find(so->id());
-          if (it == paths.end()) continue;
-          json ref{{"ref", it->second}};
-          if (comp) {
-            const ClassInfo* ci = Registry::Global().ClassOf(comp);
-            ref["component"] = ci ? ci->name : comp->typeName();
-          }
-          fields[f.name] = ref;
+          json ref = refJson(v, paths);
+          if (!ref.is_null()) fields[f.name] = ref;
+        } else if (v.kind() == ValueKind::List || v.kind() == ValueKind::Map) {
+          fields[f.name] = valueWithRefs(v, paths);
         } else if (v.kind() != ValueKind::Asset && v.kind() != ValueKind::Function && !v.isNil()) {
           fields[f.name] = TemplateLoader::ValueToJson(v);
         }

@@ -167,9 +167,77 @@ void Transform::SetAsLastSibling() {
 
 Vector2 RectTransform::size() const {
   Vector2 parentSize{0, 0};
-  if (auto* p = dynamic_cast<RectTransform*>(parent())) parentSize = p->size();
+  if (Transform* t = parent(); t && t->asRect()) parentSize = t->asRect()->size();
   return {sizeDelta.x + (anchorMax.x - anchorMin.x) * parentSize.x,
           sizeDelta.y + (anchorMax.y - anchorMin.y) * parentSize.y};
+}
+
+Rect RectTransform::rect() const {
+  Vector2 s = size();
+  return Rect{-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Vector2 RectTransform::anchorReference() const {
+  RectTransform* p = parent() ? parent()->asRect() : nullptr;
+  if (!p) return {0, 0};
+  Rect r = p->rect();
+  Vector2 anchor{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+                 anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+  return {r.x + anchor.x * r.width, r.y + anchor.y * r.height};
+}
+
+void RectTransform::SyncLayout() {
+  Vector2 reference = anchorReference();
+  Vector2 local{localPosition.x, localPosition.y};
+  if (anchoredPosition.x != syncedAnchored_.x || anchoredPosition.y != syncedAnchored_.y ||
+      (local.x == syncedLocal_.x && local.y == syncedLocal_.y)) {
+    localPosition.x = reference.x + anchoredPosition.x;
+    localPosition.y = reference.y + anchoredPosition.y;
+  } else {
+    anchoredPosition = {local.x - reference.x, local.y - reference.y};
+  }
+  syncedAnchored_ = anchoredPosition;
+  syncedLocal_ = {localPosition.x, localPosition.y};
+}
+
+void RectTransform::SyncLayoutUpwards() {
+  std::vector<RectTransform*> chain;
+  for (Transform* t = this; t; t = t->parent())
+    if (RectTransform* rt = t->asRect()) chain.push_back(rt);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SyncLayout();
+}
+
+void RectTransform::GetLocalCorners(Vector3 (&corners)[4]) const {
+  Rect r = rect();
+  corners[0] = {r.xMin(), r.yMin(), 0};
+  corners[1] = {r.xMin(), r.yMax(), 0};
+  corners[2] = {r.xMax(), r.yMax(), 0};
+  corners[3] = {r.xMax(), r.yMin(), 0};
+}
+
+void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) {
+  SyncLayoutUpwards();
+  GetLocalCorners(corners);
+  Matrix4x4 m = localToWorldMatrix();
+  for (Vector3& c : corners) c = m.MultiplyPoint3x4(c);
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float value) {
+  int i = axis == Axis::Horizontal ? 0 : 1;
+  Vector2 parentSize{0, 0};
+  if (Transform* t = parent(); t && t->asRect()) parentSize = t->asRect()->size();
+  sizeDelta[i] = value - (anchorMax[i] - anchorMin[i]) * parentSize[i];
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float value) {
+  int i = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
+  bool fromEnd = edge == Edge::Top || edge == Edge::Right;
+  float anchor = fromEnd ? 1.0f : 0.0f;
+  anchorMin[i] = anchor;
+  anchorMax[i] = anchor;
+  sizeDelta[i] = value;
+  float position = fromEnd ? -inset - value * (1 - pivot[i]) : inset + value * pivot[i];
+  anchoredPosition[i] = position;
 }
 
 }  // namespace engine

@@ -7,11 +7,14 @@
 
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
+
+class RectTransform;
 
 class Transform : public Component {
  public:
@@ -50,6 +53,9 @@ class Transform : public Component {
   Transform* root() const;
   bool IsChildOf(const Transform* ancestor) const;
 
+  // This transform as a UI rectangle, or null; cheaper than a cast on the UI's per-frame paths.
+  RectTransform* asRect() const { return rect_; }
+
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -66,11 +72,25 @@ class Transform : public Component {
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+
+ protected:
+  RectTransform* rect_ = nullptr;
 };
 
 // A transform laid out inside its parent rectangle (UI). Anchors and pivot are normalised.
+//
+// anchoredPosition (the pivot relative to the anchors' reference point in the parent rectangle)
+// and localPosition describe the same placement. Both are plain fields, so SyncLayout reconciles
+// them: a changed anchoredPosition moves localPosition, otherwise a changed localPosition (a world
+// move, a re-parenting) is read back into anchoredPosition, otherwise localPosition follows the
+// parent's rectangle. The UI syncs every frame before it draws and before each geometry query.
 class RectTransform : public Transform {
  public:
+  enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+  enum class Axis { Horizontal = 0, Vertical = 1 };
+
+  RectTransform() { rect_ = this; }
+
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 anchoredPosition{0, 0};
@@ -79,6 +99,36 @@ class RectTransform : public Transform {
 
   // Width and height when the anchors do not stretch; stretched axes add the parent's size.
   Vector2 size() const;
+  // In local space: origin at the pivot.
+  Rect rect() const;
+  // The point of the parent's rectangle (parent-local) that anchoredPosition is measured from.
+  Vector2 anchorReference() const;
+
+  void SyncLayout();
+  // anchoredPosition after a sync, and a write that moves localPosition at once (scripts use these).
+  Vector2 syncedAnchoredPosition() {
+    SyncLayout();
+    return anchoredPosition;
+  }
+  void setAnchoredPosition(Vector2 position) {
+    anchoredPosition = position;
+    SyncLayout();
+  }
+  // Syncs this transform and every rectangle above it, so world values are current.
+  void SyncLayoutUpwards();
+
+  // Bottom left, top left, top right, bottom right.
+  void GetLocalCorners(Vector3 (&corners)[4]) const;
+  void GetWorldCorners(Vector3 (&corners)[4]);
+
+  // Sizes along one axis keeping the anchors (sizeDelta changes by what the anchors do not span).
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+  // Anchors to one edge of the parent and places the rectangle `inset` from it with `size`.
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+
+ private:
+  Vector2 syncedAnchored_{0, 0};
+  Vector2 syncedLocal_{0, 0};
 };
 
 }  // namespace engine
