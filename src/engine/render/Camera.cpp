@@ -135,7 +135,8 @@ class DrawSorter {
       std::pair<const Material*, const Texture*> key{d.material, d.texture};
       auto& batches = s_.batches;
       if (lastBatch_ == 0 || batches[lastBatch_] != key) {
-        lastBatch_ = static_cast<size_t>(std::find(batches.begin() + 1, batches.end(), key) - batches.begin());
+        lastBatch_ =
+            static_cast<size_t>(std::find(batches.begin() + 1, batches.end(), key) - batches.begin());
         if (lastBatch_ == batches.size()) batches.push_back(key);
       }
       batch = lastBatch_;

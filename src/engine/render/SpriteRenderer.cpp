@@ -28,7 +28,8 @@ const SpriteRenderer::Geometry* SpriteRenderer::geometry() const {
   // Only the sprite, the flips and the texture's size change the quad; frames reuse it.
   const Texture2D* texture = g.sprite == sprite ? g.texture : sprite->texture().get();
   int tw = texture->width(), th = texture->height();
-  if (g.sprite == sprite && g.flipX == flipX && g.flipY == flipY && g.textureWidth == tw && g.textureHeight == th)
+  if (g.sprite == sprite && g.flipX == flipX && g.flipY == flipY && g.textureWidth == tw &&
+      g.textureHeight == th)
     return &g;
   g.sprite = sprite;
   g.texture = sprite->texture().get();
@@ -69,7 +70,8 @@ Bounds SpriteRenderer::WorldBounds(const Matrix4x4& m) const {
   if (!g) return Bounds{m.MultiplyPoint({0, 0, 0}), {}};
   // The box of the quad's corners: its centre moved, its half sizes through the matrix's magnitudes.
   float ex = std::abs(g->x1 - g->x0) * 0.5f, ey = std::abs(g->y1 - g->y0) * 0.5f;
-  Vector3 extents{std::abs(m(0, 0)) * ex + std::abs(m(0, 1)) * ey, std::abs(m(1, 0)) * ex + std::abs(m(1, 1)) * ey,
+  Vector3 extents{std::abs(m(0, 0)) * ex + std::abs(m(0, 1)) * ey,
+                  std::abs(m(1, 0)) * ex + std::abs(m(1, 1)) * ey,
                   std::abs(m(2, 0)) * ex + std::abs(m(2, 1)) * ey};
   return Bounds{m.MultiplyPoint3x4({(g->x0 + g->x1) * 0.5f, (g->y0 + g->y1) * 0.5f, 0}), extents};
 }
