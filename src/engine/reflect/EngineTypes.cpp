@@ -4,8 +4,8 @@
 #include "engine/Engine.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Texture2D.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/QuitAfterFrames.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -28,7 +28,14 @@ Transform* findChild(Transform& t, std::string path) { return t.Find(path); }
 SceneObject* transformObject(Transform& t) { return t.sceneObject(); }
 const std::string& objectName(SceneObject& o) { return o.name(); }
 
-std::shared_ptr<Texture2D> newTexture(int width, int height) { return Texture2D::Create(width, height); }
+std::shared_ptr<Texture2D> newTexture(int width, int height, TextureFormat format) {
+  return Texture2D::Create(width, height, format);
+}
+// Bytes travel to Lua as a string.
+std::string rawTextureData(Texture2D& t) {
+  std::vector<uint8_t> bytes = t.GetRawTextureData();
+  return {bytes.begin(), bytes.end()};
+}
 std::string textureName(Texture2D& t) { return t.name(); }
 bool resizeTexture(Texture2D& t, int width, int height) { return t.Resize(width, height); }
 std::shared_ptr<RenderTexture> newRenderTexture(int width, int height, int depthBits) {
@@ -81,10 +88,17 @@ void registerScenes(Registry& r) {
 void registerTextures(Registry& r) {
   r.enumeration<TextureWrapMode>("Engine.TextureWrapMode", {{"Repeat", 0}, {"Clamp", 1}, {"Mirror", 2}});
   r.enumeration<FilterMode>("Engine.FilterMode", {{"Point", 0}, {"Bilinear", 1}, {"Trilinear", 2}});
+  r.enumeration<TextureFormat>("Engine.TextureFormat",
+                               {{"Alpha8", 0}, {"RGB24", 1}, {"RGBA32", 2}, {"ARGB32", 3}, {"RGBAFloat", 4}});
   r.cls<Texture2D>("Engine.Texture2D")
       .doc("A texture in memory; pixel reads need isReadable.")
-      .staticMethod("New", &newTexture)
-      .doc("A new transparent RGBA texture of this size.")
+      .staticMethod("New", &newTexture,
+                    Defaults{Value(std::int64_t{static_cast<int>(TextureFormat::RGBA32)})})
+      .doc("A new transparent texture of this size, RGBA32 unless a format is given.")
+      .property("format", &Texture2D::format)
+      .doc("How pixels are stored: RGBA32 bytes are r, g, b, a; ARGB32 bytes are a, r, g, b.")
+      .method("GetRawTextureData", &rawTextureData)
+      .doc("The pixel bytes in the texture's own format, bottom row first; needs isReadable.")
       .method("GetName", &textureName)
       .doc("The texture's name.")
       .property("width", &Texture2D::width)
