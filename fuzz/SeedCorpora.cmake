@@ -43,6 +43,8 @@ seed(bundle ${bundles} ${lua_bundles})
 seed(lua_bundle ${lua_bundles})
 seed(image ${pngs})
 seed(codec ${texts} ${listings})
+seed_text(atlas ui.xml
+  "<?xml version=\"1.0\"?><TextureAtlas imagePath=\"ui.png\"><SubTexture name=\"ui/btn\" x=\"0\" y=\"0\" width=\"20\" height=\"10\"/><sprite name=\"s\" x=\"1.5\" y=\"2\" width=\"3\" height=\"4\"/></TextureAtlas>")
 seed_text(store_path plain "mainapp/mainapp_comm.abx")
 seed_text(store_path dots "a/../../b")
 seed_text(store_path spaces "lua/my file #1.abx")
@@ -61,3 +63,8 @@ foreach(bundle ${bundles} ${lua_bundles})
   endif()
 endforeach()
 file(REMOVE_RECURSE ${scratch})
+seed_text(exception_parser file.txt
+  "Game.Scripts.Painter.Draw (int x) (at Assets/Scripts/Painter.cs:42)\nGame.Main.Update () (at Game/Main.cs:7)\n")
+seed_text(exception_parser plain.txt "Lua.Main.Start ()\nLua.Main.Update (dt)\n\nN.T.M () (at /<filename unknown>:0)")
+seed_text(exception_parser lua.txt
+  "Comm/Main.lua:3: boom\nstack traceback:\n\t[C]: in function 'error'\n\tComm/Main.lua:3: in function 'Start'\n\t(tail call): ?")

@@ -13,8 +13,11 @@
 #include "app/TerminalProgress.h"
 #include "engine/Engine.h"
 #include "engine/assets/BundleAssetResolver.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/render/LayerTables.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
 #include "shell/AppConst.h"
@@ -129,6 +132,17 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     return kExitFailure;
   }
 
+  // A malformed input script is the caller's mistake: refuse it before anything starts.
+  std::optional<engine::ScriptedInput> script;
+  if (!options_.inputFile.empty()) {
+    auto loaded = engine::ScriptedInput::Load(options_.inputFile, options_.screenWidth, options_.screenHeight);
+    if (!loaded) {
+      Log::Error(fmt::format("sprout: --input {}", loaded.error()));
+      return kExitUsage;
+    }
+    script = std::move(loaded).value();
+  }
+
   std::unique_ptr<EmbeddedServer> server;
   if (!options_.noServer) {
     std::string folder = options_.serverFolder.empty() ? DefaultServerFolder() : options_.serverFolder;
@@ -153,10 +167,22 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   application.platform = platform;
   application.paths().Set({package, data, cache, package});
   application.preferences().Open((fs::path(data) / sprout::ContentStore::kPreferencesFile).string());
+  if (script)
+    engine.input().AddFeed([&script](const engine::Time& time, engine::InputState& input) {
+      script->Feed(time, input);
+    });
   auto screen = ScreenOutput::Start(engine, options_);
   if (!screen) {
     Log::Error(fmt::format("sprout: {}", screen.error()));
     return kExitFailure;
+  }
+  engine::AudioSystem::Settings sound;
+  sound.output = options_.mute ? engine::AudioSystem::Output::Null : engine::AudioSystem::Output::Device;
+  sound.mute = options_.mute;
+  sound.recordPath = options_.audioOut;
+  if (auto opened = engine.audio().Open(sound); !opened) {
+    Log::Error(fmt::format("sprout: --audio-out: {}", opened.error()));
+    return kExitUsage;
   }
 
   // A simulated device talks to the substitute SDK; the desktop has no Java side at all.
@@ -196,6 +222,9 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     return kExitFailure;
   }
   Log::Info(fmt::format("sprout: running {} on {} (data in {})", package, options_.platform, data));
+  // The content's layer names and sorting layers come before any scene refers to them.
+  if (auto tables = engine::LayerTables::ApplyConfig(*configText); !tables)
+    Log::Error(fmt::format("sprout: {}: {}", configPath.string(), tables.error()));
   engine.scenes().LoadScene(0);
   engine.scenes().ProcessPendingLoads();
   // The plugin manager exists from the first scene on and hands its name to the SDK.
@@ -225,6 +254,10 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   server.reset();
   report_ = launch.report();
   progress.Done();
+  if (engine::Status recorded = engine.audio().Close(); !recorded) {
+    Log::Error(fmt::format("sprout: {}", recorded.error()));
+    return kExitFailure;
+  }
   if (engine::Status shot = (*screen)->Finish(); !shot) {
     Log::Error(fmt::format("sprout: {}", shot.error()));
     return kExitFailure;

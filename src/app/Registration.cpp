@@ -1,8 +1,11 @@
 #include "app/Registration.h"
 
+#include "audio/AudioTypes.h"
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "platform/PlatformTypes.h"
+#include "play/PlayTypes.h"
+#include "resources/ResourceTypes.h"
 #include "resources/Util.h"
 #include "shell/ShellTypes.h"
 #include "luabind/LuaBindTypes.h"
@@ -20,9 +23,12 @@ void RegisterAllTypes() {
   sprout::RegisterShellTypes(r);
   sprout::RegisterPlatformTypes(r);
   sprout::RegisterUtilTypes(r);
+  sprout::RegisterResourceTypes(r);
   luabind::RegisterLuaBindTypes(r);
   sprout::RegisterLuaHostTypes(r);
   sprout::RegisterUpdateTypes(r);
+  sprout::RegisterPlayTypes(r);
+  sprout::RegisterAudioTypes(r);
 }
 
 }  // namespace app

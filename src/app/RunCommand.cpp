@@ -42,6 +42,10 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
   run->add_option("--screenshot-frame", options->screenshotFrame, "Frame number the screenshot is taken of")
       ->check(CLI::PositiveNumber);
   run->add_flag("--window", options->window, "Show the frames in a window (needs a display)");
+  run->add_option("--input", options->inputFile,
+                  "Replay scripted pointer events (JSON, one event a line; see the README)");
+  run->add_option("--audio-out", options->audioOut, "Record the final audio mix to FILE (WAV)");
+  run->add_flag("--mute", options->mute, "Play no sound (an --audio-out recording still gets the mix)");
   return {{run, [options] {
              std::signal(SIGINT, onInterrupt);
              std::signal(SIGTERM, onInterrupt);

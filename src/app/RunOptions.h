@@ -29,6 +29,9 @@ struct RunOptions {
   std::string screenshot;          // PNG of the last frame (or of screenshotFrame)
   std::int64_t screenshotFrame = -1;
   bool window = false;             // show the frames in an SDL2 window
+  std::string inputFile;           // scripted pointer events replayed during the run
+  std::string audioOut;            // WAV file of the final mix; empty: none
+  bool mute = false;               // play nothing (the sound card is not opened); --audio-out still records
 };
 
 // "WxH" with both sides in 1..16384; false otherwise.

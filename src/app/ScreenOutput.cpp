@@ -76,6 +76,7 @@ void ScreenOutput::OnEndOfFrame() {
   if (!window_) return;
   device_->Present();
   auto events = window_->PollEvents();
+  for (const engine::InputEvent& e : events.pointer) engine_.input().Queue(e);
   if (events.focus >= 0) engine_.SetFocus(events.focus == 1);
   if (events.pause >= 0) engine_.SetPause(events.pause == 1);
   if (events.closed) engine_.Quit();

@@ -4,24 +4,29 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/UnhandledException.h"
 #include "engine/net/TransferThread.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 namespace {
 
 Engine* g_current = nullptr;
 
+// `method` names the hook as a frame of the exception's stack trace.
 template <class F>
-void guarded(Component* c, const char* hook, F&& f) {
+void guarded(Component* c, const char* hook, const char* method, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    Log::Exception(fmt::format("{} of {} on '{}' failed: {}", hook, c->typeName(),
-                               c->sceneObject() ? c->sceneObject()->name() : "", e.what()));
+    UnhandledException::RaiseCurrent(fmt::format("{}.{}", c->typeName(), method),
+                                     fmt::format("{} of {} on '{}' failed: {}", hook, c->typeName(),
+                                                 c->sceneObject() ? c->sceneObject()->name() : "", e.what()));
   }
 }
 
@@ -30,22 +35,22 @@ void guarded(Component* c, const char* hook, F&& f) {
 // Hooks are protected members of Component; the engine is its friend and calls them through these.
 struct ComponentHooks {
   static void start(Component* c) {
-    guarded(c, "start", [&] { c->onStart(); });
+    guarded(c, "start", "onStart", [&] { c->onStart(); });
   }
   static void update(Component* c) {
-    guarded(c, "per-frame hook", [&] { c->onUpdate(); });
+    guarded(c, "per-frame hook", "onUpdate", [&] { c->onUpdate(); });
   }
   static void late(Component* c) {
-    guarded(c, "late hook", [&] { c->onLateUpdate(); });
+    guarded(c, "late hook", "onLateUpdate", [&] { c->onLateUpdate(); });
   }
   static void fixed(Component* c) {
-    guarded(c, "fixed-step hook", [&] { c->onFixedUpdate(); });
+    guarded(c, "fixed-step hook", "onFixedUpdate", [&] { c->onFixedUpdate(); });
   }
   static void focus(Component* c, bool f) {
-    guarded(c, "focus hook", [&] { c->onFocus(f); });
+    guarded(c, "focus hook", "onFocus", [&] { c->onFocus(f); });
   }
   static void pause(Component* c, bool p) {
-    guarded(c, "pause hook", [&] { c->onPause(p); });
+    guarded(c, "pause hook", "onPause", [&] { c->onPause(p); });
   }
   static bool wantsFrameHooks(Component* c) { return c->wantsFrameHooks(); }
 };
@@ -58,9 +63,11 @@ Engine::Engine(std::unique_ptr<Clock> clock)
 }
 
 Engine::~Engine() {
+  tweens_.reset();
   tasks_.StopAll();
   scenes_.DestroyAll();
   flushDestroyed();
+  audio_.reset();  // after every source is gone; ends the recording
   transfers_.reset();  // joins the thread: no delivery is posted after this
   application_.preferences().Save();
   g_current = previous_;
@@ -68,9 +75,19 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return g_current; }
 
+AudioSystem& Engine::audio() {
+  if (!audio_) audio_ = std::make_unique<AudioSystem>(*this);
+  return *audio_;
+}
+
 const std::shared_ptr<TransferThread>& Engine::transfers() {
   if (!transfers_) transfers_ = std::make_shared<TransferThread>();
   return transfers_;
+}
+
+TweenManager& Engine::tweens() {
+  if (!tweens_) tweens_ = std::make_unique<TweenManager>(*this);
+  return *tweens_;
 }
 
 Engine& Engine::Require() {
@@ -116,6 +133,7 @@ void Engine::Tick() {
 
   runPosted();
   runFixedSteps();
+  input_.Sample(time_, application_.multiTouchEnabled);
   runFrameHooks(FramePhase::Input);
   runStarts();
   runHooks(HookList::Update, &ComponentHooks::update);
@@ -200,7 +218,8 @@ void Engine::runPosted() {
     try {
       fn();
     } catch (const std::exception& e) {
-      Log::Exception(fmt::format("posted main-thread work failed: {}", e.what()));
+      UnhandledException::RaiseCurrent("engine.Engine.Post",
+                                       fmt::format("posted main-thread work failed: {}", e.what()));
     }
   }
 }
@@ -223,7 +242,8 @@ void Engine::runFrameHooks(FramePhase phase) {
     try {
       hook();
     } catch (const std::exception& e) {
-      Log::Exception(fmt::format("frame hook failed: {}", e.what()));
+      UnhandledException::RaiseCurrent("engine.Engine.FrameHook",
+                                       fmt::format("frame hook failed: {}", e.what()));
     }
   }
   std::erase_if(frameHooks_, [](const FrameHook& h) { return !h.hook; });
@@ -237,6 +257,7 @@ void Engine::runFixedSteps() {
     time_.inFixedStep = true;
     runHooks(HookList::Fixed, &ComponentHooks::fixed);
     tasks_.RunFixedPoint();
+    runFrameHooks(FramePhase::FixedStep);
     time_.inFixedStep = false;
   }
 }
@@ -283,6 +304,7 @@ void Engine::compactComponents() {
 
 void Engine::SetFocus(bool hasFocus) {
   application_.hasFocus_ = hasFocus;
+  if (!hasFocus) input_.CancelAll();
   auto& all = hookLists_[IndexOf(HookList::All)];
   for (std::size_t i = 0; i < all.size(); ++i)
     if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::focus(c, hasFocus);

@@ -13,6 +13,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputState.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
@@ -20,12 +21,15 @@
 
 namespace engine {
 
+class AudioSystem;
 class Component;
 class SceneObject;
 class TransferThread;
+class TweenManager;
 
 // Points of a frame where other runtime systems (input, tweens, rendering, physics) plug in.
-enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame };
+// FixedStep runs once per fixed step, after the components' fixed-step hooks and tasks.
+enum class FramePhase { Input, AfterUpdate, Render, EndOfFrame, FixedStep };
 
 class Engine {
  public:
@@ -66,8 +70,16 @@ class Engine {
   TaskScheduler& tasks() { return tasks_; }
   // Started on first use. Requests hold it weakly: one outliving the engine finds it gone.
   const std::shared_ptr<TransferThread>& transfers();
+  // Started on first use: on a manual clock the stepped output (rendered with the frames), else the
+  // null output until the player opens its own.
+  AudioSystem& audio();
+  AudioSystem* audioIfStarted() const { return audio_.get(); }
   SceneManager& scenes() { return scenes_; }
+  // Made on first use; runs in the after-update phase.
+  TweenManager& tweens();
   Application& application() { return application_; }
+  // Sampled at the start of the input phase.
+  InputState& input() { return input_; }
 
   // Application state changes reach every active component's focus and pause hooks.
   void SetFocus(bool hasFocus);
@@ -105,9 +117,12 @@ class Engine {
   double lastReal_ = 0;
   double fixedAccumulator_ = 0;
   Application application_;
+  InputState input_;
   TaskScheduler tasks_;
   SceneManager scenes_;
   std::shared_ptr<TransferThread> transfers_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<AudioSystem> audio_;
 
   // By HookList. Null slots are compacted at the end of the frame.
   std::vector<Component*> hookLists_[kHookListCount];

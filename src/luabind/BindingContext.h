@@ -22,6 +22,9 @@ namespace luabind {
 struct StateToken {
   lua_State* L = nullptr;
   bool open = false;
+  // Registry references of LuaTable::CallMethod's helpers, made on first use.
+  int tracebackRef = LUA_NOREF;
+  int methodCallRefs[4] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
 };
 
 struct BoundClass {

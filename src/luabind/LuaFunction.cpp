@@ -1,9 +1,11 @@
 #include "luabind/LuaFunction.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Log.h"
 #include "luabind/LuaError.h"
+#include "luabind/LuaTraceback.h"
 #include "luabind/StackGuard.h"
 #include "luabind/ValueMarshal.h"
 
@@ -58,6 +60,43 @@ int GetPathBody(lua_State* L) {
 
 int AbsoluteIndex(lua_State* L, int index) {
   return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
+}
+
+// Called under the pcall, so a raising __index is caught like the method's own errors. One per
+// argument count: fixed-argument functions run faster than a vararg one.
+constexpr const char* kMethodCallers = R"lua(
+return function(self, name)
+  local f = self[name]
+  if type(f) == "function" then f(self) end
+end, function(self, name, a)
+  local f = self[name]
+  if type(f) == "function" then f(self, a) end
+end, function(self, name, a, b)
+  local f = self[name]
+  if type(f) == "function" then f(self, a, b) end
+end, function(self, name, ...)
+  local f = self[name]
+  if type(f) == "function" then f(self, ...) end
+end
+)lua";
+
+// The traceback handler and the method caller for `count` arguments, made once per state
+// (pushing a C function or compiling a chunk allocates).
+void PushTracebackHandler(lua_State* L, StateToken& token) {
+  if (token.tracebackRef == LUA_NOREF) {
+    lua_pushcfunction(L, &Traceback);
+    token.tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, token.tracebackRef);
+}
+
+void PushMethodCaller(lua_State* L, StateToken& token, int count) {
+  PushTracebackHandler(L, token);
+  if (token.methodCallRefs[0] == LUA_NOREF) {
+    if (luaL_loadstring(L, kMethodCallers) != 0 || lua_pcall(L, 0, 4, 0) != 0) std::abort();
+    for (int i = 3; i >= 0; --i) token.methodCallRefs[i] = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, token.methodCallRefs[count < 3 ? count : 3]);
 }
 
 engine::Status RunProtected(lua_State* L, lua_CFunction body, int argc, int resultCount) {
@@ -131,11 +170,24 @@ std::vector<engine::Value> LuaFunction::Invoke(const std::vector<engine::Value>&
   return out;
 }
 
+engine::Status LuaFunction::Run(const engine::Value* args, int count) const {
+  if (!alive()) return {};
+  lua_State* L = token()->L;
+  StackGuard guard(L);
+  PushTracebackHandler(L, *token());
+  int handler = lua_gettop(L);
+  Push();
+  for (int i = 0; i < count; ++i) PushValue(L, args[i]);
+  if (lua_pcall(L, count, 0, handler) != 0)
+    return engine::Fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error");
+  return {};
+}
+
 std::vector<engine::Value> LuaFunction::Call(const std::vector<engine::Value>& args) {
   try {
     return Invoke(args);
   } catch (const std::exception& e) {
-    engine::Log::Exception(e.what());
+    RaiseLuaError(e.what());
     return {};
   }
 }
@@ -157,6 +209,30 @@ engine::Value LuaTable::Get(const std::string& name) const {
   Push();
   if (auto found = ProtectedGetField(L, -1, name); !found) throw LuaError(found.error());
   return ReadValue(L, -1);
+}
+
+engine::Status LuaTable::CallMethod(const char* name, const engine::Value* args, int count) const {
+  if (!alive()) return {};
+  lua_State* L = token()->L;
+  StackGuard guard(L);
+  PushMethodCaller(L, *token(), count);
+  int handler = lua_gettop(L) - 1;
+  Push();
+  lua_pushstring(L, name);
+  for (int i = 0; i < count; ++i) PushValue(L, args[i]);
+  if (lua_pcall(L, count + 2, 0, handler) != 0)
+    return engine::Fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error");
+  return {};
+}
+
+bool LuaTable::HasMetatable(const LuaTable& cls) const {
+  if (!alive() || !cls.alive() || token() != cls.token()) return false;
+  lua_State* L = token()->L;
+  StackGuard guard(L);
+  Push();
+  if (!lua_getmetatable(L, -1)) return false;
+  cls.Push();
+  return lua_rawequal(L, -1, -2) != 0;
 }
 
 void LuaTable::Set(const std::string& name, const engine::Value& value) const {

@@ -42,6 +42,8 @@ class LuaFunction : public LuaRef, public engine::Callable {
   std::vector<engine::Value> Call(const std::vector<engine::Value>& args) override;
   // For callers that report errors themselves: throws LuaError.
   std::vector<engine::Value> Invoke(const std::vector<engine::Value>& args) const;
+  // A call whose results are dropped, for events: fails with the error and its traceback.
+  engine::Status Run(const engine::Value* args, int count) const;
 };
 
 // Reads and writes may run the table's metamethods; their errors raise LuaError.
@@ -53,6 +55,12 @@ class LuaTable : public LuaRef {
   std::shared_ptr<LuaFunction> GetFunction(const std::string& name) const;
   engine::Value Get(const std::string& name) const;
   void Set(const std::string& name, const engine::Value& value) const;
+  // table[name](table, args...) when that is a function; a missing one is no error. Fails with
+  // the error (and traceback) raised by the method or by a raising __index. Nothing is allocated
+  // on the native side, so events forwarded every frame stay cheap.
+  engine::Status CallMethod(const char* name, const engine::Value* args = nullptr, int count = 0) const;
+  // Whether this table's metatable is the table `cls` (by identity).
+  bool HasMetatable(const LuaTable& cls) const;
 };
 
 // Calls the function below its `argc` arguments on the stack with a traceback handler; on error

@@ -12,6 +12,7 @@
 #include "luabind/LuaError.h"
 #include "luabind/LuaFileLoader.h"
 #include "luabind/LuaPrelude.h"
+#include "luabind/LuaTraceback.h"
 #include "luabind/StackGuard.h"
 #include "luabind/ValueMarshal.h"
 
@@ -95,7 +96,13 @@ int LogThunk(lua_State* L) {
     luaL_addvalue(&buffer);
   }
   luaL_pushresult(&buffer);
-  engine::Log::Write(Level, lua_tostring(L, -1));
+  const char* text = lua_tostring(L, -1);
+  // A script reporting a failure with its traceback (a coroutine that died) is a Lua error the
+  // runtime gives up on, reported with its frames like the others.
+  if (Level == engine::LogLevel::Exception && std::strstr(text, "stack traceback:"))
+    RaiseLuaError(text);
+  else
+    engine::Log::Write(Level, text);
   return 0;
 }
 

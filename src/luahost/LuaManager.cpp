@@ -1,5 +1,7 @@
 #include "luahost/LuaManager.h"
 
+#include "luahost/LuaComponent.h"
+
 #include <fmt/format.h>
 
 #include "engine/Engine.h"
@@ -75,6 +77,7 @@ void LuaManager::InitStart() {
   InitLuaPath();
   InitLuaBundle();
   _lua->Start();
+  _lua->DoString(kLuaComponentScript, "=LuaComponent");
   StartMain();
   StartLooper();
 }

@@ -3,9 +3,11 @@
 // whole host runs without the SDK.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Value.h"
+#include "platform/ExceptionParser.h"
 
 namespace sprout {
 
@@ -89,6 +91,8 @@ class InternalSDKManagerScript {
   void saveToAlbum(const engine::Value& imageBytes, int dataLength, const std::string& dir);
   // Off a device: a screen more than twice as long as it is wide (either way) has a notch.
   bool hasNotch();
+
+  std::shared_ptr<ExceptionParser> parser = std::make_shared<ExceptionParser>();
 
  private:
   std::string _gameObjectName;

@@ -166,6 +166,8 @@ void registerInternal(Registry& r) {
           "Saves PNG bytes (a byte string) as a time-stamped picture in this gallery folder (the length is "
           "not used); PluginManager.OnImageSaveSuccessed or OnImageSaveFailed then fires. Nothing off a "
           "device.")
+      .field("parser", &S::parser)
+      .doc("The facade's stack-trace parser.")
       .method("hasNotch", &S::hasNotch)
       .doc(
           "Whether the screen has a notch: always false on a device; off a device true when the screen is "
@@ -292,6 +294,13 @@ void registerAnalyticsAdsPermissions(Registry& r) {
 
 void registerPluginManager(Registry& r) {
   using P = PluginManager;
+  r.enumeration<P::RequestRewardAdStatus>(
+      "PluginManager.RequestRewardAdStatus",
+      {{"RequestRewardAdStatusNone", P::RequestRewardAdStatusNone},
+       {"RequestRewardAdStatusRewarding", P::RequestRewardAdStatusRewarding},
+       {"RequestRewardAdStatusCrossing", P::RequestRewardAdStatusCrossing},
+       {"RequestRewardAdStatusFailed", P::RequestRewardAdStatusFailed},
+       {"RequestInterstitialReward", P::RequestInterstitialReward}});
   r.cls<P>("PluginManager")
       .doc(
           "The one component through which scripts reach the native SDK: it creates the facades below and "
@@ -323,6 +332,14 @@ void registerPluginManager(Registry& r) {
       .doc("The analytics facade, created on first use.")
       .property("permissiom", &P::permissiom)
       .doc("The permission facade, created on first use.")
+      .property("newsBlast", &P::newsBlast)
+      .doc("The news blast facade, created on first use.")
+      .property("rateTool", &P::rateTool)
+      .doc("The rating facade, created on first use.")
+      .property("sharePlugin", &P::sharePlugin)
+      .doc("The sharing facade, created on first use.")
+      .property("moreGame", &P::moreGame)
+      .doc("The more-games facade, created on first use.")
       .property("newsblastIsShow", &P::newsblastIsShow)
       .doc("Whether a news blast view is on screen.")
       .property("isShowRate", &P::isShowRate)
@@ -359,6 +376,8 @@ void registerPluginManager(Registry& r) {
           "English for any other name; the same name again does nothing.")
       .method("RateUs", &P::RateUs)
       .doc("Opens the store's rating page.")
+      .method("HasRated", &P::HasRated)
+      .doc("Whether the player has rated the app; false off a device.")
       .method("StartToCheckMicrophone", &P::StartToCheckMicrophone)
       .doc("Starts blow detection; results through OnBlowing, OnBlowSuccessfully and OnBlowFailed.")
       .method("StopCheckingMicrophone", &P::StopCheckingMicrophone)
@@ -376,11 +395,61 @@ void registerPluginManager(Registry& r) {
           "Asks for permission to write to storage under request code 100; the answer through "
           "OnPermissionAction.")
       .method("QuitGame", &P::QuitGame)
-      .doc("Quits the application; raises off Android.");
+      .doc("Quits the application; raises off Android.")
+      .method("CanShowAdOnResume", &P::CanShowAdOnResume)
+      .doc("Always true.")
+      .method("CheckAdIsShowed", &P::CheckAdIsShowed)
+      .doc("Whether an ad of this AdType code is on screen, as the SDK reported.")
+      .method("CheckScreenAdIsShowed", &P::CheckScreenAdIsShowed)
+      .doc("Whether an ad other than the banner is on screen.")
+      .method("RemoveAllAds", &P::RemoveAllAds)
+      .doc("Asks the SDK to remove every kind of ad (the on-screen table follows the SDK's reports).")
+      .method("ShowRewardAdOrShowCrossIfRewardNotReady", &P::ShowRewardAdOrShowCrossIfRewardNotReady)
+      .doc(
+          "Requests a rewarded video, or an interstitial when none is ready (its reward is \"RewardCross\", "
+          "1, not skipped); the function (item, amount, skipped) gets the reward. False when refused: within "
+          "a second of the last request, without network, or with no ad at all.")
+      .method("ShowInterstitialRewardAd", &P::ShowInterstitialRewardAd)
+      .doc(
+          "Shows an interstitial as a reward, retrying for 5 seconds behind the loading view; the function "
+          "gets true when it closed, false when none could be shown.")
+      .property("requestingRewardAdStatus", &P::requestingRewardAdStatus)
+      .doc("The state of the current reward request (RequestRewardAdStatus).")
+      .field("OnAdsRewardAction", &P::OnAdsRewardAction)
+      .doc("The reward function of the last reward request: (item, amount, skipped).")
+      .field("OnInterstitialRewardAction", &P::OnInterstitialRewardAction)
+      .doc("The result function of the last interstitial-reward request.")
+      .event("OnAdsShowHandler", &P::OnAdsShowHandler)
+      .doc("Fires with the AdType code when an ad came on screen.")
+      .event("OnAdsShowWithAdIdHandler", &P::OnAdsShowWithAdIdHandler)
+      .doc("Fires with the AdType code and the SDK's ad id when an ad came on screen.")
+      .event("OnAdsWillRemoveHandler", &P::OnAdsWillRemoveHandler)
+      .doc("Fires with the AdType code when an ad is closing (again when it closed).")
+      .event("OnAdsRemoveHandler", &P::OnAdsRemoveHandler)
+      .doc("Fires with the AdType code when an ad was closed.")
+      .event("OnAdsRewardHandler", &P::OnAdsRewardHandler)
+      .doc("Fires with (item, amount, skipped) when a reward was granted.")
+      .event("OnAdsShowTimeoutHandler", &P::OnAdsShowTimeoutHandler)
+      .doc("Fires with the AdType code when a full-screen ad failed to show in time.");
 }
 }  // namespace
 
+void RegisterExceptionParser(Registry& r);
+void RegisterReport(Registry& r);
+void RegisterCameraBannerAdjust(Registry& r);
+void RegisterRateToolScript(Registry& r);
+void RegisterShareControllerScript(Registry& r);
+void RegisterNewsBlastScript(Registry& r);
+void RegisterMoreGameManagerScript(Registry& r);
+
 void RegisterPlatformTypes(Registry& r) {
+  RegisterExceptionParser(r);
+  RegisterReport(r);
+  RegisterCameraBannerAdjust(r);
+  RegisterRateToolScript(r);
+  RegisterShareControllerScript(r);
+  RegisterNewsBlastScript(r);
+  RegisterMoreGameManagerScript(r);
   registerInternal(r);
   registerAnalyticsAdsPermissions(r);
   registerPluginManager(r);

@@ -14,10 +14,15 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/PersistentSingleton.h"
+#include "engine/tasks/FrameTask.h"
 #include "platform/AdsManagerScript.h"
 #include "platform/AnalyticsSDKScript.h"
 #include "platform/InternalSDKManagerScript.h"
+#include "platform/MoreGameManagerScript.h"
+#include "platform/NewsBlastScript.h"
+#include "platform/RateToolScript.h"
 #include "platform/RuntimePermissionScript.h"
+#include "platform/ShareControllerScript.h"
 
 namespace sprout {
 
@@ -32,9 +37,31 @@ struct PickImageFinished {
   std::string path;
 };
 
+// An ad report of the SDK.
+struct AdClass {
+  int ad_type = -1;
+  std::string error_msg;
+  std::string ad_id;
+};
+
+struct RewardClass {
+  std::string item_name;
+  int amount = 0;
+  int isskipped = 0;  // > 0: skipped
+};
+
 class PluginManager : public engine::Component {
  public:
   static constexpr const char* kObjectName = "[PluginManager]";
+
+  enum RequestRewardAdStatus {
+    RequestRewardAdStatusNone = 0,
+    RequestRewardAdStatusRewarding = 1,  // a rewarded video was requested
+    RequestRewardAdStatusCrossing = 2,   // an interstitial stands in for the rewarded video
+    RequestRewardAdStatusFailed = 3,
+    RequestInterstitialReward = 4,  // an interstitial is the reward of ShowInterstitialRewardAd
+  };
+  static const char* StatusName(RequestRewardAdStatus status);
 
   PluginManager();
   ~PluginManager() override;
@@ -55,6 +82,11 @@ class PluginManager : public engine::Component {
   std::shared_ptr<AdsManagerScript> adsPlugin();
   std::shared_ptr<AnalyticsSDKScript> analyticsPlugin();
   std::shared_ptr<RuntimePermissionScript> permissiom();
+  std::shared_ptr<NewsBlastScript> newsBlast();
+  std::shared_ptr<RateToolScript> rateTool();
+  std::shared_ptr<ShareControllerScript> sharePlugin();
+  // The more-games button passes its own name; this passes none.
+  std::shared_ptr<MoreGameManagerScript> moreGame();
 
   static bool netAvailable();
   static bool isWifi();
@@ -75,6 +107,7 @@ class PluginManager : public engine::Component {
   const std::string& currentLanguage() const { return _currentLang; }
 
   void RateUs();
+  bool HasRated();
   void StartToCheckMicrophone();
   void StopCheckingMicrophone();
   void RequestPermission();
@@ -106,6 +139,40 @@ class PluginManager : public engine::Component {
   engine::Event<> OnShareDidSuccessed;
   engine::Event<> OnShareDidFailed;
 
+  // Advertising.
+  bool CanShowAdOnResume() const { return true; }
+  bool CheckAdIsShowed(int type) const;
+  // Any ad but the banner on screen.
+  bool CheckScreenAdIsShowed() const;
+  // Asks the SDK to remove every kind of ad; the on-screen table changes only by its reports.
+  void RemoveAllAds();
+  // A rewarded video, or an interstitial in its place that still grants "RewardCross" x1.
+  bool ShowRewardAdOrShowCrossIfRewardNotReady(std::function<void(std::string, int, bool)> callBack);
+  void ShowInterstitialRewardAd(std::function<void(bool)> callBack);
+  RequestRewardAdStatus requestingRewardAdStatus() const { return _requestingRewardAdStatus; }
+  bool isCanRequestingReward() const { return _isCanRequestingReward; }
+  bool interstitialRetryRunning() const { return m_TestShowInterstitial.running(); }
+
+  std::function<void(std::string, int, bool)> OnAdsRewardAction;
+  std::function<void(bool)> OnInterstitialRewardAction;
+  engine::Event<int> OnAdsShowHandler;
+  engine::Event<int, std::string> OnAdsShowWithAdIdHandler;
+  engine::Event<int> OnAdsWillRemoveHandler;
+  engine::Event<int> OnAdsRemoveHandler;
+  engine::Event<std::string, int, bool> OnAdsRewardHandler;
+  engine::Event<int> OnAdsShowTimeoutHandler;
+
+  void OnAdsLoaded(const std::string& message);
+  void OnAdsClicked(const std::string& message);
+  void OnAdsExpanded(const std::string& message);
+  void OnAdsWillCollapse(const std::string& message);
+  void OnAdsCollapsed(const std::string& message);
+  void OnRewarded(const std::string& message);
+  void OnAdsFailed(const std::string& message);
+
+  static AdClass ParseAdClass(const std::string& json);
+  static RewardClass ParseRewardClass(const std::string& json);
+
   bool hasPendingNetworkCallback() const { return static_cast<bool>(_OnNetworkSuccess); }
   bool hasPendingUserDataCallback() const { return static_cast<bool>(_OnUserSuccess); }
 
@@ -119,7 +186,15 @@ class PluginManager : public engine::Component {
 
  private:
   void registerMessages();
-  void onAdMessage(const std::string& name, const std::string& message);
+  engine::FrameTask<> bannerTask();
+  engine::FrameTask<> reopenRequestGate();
+  engine::FrameTask<> interstitialRetryTask();
+  bool closeRequestGate();
+  void setAudioPaused(bool paused);
+  void alert(const std::string& key);
+  // Runs `body`; an error thrown in it is logged as `text` + its message and ends only the body.
+  template <class F>
+  static void guarded(const char* text, F&& body);
 
   static engine::PersistentSingleton<PluginManager> m_instance;
 
@@ -129,10 +204,19 @@ class PluginManager : public engine::Component {
   std::shared_ptr<AdsManagerScript> m_adsPlugin;
   std::shared_ptr<AnalyticsSDKScript> m_analyticsPlugin;
   std::shared_ptr<RuntimePermissionScript> m_permissiom;
+  std::shared_ptr<NewsBlastScript> m_newsBlast;
+  std::shared_ptr<RateToolScript> m_rateTool;
+  std::shared_ptr<ShareControllerScript> m_sharePlugin;
+  std::shared_ptr<MoreGameManagerScript> m_moreGamePage;
   bool m_newsblastIsShow = false;
   bool m_isShowRate = false;
   std::function<void(std::string)> _OnNetworkSuccess;
   std::function<void(std::string)> _OnUserSuccess;
+
+  std::map<int, bool> m_adsShowedKV;
+  RequestRewardAdStatus _requestingRewardAdStatus = RequestRewardAdStatusNone;
+  bool _isCanRequestingReward = true;
+  engine::TaskHandle m_TestShowInterstitial;
 };
 
 }  // namespace sprout

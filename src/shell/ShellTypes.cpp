@@ -22,7 +22,12 @@ bool setConfig(std::string text) {
 }
 }  // namespace
 
+void RegisterGlobalManager(engine::Registry& r);
+void RegisterModuleManager(engine::Registry& r);
+
 void RegisterShellTypes(engine::Registry& r) {
+  RegisterGlobalManager(r);
+  RegisterModuleManager(r);
   r.cls<Config>("Config")
       .doc(
           "The configuration read from the package's config.json; AppConst.config gives a copy, "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <filesystem>
 
 #include "BuildSettings.h"
@@ -12,18 +13,19 @@
 #include "engine/scene/PersistentSingleton.h"
 #include "engine/scene/SceneObject.h"
 #include "shell/AppConst.h"
+#include "resources/Util.h"
+#include "update/AppBackgroundDownload.h"
 #include "update/ContentStore.h"
 #include "update/DownloadSingleFiles.h"
 #include "update/FileListing.h"
 #include "update/ListingSignature.h"
-#include "update/Loom.h"
 #include "update/Obfuscator.h"
 #include "update/SafeStorePath.h"
+#include "update/StoreFiles.h"
 #include "update/ServerList.h"
+#include "update/ServerProbe.h"
 #include "update/UpdateTransaction.h"
 #include "update/UrlBuilder.h"
-#include "update/ZipMeta.h"
-#include "update/ZipUtility.h"
 
 namespace fs = std::filesystem;
 
@@ -44,18 +46,6 @@ std::string packageUrl(const std::string& name) {
   return application().paths().packageFolderUrl() + "/" + name;
 }
 
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
-}
-
-engine::Status removeFile(const std::string& path) {
-  std::error_code ec;
-  fs::remove(path, ec);
-  if (ec) return engine::Fail(fmt::format("cannot delete {}: {}", engine::QuoteForLog(path), ec.message()));
-  return engine::Ok();
-}
-
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -65,30 +55,9 @@ std::vector<std::string> split(std::string_view text, char separator) {
   return parts;
 }
 
-engine::Status writeFile(const std::string& path, std::string_view data) {
-  auto written = engine::WriteFileAtomically(path, data);
-  if (written) return engine::Ok();
-  return engine::Fail(fmt::format("cannot write {}: {}", engine::QuoteForLog(path), written.error()));
-}
-
-// Moves a file over another; rename replaces the target in one step.
-engine::Status moveIntoPlace(const std::string& from, const std::string& target) {
-  std::error_code ec;
-  fs::rename(from, target, ec);
-  if (!ec) return engine::Ok();
-  return engine::Fail(fmt::format("cannot move {} into place: {}", engine::QuoteForLog(from), ec.message()));
-}
-
 // A failed step after which the job goes on, as the installation does: said at error level.
 void logFailure(const engine::Status& status) {
   if (!status) engine::Log::Error(std::string(kLog) + status.error());
-}
-
-std::string requestFailure(const engine::WebRequest& request) {
-  if (request.responseCode() != 0)
-    return fmt::format("{}: HTTP status {}", engine::QuoteForLog(request.url()), request.responseCode());
-  return fmt::format("{}: no response: {}", engine::QuoteForLog(request.url()),
-                     engine::QuoteForLog(request.error().empty() ? "timed out" : request.error()));
 }
 
 }  // namespace
@@ -126,7 +95,7 @@ void AppUpdateAndDownloader::onCreate() {
 void AppUpdateAndDownloader::onDestroy() {
   g_instance.Release(this);
   ++jobGeneration_;
-  if (_customReq) _customReq->Dispose();
+  fetcher_.Cancel();
   if (_request) _request->Dispose();
 }
 
@@ -135,6 +104,9 @@ void AppUpdateAndDownloader::useBuiltInServers() {
       ServerList::BuiltIn(services_.isInCN(), endpoints_ ? *endpoints_ : ServerList::FromBuildSettings());
   _currRemote = RemoteConfig{builtIn, builtIn};
   _currUrls = builtIn.front();
+  AppBackgroundDownload* background = AppBackgroundDownload::Instance();
+  background->setServices(services_);
+  background->SetConfigUrl(builtIn);
 }
 
 void AppUpdateAndDownloader::SetServices(UpdaterServices services) {
@@ -190,7 +162,7 @@ void AppUpdateAndDownloader::InitSubApp() { StartTask(initSubAppTask()); }
 engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
   installOutcome_ = {};
   const std::string P = store();
-  if (exists(ContentStore::StorePath(ContentStore::kMainAppListing)) &&
+  if (FileExists(ContentStore::StorePath(ContentStore::kMainAppListing)) &&
       AppConst::resVersion() == ContentStore::InstalledMiniVersion()) {
     installOutcome_.kind = InstallOutcome::Kind::AlreadyInstalled;
     callComplete(MAINAPP);
@@ -210,7 +182,7 @@ engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
   for (std::size_t i = 0; i < kMainPackages.size(); ++i) {
     const char* name = kMainPackages[i];
     const std::string target = ContentStore::StorePath(name);
-    logFailure(removeFile(target));
+    logFailure(RemoveStoreFile(target));
     co_await copyPackage(name, target);
     reportProgress(UpdaterProgress::Stage::Installing, static_cast<int>(i) + 1,
                    static_cast<int>(kMainPackages.size()), name,
@@ -219,7 +191,7 @@ engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
     if (engine::Status unpacked = co_await UnZip(target, P); !unpacked)
       failed += (failed.empty() ? "" : "; ") + unpacked.error();
     co_await engine::EndOfFrame();
-    logFailure(removeFile(target));
+    logFailure(RemoveStoreFile(target));
     co_await engine::EndOfFrame();
   }
   reader->Dispose();
@@ -227,7 +199,7 @@ engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
     // Not marked installed: the next start installs the packaged content again.
     installOutcome_ = {InstallOutcome::Kind::Failed, failed};
     engine::Log::Error(std::string(kLog) + "the packaged content is not installed: " + failed);
-  } else if (auto written = writeFile(ContentStore::StorePath(ContentStore::kMainAppListing), listing);
+  } else if (auto written = WriteStoreFile(ContentStore::StorePath(ContentStore::kMainAppListing), listing);
              !written) {
     installOutcome_ = {InstallOutcome::Kind::Failed, written.error()};
     logFailure(written);
@@ -251,7 +223,7 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
   co_await engine::EndOfFrame();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& N = names[i];
-    if (exists(ContentStore::StorePath(ContentStore::ListingName(N)))) continue;
+    if (FileExists(ContentStore::StorePath(ContentStore::ListingName(N)))) continue;
     if (auto safe = SafeStorePath::Check(N); !N.empty() && !safe) {
       engine::Log::Error(fmt::format("{}built-in sub-app name refused ({}): {}", kLog, safe.error(),
                                      engine::QuoteForLog(N)));
@@ -264,18 +236,18 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
         ContentStore::SubAppLuaPackage(N), ContentStore::SubAppPackage(N), ContentStore::SubAppRawPackage(N)};
     for (std::size_t j = 0; j < packages.size(); ++j) {
       const std::string target = ContentStore::StorePath(packages[j]);
-      logFailure(removeFile(target));
+      logFailure(RemoveStoreFile(target));
       co_await copyPackage(packages[j], target);
       co_await engine::EndOfFrame();
-      if (exists(target)) {
+      if (FileExists(target)) {
         logFailure(co_await UnZip(target, P));
         co_await engine::EndOfFrame();
-        logFailure(removeFile(target));
+        logFailure(RemoveStoreFile(target));
         co_await engine::EndOfFrame();
       }
       callProgress(static_cast<float>(i) / n + static_cast<float>(j + 1) / 3.0f / n);
     }
-    logFailure(writeFile(ContentStore::StorePath(ContentStore::ListingName(N)), reader->text()));
+    logFailure(WriteStoreFile(ContentStore::StorePath(ContentStore::ListingName(N)), reader->text()));
     reader->Dispose();
   }
   co_await engine::WaitSeconds(0.1);
@@ -290,7 +262,7 @@ engine::FrameTask<> AppUpdateAndDownloader::copyPackage(std::string name, std::s
   }
   if (platform == engine::RuntimePlatform::IPhone) {
     const std::string encoded = packageFolder() + "/" + name + Obfuscator::encoded_file_suffix();
-    if (exists(encoded)) {
+    if (FileExists(encoded)) {
       engine::Log::Info("####CopyEncodedFile: " + encoded);
       co_await CopyFile(encoded, storePath + Obfuscator::encoded_file_suffix());
       // Leaves the plain package at storePath.
@@ -311,14 +283,14 @@ engine::FrameTask<> AppUpdateAndDownloader::CopyFile(std::string srcFile, std::s
     if (reader->isDone() && !reader->isNetworkError() && !reader->isHttpError() && !reader->bytes().empty()) {
       const auto& bytes = reader->bytes();
       logFailure(
-          writeFile(desFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+          WriteStoreFile(desFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     }
     co_await engine::NextFrame();
     reader.reset();
     co_await engine::EndOfFrame();
     co_return;
   }
-  if (exists(srcFile)) {
+  if (FileExists(srcFile)) {
     fs::copy_file(srcFile, desFile, fs::copy_options::overwrite_existing, ec);
     if (ec)
       engine::Log::Error(
@@ -348,49 +320,22 @@ void AppUpdateAndDownloader::ToastServer() {
   if (AppConst::DebugMode) services().makeToast(text);
 }
 
-void AppUpdateAndDownloader::readRemoteConfig() {
-  if (AppConst::config().testLocalUrl || services().isInCN()) return;
-  const std::string text = services().getMainAppUrls();
-  engine::Log::Info("asdfremoteConfig:" + text);
-  if (text.empty()) return;
-  auto remote = RemoteConfig::FromJson(text);
-  if (remote) {
-    _currRemote = std::move(*remote);
-    return;
-  }
-  engine::Log::Error("============RemoteConfig Error==============");
-  engine::Log::Error(engine::QuoteForLog(text));
-  engine::Log::Error(remote.error());
-  engine::Log::Error("============RemoteConfig Error==============");
-}
-
 engine::FrameTask<bool> AppUpdateAndDownloader::CheckURL() {
   const std::string app = _currentSonApp;
   const int version = app == MAINAPP ? AppConst::wrapVersion() : _currentVersion;
   const std::string root = GetResRootPath(version);
-  readRemoteConfig();
-  const std::vector<ConfigUrls> servers = AppConst::DebugMode ? _currRemote.test_urls : _currRemote.urls;
-  for (const ConfigUrls& server : servers) {
-    if (server.url.empty()) continue;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      WebURL = UrlBuilder::ProbeUrl(server, root, app);
-      engine::Log::Info("CheckURL:" + WebURL);
-      auto probe = std::make_shared<engine::WebRequest>(WebURL);
-      probe->setTimeout(5);
-      _request = probe;
-      co_await probe->Send();
-      const long status = probe->responseCode();
-      const std::string failure = status == 200 ? std::string() : requestFailure(*probe);
-      probe->Dispose();
-      if (_request == probe) _request.reset();
-      if (status == 200) {
-        _currUrls = server;
-        ToastServer();
-        co_return true;
-      }
-      engine::Log::Warning(fmt::format("CheckURL failed (attempt {} of 3): {}", attempt + 1, failure));
-      co_await engine::WaitSeconds(1);
-    }
+  ServerProbe::ReadDeviceServers(services(), _currRemote);
+  // Named, not temporaries in the co_await: this compiler mishandles those across the suspension.
+  std::vector<ConfigUrls> servers = AppConst::DebugMode ? _currRemote.test_urls : _currRemote.urls;
+  std::function<std::string(const ConfigUrls&)> probeUrl = [this, root, app](const ConfigUrls& server) {
+    return WebURL = UrlBuilder::ProbeUrl(server, root, app);
+  };
+  std::optional<ConfigUrls> answered =
+      co_await ServerProbe::FirstAnswering(std::move(servers), std::move(probeUrl), &_request);
+  if (answered) {
+    _currUrls = *answered;
+    ToastServer();
+    co_return true;
   }
   // Ends the job that ran the check too; this task runs on to its end.
   CancelDownload();
@@ -413,7 +358,7 @@ void AppUpdateAndDownloader::UpdateGame(const std::string& app, int version) {
 void AppUpdateAndDownloader::CancelDownload() {
   ++jobGeneration_;
   StopAllTasks();
-  if (auto request = std::exchange(_customReq, nullptr)) request->Dispose();
+  fetcher_.Cancel();
   if (auto request = std::exchange(_request, nullptr)) {
     request->Abort();
     request->Dispose();
@@ -467,7 +412,7 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   _request = request;
   co_await request->Send();
   if (request->isNetworkError() || request->responseCode() != 200) {
-    const std::string failure = requestFailure(*request);
+    const std::string failure = RequestFailure(*request);
     request->Dispose();
     if (_request == request) _request.reset();
     engine::Log::Error(std::string(kLog) + "更新失败:" + listingUrl);
@@ -505,7 +450,7 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
         break;
       case ListedFile::State::PendingStale:
         // The file-group downloader never writes over an existing file.
-        logFailure(removeFile(file.pendingPath));
+        logFailure(RemoveStoreFile(file.pendingPath));
         job->queue.push_back(std::move(file));
         break;
       case ListedFile::State::Changed:
@@ -608,13 +553,178 @@ void AppUpdateAndDownloader::failFileGroup(const std::shared_ptr<UpdateJob>& job
 }
 
 void AppUpdateAndDownloader::installAsPackage(const std::string& app, int version) {
-  engine::Log::Error(
-      fmt::format("{}{} (version {}) needs more than {} files; whole-package installation of "
-                  "sub-apps is not available, the update fails",
-                  kLog, app, version, kMaxSingleFiles));
-  callFail(app);
+  engine::Log::Info(fmt::format("{}{} (version {}) needs more than {} files: installing its package", kLog, app,
+                                version, kMaxSingleFiles));
+  DownloadSonApp(app, version);
+}
+
+// ---- sub-apps ----
+
+bool AppUpdateAndDownloader::IsAppIsInstalled(const std::string& app) {
+  return ContentStore::IsSubAppInstalled(app);
+}
+
+void AppUpdateAndDownloader::DownloadSonApp(const std::string& sonAppName, int version) {
+  if (version <= 0) version = AppConst::wrapVersion();
+  AppBackgroundDownload* background = AppBackgroundDownload::IsInited() ? AppBackgroundDownload::Instance() : nullptr;
+  if (background && !sonAppName.empty() && background->getNowDownloadingApp() == sonAppName) {
+    attachToBackground(*background, sonAppName, version);
+    return;
+  }
+  if (background) background->BGDCancelDownload();
+  CancelDownload();
+  _currentSonApp = sonAppName;
+  _currentVersion = version;
+  StartTask(packageTask(sonAppName, version));
+}
+
+// The background queue is fetching this very sub-app: its outcome is the foreground job's. The
+// handlers answer only for this sub-app, though they stay on the queue's later ones.
+void AppUpdateAndDownloader::attachToBackground(AppBackgroundDownload& background, const std::string& app,
+                                               int version) {
+  engine::Handle<AppUpdateAndDownloader> self(this);
+  auto attached = std::make_shared<bool>(true);
+  background.OnBGDProgress = [self, attached](float p) {
+    if (*attached && self) self->callProgress(p);
+  };
+  background.OnBGDComplete = [self, attached, app](std::string done) {
+    if (!*attached || !self || done != app) return;
+    *attached = false;
+    self->callProgress(1);
+    self->callComplete(app);
+  };
+  background.OnBGDFail = [self, attached, app, version](std::string failed) {
+    if (!*attached || !self || failed != app) return;
+    *attached = false;
+    // Finish in the foreground; the queue is over already.
+    self->CancelDownload();
+    self->_currentSonApp = app;
+    self->_currentVersion = version;
+    self->StartTask(self->packageTask(app, version));
+  };
+}
+
+engine::FrameTask<> AppUpdateAndDownloader::packageTask(std::string app, int version) {
+  if (!AppConst::UpdateMode) {
+    co_await engine::EndOfFrame();
+    callFail(app);
+    co_return;
+  }
+  if (app.empty()) co_return;
+  if (!co_await CheckURL()) co_return;
+  const std::string dataPath = store() + "/";
+  std::map<std::string, std::string> params = analyticsParams(app);
+  const long long started = std::stoll(Util::GetTimeString());
+  services().sendEvent("download_start", params);
+  co_await engine::EndOfFrame();
+
+  const std::string package = ContentStore::SubAppPackage(app);
+  co_await DownloadZip(package, dataPath + package, 2, 2, true);
+  if (!FileExists(dataPath + package)) {
+    services().sendEvent("download_fail", params);
+    callFail(app);
+    co_return;
+  }
+  // A reinstall that fails half-way must not leave the old listing vouching for new files.
+  logFailure(RemoveStoreFile(dataPath + ContentStore::ListingName(app)));
+  if (engine::Status unpacked = co_await UnZip(dataPath + package, dataPath); !unpacked) {
+    logFailure(unpacked);
+    services().sendEvent("download_fail", params);
+    callFail(app);
+    co_return;
+  }
+  const std::string url = UrlBuilder::ListingUrl(_currUrls, GetResRootPath(version), app, UrlBuilder::StampNow());
+  engine::Log::Info("Download..." + url);
+  auto request = std::make_shared<engine::WebRequest>(url);
+  _request = request;
+  co_await request->Send();
+  const bool ok = !request->isNetworkError() && request->responseCode() == 200;
+  const std::string text = ok ? request->text() : std::string();
+  const std::string failure = ok ? std::string() : RequestFailure(*request);
+  request->Dispose();
+  if (_request == request) _request.reset();
+  if (ok) {
+    if (auto written = WriteStoreFile(dataPath + ContentStore::ListingName(app), text); !written) {
+      logFailure(written);
+      services().sendEvent("download_fail", params);
+      callFail(app);
+      co_return;
+    }
+  } else {
+    engine::Log::Error(std::string(kLog) + "the listing request failed: " + failure);
+    services().sendEvent("download_fail", params);
+    callFail(app);
+    co_return;
+  }
+  logFailure(RemoveStoreFile(dataPath + ContentStore::SubAppLuaPackage(app)));
+  co_await engine::EndOfFrame();
+  logFailure(RemoveStoreFile(dataPath + package));
+  co_await engine::EndOfFrame();
+  co_await engine::EndOfFrame();
+  logFailure(RemoveStoreFile(dataPath + ContentStore::SubAppRawPackage(app)));
+  co_await engine::EndOfFrame();
+  co_await engine::EndOfFrame();
+  const long long seconds = (std::stoll(Util::GetTimeString()) - started) / 1000;
+  services().sendEvent("download_completed", {{"food_id", app}, {"download_time", std::to_string(seconds)}});
+  callProgress(1);
   callComplete(app);
 }
+
+void AppUpdateAndDownloader::DeleteApp(std::string app) {
+  app = engine::Lower(app);
+  if (app.empty() || app == MAINAPP) {
+    engine::Log::Error(std::string(kLog) + "DeleteApp refused: " + engine::QuoteForLog(app));
+    return;
+  }
+  // A download of the same sub-app would write its files back after the removal.
+  if (AppBackgroundDownload::IsInited() && AppBackgroundDownload::Instance()->getNowDownloadingApp() == app)
+    AppBackgroundDownload::Instance()->BGDCancelDownload();
+  if (_currentSonApp == app) CancelDownload();
+  const std::string P = store() + "/";
+  logFailure(RemoveStoreFolder(P + app));
+  logFailure(RemoveStoreFolder(P + ContentStore::SubAppRawFolder(app)));
+  logFailure(RemoveStoreFile(P + ContentStore::SubAppLuaPackage(app)));
+  logFailure(RemoveStoreFile(P + ContentStore::SubAppPackage(app)));
+  logFailure(RemoveStoreFile(P + ContentStore::SubAppRawPackage(app)));
+  // The listing goes too, so a built-in sub-app is installed again from the package at next start.
+  logFailure(RemoveStoreFile(P + ContentStore::ListingName(app)));
+}
+
+void AppUpdateAndDownloader::DownloadAFile(const std::string& app, const std::string& fileUrl,
+                                           const std::string& localUrl, std::function<void(float)> onProgress,
+                                           std::function<void()> onComplete, std::function<void()> onFail,
+                                           bool isZip) {
+  if (split(fileUrl, '/').size() < 2) return;
+  _currentSonApp = app;
+  // fileUrl is a path under the resource root of the current version, as the listing names files.
+  StartTask(_DownLoad(fileUrl, localUrl, std::move(onProgress), std::move(onComplete), std::move(onFail), isZip,
+                      true));
+}
+
+void AppUpdateAndDownloader::BGDDownloadSonApp(const std::vector<std::string>& names,
+                                               const std::vector<std::string>& versions, int downloadFileType,
+                                               const std::string& fileExPathAB, const std::string& fileExPathRaw) {
+  AppBackgroundDownload* background = AppBackgroundDownload::Instance();
+  const std::vector<SubAppConfig>* running = background->getDownloadSubappList();
+  const std::vector<SubAppConfig> none;
+  const std::vector<SubAppConfig>& current = running ? *running : none;
+  bool same = current.size() == names.size();
+  for (std::size_t i = 0; same && i < names.size(); ++i) same = current[i]._ProjectName == names[i];
+  if (same && running) return;
+  std::vector<SubAppConfig> list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    int version = 0;
+    if (i < versions.size()) {
+      std::string_view text = engine::TrimWhitespace(versions[i]);
+      std::from_chars(text.data(), text.data() + text.size(), version);
+    }
+    engine::Log::Warning(fmt::format("{}{} version {}", kLog, names[i], version));
+    list.push_back({names[i], version});
+  }
+  background->BGDDownloadSonApp(std::move(list), downloadFileType, fileExPathAB, fileExPathRaw);
+}
+
+void AppUpdateAndDownloader::BGDCancelDownload() { AppBackgroundDownload::Instance()->BGDCancelDownload(); }
 
 // ---- whole files and packages ----
 
@@ -623,104 +733,18 @@ engine::FrameTask<> AppUpdateAndDownloader::_DownLoad(std::string fileUrl, std::
                                                       std::function<void()> loadComplete,
                                                       std::function<void()> loadFail, bool isZip,
                                                       bool autoMoveFile) {
-  engine::Log::Info("Download..." + fileUrl + "   " + localUrl);
-  const std::string P = store();
-  if (localUrl.find(P) == std::string::npos) localUrl = P + "/" + localUrl;
-  std::string url = UrlBuilder::ResourceUrl(_currUrls, GetResRootPath(_currentVersion), fileUrl);
-  _totalSize = 0;
-  std::string expectedMd5;
-  if (isZip) {
-    if (engine::Status trusted = co_await CheckZipFileMeta(url, fileUrl); !trusted) {
-      engine::Log::Error(
-          fmt::format("{}{} refused: {}", kLog, engine::QuoteForLog(fileUrl), trusted.error()));
-      if (loadFail) loadFail();
-      co_return;
-    }
-    if (auto meta = _zipMeta ? ZipMeta::Parse(*_zipMeta) : std::nullopt) {
-      expectedMd5 = meta->md5;
-      if (exists(localUrl) && engine::EqualsIgnoreAsciiCase(services().md5file(localUrl), expectedMd5)) {
-        engine::Log::Info("Download...和本地相同:" + localUrl);
-        if (loadComplete) loadComplete();
-        co_return;
-      }
-      if (meta->size > 0) _totalSize = static_cast<std::int64_t>(meta->size);
-    }
-  }
-  if (!_currUrls.suffix.empty()) url += "?" + _currUrls.suffix;
-  engine::Log::Info("Download..." + url);
-  std::error_code ec;
-  fs::create_directories(fs::path(localUrl).parent_path(), ec);
-  const std::string target = autoMoveFile ? ContentStore::PendingCopyPath(localUrl) : localUrl;
-  auto download = std::make_shared<SingleStreamingWebRequest>(
-      url, target, _totalSize, SingleStreamingWebRequest::Options{0, !expectedMd5.empty()});
-  download->OnProgress = loadProgress;
-  _customReq = download;
-  co_await *download;
-  download->Dispose();
-  if (_customReq == download) _customReq.reset();
-  bool failed = download->IsError();
-  if (!failed && !expectedMd5.empty() && !engine::EqualsIgnoreAsciiCase(download->md5(), expectedMd5)) {
-    // A package whose meta names its digest is checked before anyone unpacks it.
-    engine::Log::Error(fmt::format("{}{} does not match its zip meta (MD5 {}, expected {})", kLog,
-                                   engine::QuoteForLog(target), download->md5(),
-                                   engine::QuoteForLog(expectedMd5)));
-    failed = true;
-  }
-  if (failed) {
-    logFailure(removeFile(target));
-    if (loadFail) loadFail();
-    co_return;
-  }
-  if (autoMoveFile && !isZip && exists(target)) {
-    if (auto moved = moveIntoPlace(target, localUrl); !moved) {
-      logFailure(moved);
-      if (loadFail) loadFail();
-      co_return;
-    }
-  }
-  if (loadComplete) loadComplete();
+  return fetcher_.DownLoad(std::move(fileUrl), std::move(localUrl), std::move(loadProgress), std::move(loadComplete),
+                           std::move(loadFail), isZip, autoMoveFile);
 }
 
 engine::FrameTask<engine::Status> AppUpdateAndDownloader::CheckZipFileMeta(std::string zipUrl,
                                                                            std::string fileUrl) {
-  _zipMeta.reset();
-  std::string url = zipUrl + ContentStore::kZipMetaSuffix;
-  if (!_currUrls.suffix.empty()) url += "?" + _currUrls.suffix;
-  auto request = std::make_shared<engine::WebRequest>(url);
-  _request = request;
-  co_await request->Send();
-  std::optional<std::string> meta;
-  if (!request->isNetworkError() && request->responseCode() == 200) meta = request->text();
-  request->Dispose();
-  if (_request == request) _request.reset();
-  if (ListingSignature::TrustedKey().empty()) {
-    _zipMeta = std::move(meta);
-    co_return engine::Ok();
-  }
-  if (!meta) co_return engine::Fail("no zip meta to verify the package with");
-  engine::Status signature =
-      co_await ListingSignature::CheckFetched(_currUrls, GetResRootPath(_currentVersion), fileUrl, *meta);
-  if (!signature) co_return signature;
-  _zipMeta = std::move(meta);
-  co_return engine::Ok();
+  return fetcher_.CheckZipFileMeta(std::move(zipUrl), std::move(fileUrl));
 }
 
 engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,
                                                         int total, bool must) {
-  float start = 0, width = 0;
-  if (total == 3) {
-    if (step == 1)
-      start = 0, width = 0.1f;
-    else if (step == 2)
-      start = 0.1f, width = 0.4f;
-    else if (step == 3)
-      start = 0.5f, width = 0.4f;
-  } else {
-    if (step == 1)
-      start = 0, width = 0.4f;
-    else if (step == 2 || step == 3)
-      start = 0.5f, width = 0.4f;
-  }
+  auto [start, width] = PackageFetcher::ProgressShare(step, total);
   auto progress = [this, start, width](float p) { callProgress(start + width * p); };
   auto fail = [this, must] {
     if (must) callFail(_currentSonApp);
@@ -731,23 +755,7 @@ engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std
 }
 
 engine::FrameTask<engine::Status> AppUpdateAndDownloader::UnZip(std::string localfile, std::string dataPath) {
-  // The only state shared with the worker; it outlives this task if the task is stopped.
-  struct Job {
-    std::atomic<bool> busy{true};
-    bool unpacked = false;  // written by the worker before it clears `busy`
-  };
-  auto job = std::make_shared<Job>();
-  Loom::RunAsync([job, localfile, dataPath] {
-    job->unpacked = ZipUtility::UnzipFile(localfile, dataPath);
-    if (!job->unpacked && exists(localfile)) logFailure(removeFile(localfile));
-    job->busy.store(false, std::memory_order_release);
-  });
-  do {
-    co_await engine::EndOfFrame();
-  } while (job->busy.load(std::memory_order_acquire));
-  co_return job->unpacked
-      ? engine::Ok()
-      : engine::Fail(fmt::format("{} cannot be unpacked", engine::QuoteForLog(localfile)));
+  return PackageFetcher::UnZip(std::move(localfile), std::move(dataPath));
 }
 
 }  // namespace sprout

@@ -17,12 +17,15 @@
 #include "engine/scene/Component.h"
 #include "engine/tasks/FrameTask.h"
 #include "update/ConfigUrls.h"
+#include "update/PackageFetcher.h"
 #include "update/RemoteConfig.h"
 #include "update/ServerList.h"
 #include "update/SingleStreamingWebRequest.h"
 #include "update/UpdaterServices.h"
 
 namespace sprout {
+
+class AppBackgroundDownload;
 
 // What the last UpdateGame did, as a value, for callers that must tell more than the callbacks
 // say (the launch's summary).
@@ -116,20 +119,32 @@ class AppUpdateAndDownloader : public engine::Component {
   engine::FrameTask<> _DownLoad(std::string fileUrl, std::string localUrl,
                                 std::function<void(float)> loadProgress, std::function<void()> loadComplete,
                                 std::function<void()> loadFail, bool isZip, bool autoMoveFile);
-  // Fetches the package's zip meta into _zipMeta. A build with a listing key trusts only a signed
+  // Fetches the package's zip meta into zipMeta(). A build with a listing key trusts only a signed
   // meta, and refuses a package it cannot verify (no meta, or a meta without a good signature).
   engine::FrameTask<engine::Status> CheckZipFileMeta(std::string zipUrl, std::string fileUrl);
   engine::FrameTask<> DownloadZip(std::string fileUrl, std::string localUrl, int step, int total, bool must);
   // What unpacking reported; a package that failed is deleted.
   engine::FrameTask<engine::Status> UnZip(std::string localfile, std::string dataPath);
 
+  // Sub-apps: whole-package installation (joining a background download of the same sub-app),
+  // removal, single files and the background queue.
+  static bool IsAppIsInstalled(const std::string& app);
+  void DownloadSonApp(const std::string& sonAppName, int version);
+  void DeleteApp(std::string app);
+  void DownloadAFile(const std::string& app, const std::string& fileUrl, const std::string& localUrl,
+                     std::function<void(float)> onProgress = nullptr, std::function<void()> onComplete = nullptr,
+                     std::function<void()> onFail = nullptr, bool isZip = false);
+  void BGDDownloadSonApp(const std::vector<std::string>& names, const std::vector<std::string>& versions,
+                         int downloadFileType, const std::string& fileExPathAB, const std::string& fileExPathRaw);
+  void BGDCancelDownload();
+
   // State the jobs share.
   const RemoteConfig& currRemote() const { return _currRemote; }
   const ConfigUrls& currUrls() const { return _currUrls; }
   const std::string& currentSonApp() const { return _currentSonApp; }
   int currentVersion() const { return _currentVersion; }
-  const std::optional<std::string>& zipMeta() const { return _zipMeta; }
-  std::int64_t totalSize() const { return _totalSize; }
+  const std::optional<std::string>& zipMeta() const { return fetcher_.zipMeta(); }
+  std::int64_t totalSize() const { return fetcher_.totalSize(); }
 
  protected:
   void onCreate() override;
@@ -143,7 +158,6 @@ class AppUpdateAndDownloader : public engine::Component {
   engine::FrameTask<> initSubAppTask();
   engine::FrameTask<> copyPackage(std::string name, std::string storePath);
   engine::FrameTask<> updateTask(std::string app);
-  void readRemoteConfig();
   void useBuiltInServers();
   void recoverStore();
   void endUpdate(UpdateOutcome::Kind kind, std::string error = {});
@@ -154,6 +168,8 @@ class AppUpdateAndDownloader : public engine::Component {
   void finishFileGroup(const std::shared_ptr<UpdateJob>& job);
   void failFileGroup(const std::shared_ptr<UpdateJob>& job);
   void installAsPackage(const std::string& app, int version);
+  engine::FrameTask<> packageTask(std::string app, int version);
+  void attachToBackground(AppBackgroundDownload& background, const std::string& app, int version);
   std::map<std::string, std::string> analyticsParams(const std::string& app) const;
 
   void callProgress(float p);
@@ -167,9 +183,6 @@ class AppUpdateAndDownloader : public engine::Component {
   std::string _currentSonApp;
   int _currentVersion = 1;
   std::shared_ptr<engine::WebRequest> _request;
-  std::shared_ptr<SingleStreamingWebRequest> _customReq;
-  std::int64_t _totalSize = 0;
-  std::optional<std::string> _zipMeta;
   bool _allowMultiThreadDownload = false;
   UpdaterServices services_ = UpdaterServices::Defaults();
   std::optional<ServerList::Endpoints> endpoints_;
@@ -178,6 +191,8 @@ class AppUpdateAndDownloader : public engine::Component {
   InstallOutcome installOutcome_;
   // Bumped by every cancel, so that a file group's late answer from an earlier job is ignored.
   std::uint64_t jobGeneration_ = 0;
+  // Whole files and packages, from the chosen server at the current version.
+  PackageFetcher fetcher_{_currUrls, [this] { return GetResRootPath(_currentVersion); }, services_, "AppUpdateAndDownload>> "};
 };
 
 }  // namespace sprout

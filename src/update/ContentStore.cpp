@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Text.h"
+#include "resources/PathUtil.h"
 #include "update/SafeStorePath.h"
 
 namespace sprout {
@@ -19,7 +20,7 @@ std::string ContentStore::PackageFolder() {
   return engine::Engine::Require().application().paths().packageFolder();
 }
 
-std::string ContentStore::StreamingAssetPath() { return PackageFolder() + "/"; }
+std::string ContentStore::StreamingAssetPath() { return PimoUtils::PathUtil::streamingAssetPath(); }
 
 std::string ContentStore::DataPath() {
   bool device = engine::Engine::Require().application().isMobilePlatform();
@@ -51,7 +52,11 @@ engine::Status ContentStore::CheckListedPath(const std::string& root, const std:
   const bool listing = topLevel && normal.ends_with(".txt") &&
                        (normal == kMainAppListing ||
                         fs::is_directory(fs::path(root) / normal.substr(0, normal.size() - 4), ec));
-  const bool hostOwned = first == kPreferencesFile || first == kKeyValueDatabase || first == kUpdateJournal ||
+  // The key-value database comes with its write-ahead log and shared-memory index.
+  const std::string database = kKeyValueDatabase;
+  const bool keyValueFile = first == database || first == database + "-wal" || first == database + "-shm" ||
+                            first == database + "-journal";
+  const bool hostOwned = first == kPreferencesFile || keyValueFile || first == kUpdateJournal ||
                          first == kReplacedFolder || listing;
   if (hostOwned)
     return engine::Fail(

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Result.h"
+#include "resources/SQLite.h"
 
 namespace sprout {
 
@@ -21,7 +22,7 @@ class ContentStore {
   static constexpr const char* kZipMetaSuffix = ".txt";
   // The host's own files in the store, which no listing may name.
   static constexpr const char* kPreferencesFile = "prefs.json";
-  static constexpr const char* kKeyValueDatabase = "data.db";
+  static constexpr const char* kKeyValueDatabase = SQLiteExtension::SQLite::kDatabaseFile;
   static constexpr const char* kUpdateJournal = ".update-journal";
   // Installed files an update replaces wait here until the update is committed.
   static constexpr const char* kReplacedFolder = ".update-replaced";

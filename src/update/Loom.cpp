@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/UnhandledException.h"
 
 namespace sprout {
 
@@ -51,9 +52,10 @@ class Pool {
       try {
         job();
       } catch (const std::exception& e) {
-        engine::Log::Error(std::string("Loom: background job failed: ") + e.what());
+        engine::UnhandledException::RaiseCurrent("sprout.Loom.Job",
+                                                 std::string("Loom: background job failed: ") + e.what());
       } catch (...) {
-        engine::Log::Error("Loom: background job failed");
+        engine::UnhandledException::RaiseCurrent("sprout.Loom.Job", "Loom: background job failed");
       }
       lock.lock();
       --active_;

@@ -58,10 +58,18 @@ std::string UrlBuilder::EncodeURL(const std::string& path, const std::string& sl
 }
 
 std::string UrlBuilder::ProbeUrl(const ConfigUrls& server, const std::string& root, const std::string& app) {
+  return ProbeUrlFor(server, root, app + ".zip.txt");
+}
+
+std::string UrlBuilder::ListingProbeUrl(const ConfigUrls& server, const std::string& root, const std::string& app) {
+  return ProbeUrlFor(server, root, app + ".txt");
+}
+
+std::string UrlBuilder::ProbeUrlFor(const ConfigUrls& server, const std::string& root, const std::string& file) {
   // Unlike EncodeURL, an empty separator leaves the probe path as it is.
   std::string path = replaceAll(root, "//", "/");
   if (!server.slash.empty()) path = replaceAll(path, "/", server.slash);
-  return server.url + path + app + ".zip.txt" + query(server);
+  return server.url + path + file + query(server);
 }
 
 std::string UrlBuilder::ListingUrl(const ConfigUrls& server, const std::string& root, const std::string& app,

@@ -25,7 +25,10 @@ class UrlBuilder {
   static std::string EncodePathSegments(std::string_view path);
 
   // root = ResRootPath(...) of the job's version.
+  // The foreground updater probes for the package's zip meta, the background one for the listing.
   static std::string ProbeUrl(const ConfigUrls& server, const std::string& root, const std::string& app);
+  static std::string ListingProbeUrl(const ConfigUrls& server, const std::string& root, const std::string& app);
+  static std::string ProbeUrlFor(const ConfigUrls& server, const std::string& root, const std::string& file);
   static std::string ListingUrl(const ConfigUrls& server, const std::string& root, const std::string& app,
                                 const std::string& stamp);
   static std::string ListedFileUrl(const ConfigUrls& server, const std::string& root,

@@ -8,9 +8,7 @@
 #include "luabind/LuaError.h"
 #include "luahost/LuaBundleBuilder.h"
 #include "resources/Util.h"
-#include "support/EngineFixture.h"
-#include "support/Succeeded.h"
-#include "support/TempDir.h"
+#include "luahost/LuaHostFixture.h"
 
 namespace {
 
@@ -30,12 +28,10 @@ function OnLevelWasLoaded(name)
 end
 )";
 
-// A package folder S and a content store P holding script bundles built from Lua sources.
-class LuaManagerTest : public testing_support::EngineTest {
+class LuaManagerTest : public testing_support::LuaHostTest {
  protected:
   void SetUp() override {
-    engine().application().paths().Set({dir.path("S"), dir.path("P"), dir.path("cache"), dir.path("data")});
-    for (auto* folder : {"S", "P", "cache"}) fs::create_directories(dir.path(folder));
+    LuaHostTest::SetUp();
     write("Comm/Main.lua", kMain);
     write("Misc/Helper.lua", "return {Greeting = function() return 'hello' end}");
     write("ui/panels/shop.lua", "shopLoads = (shopLoads or 0) + 1 return {price = 5}");
@@ -44,25 +40,10 @@ class LuaManagerTest : public testing_support::EngineTest {
                                       {"Overlay", nlohmann::json::parse(R"({"objects": []})")},
                                       {"Broken", nlohmann::json::parse(R"({"objects": []})")}});
   }
-  void TearDown() override {
-    if (LuaManager::IsInited()) engine::DestroyImmediate(LuaManager::Instance()->sceneObject());
-  }
-
-  void write(const std::string& relative, const std::string& text) {
-    fs::path path = fs::path(dir.path("src")) / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-  }
-  void build(const std::string& out) {
-    ASSERT_TRUE(testing_support::Succeeded(sprout::LuaBundleBuilder::Build(dir.path("src"), dir.path(out))));
-  }
   Value eval(LuaManager* m, const std::string& expression) {
     auto out = m->DoLuaString("return " + expression);
     return out.empty() ? Value() : out[0];
   }
-
-  testing_support::TempDir dir;
-  engine::LogCapture logs;
 };
 
 TEST_F(LuaManagerTest, InstanceStartsTheHostOnce) {

@@ -1,8 +1,8 @@
 // What scripts reach of the platform services: the names they use and the calls those make.
 #include <gtest/gtest.h>
 
-#include "luabind/LuaState.h"
 #include "engine/scene/SceneObject.h"
+#include "luabind/LuaState.h"
 #include "platform/DeviceFixture.h"
 #include "platform/PluginManager.h"
 
@@ -46,8 +46,10 @@ TEST_F(PlatformLuaTest, UtilitiesAndCsvAnswerUnderTheirScriptNames) {
     SCOPED_TRACE(c.expression);
     Value got;
     ASSERT_NO_THROW(got = eval(c.expression));
-    if (c.expected.isNumber()) EXPECT_EQ(got.asInt(), c.expected.asInt());
-    else EXPECT_EQ(got, c.expected);
+    if (c.expected.isNumber())
+      EXPECT_EQ(got.asInt(), c.expected.asInt());
+    else
+      EXPECT_EQ(got, c.expected);
   }
 }
 
@@ -96,6 +98,40 @@ TEST_F(PlatformLuaTest, EventHeldByAScriptAfterItsObjectIsGoneDoesNothing) {
   engine::DestroyImmediate(sprout::PluginManager::Instance()->sceneObject());
   EXPECT_EQ(eval("ev:Add(function() end)").asInt(), 0);
   EXPECT_EQ(eval("ev:Count()").asInt(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlatformLuaTest, ScriptsAskForRewardsAndHearTheAdEvents) {
+  lua.DoString(R"(
+    local pm = PluginManager.Instance
+    shown, got = {}, nil
+    pm.OnAdsShowHandler:Add(function(adType) shown[#shown + 1] = adType end)
+    accepted = pm:ShowRewardAdOrShowCrossIfRewardNotReady(function(item, amount, skipped)
+      got = item .. ":" .. amount .. ":" .. tostring(skipped)
+    end)
+    status = pm.requestingRewardAdStatus == PluginManager.RequestRewardAdStatus.RequestRewardAdStatusRewarding
+  )");
+  EXPECT_EQ(eval("accepted"), Value(true));
+  EXPECT_EQ(eval("status"), Value(true));
+  step(70);
+  EXPECT_EQ(eval("shown[1] == AdType.AdTypeRewardedAds"), Value(true));
+  EXPECT_EQ(eval("got"), Value("Reward:1:false"));
+  EXPECT_EQ(eval("PluginManager.Instance:CheckScreenAdIsShowed()"), Value(false));
+}
+
+TEST_F(PlatformLuaTest, ScriptsEnterModulesAndParseStackTraces) {
+  lua.DoString(R"lua(
+    first = ModuleManager.Instance:EnterModule("Paint", false)
+    local frames = ExceptionParser.New():ParseStackTraceString("A.B.C () (at src/B.cs:3)")
+    frame = frames[1].class .. "|" .. frames[1].method .. "|" .. frames[1].file .. "|" .. frames[1].line
+    GlobalManager.Instance.resumeShowAd = false
+  )lua");
+  EXPECT_EQ(eval("first"), Value(false));
+  EXPECT_EQ(eval("frame"), Value("A.B|C|B.cs|3"));
+  EXPECT_EQ(lastCall().method, "sendScreenEvent");
 }
 
 }  // namespace

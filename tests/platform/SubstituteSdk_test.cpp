@@ -9,6 +9,7 @@
 #include "platform/AdsManagerScript.h"
 #include "platform/AndroidHelper.h"
 #include "platform/DeviceFixture.h"
+#include "platform/PluginManager.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
 
@@ -121,6 +122,48 @@ TEST_F(SubstituteSdkTest, SdkLogRecordsCallsAndMessages) {
   EXPECT_NE(text.find("call com.common.android.utils.TalSDK.engineIsReady()V"), std::string::npos);
   EXPECT_NE(text.find("send [PluginManager] OnNetworkIsReady"), std::string::npos);
   EXPECT_EQ(engine().application().javaBridge, nullptr);  // the bridge unregisters itself
+}
+
+}  // namespace
+
+namespace {
+
+// A simulated device's SDK log names every call of the rating, sharing, news, more-games and crash
+// report paths with its Java signature.
+TEST_F(SubstituteSdkTest, TheLogShowsEachServiceCallWithItsSignature) {
+  testing_support::TempDir dir;
+  std::string logPath = dir.path("sdk.log");
+  {
+    SdkProfile profile;
+    profile.isRate = true;
+    sprout::SubstituteSdk sdk(engine(), profile, logPath);
+    engine().application().javaBridge = &sdk;
+    auto* plugins = sprout::PluginManager::Instance();
+    plugins->HasRated();
+    plugins->rateTool()->OpenUrl("https://example.org/");
+    plugins->sharePlugin()->ShareToTwitter("hi", "/pic.png");
+    plugins->newsBlast()->StartNews(false);
+    plugins->moreGame()->show(0);
+    plugins->moreGame()->getIconsPath();
+    plugins->internalSDk()->RecordCustomException("Name", "message", "A.B ()");
+    step();
+    engine::DestroyImmediate(plugins->sceneObject());
+  }
+  std::string text = testing_support::ReadFile(logPath);
+  for (const char* line :
+       {"call com.common.android.InternalInterfaceManager.isRate()Z [] -> true",
+        "call com.common.android.InternalInterfaceManager.openUrl(Ljava/lang/String;)V",
+        "call com.common.android.InternalInterfaceManager.sendEmailAndFilePic(Ljava/lang/String;Ljava/lang/"
+        "String;Ljava/lang/String;)V",
+        "call com.common.android.InternalInterfaceManager.doNewsBlast()V",
+        "call com.common.android.moregame.MoreGames.show(I)V",
+        "call com.common.android.moregame.MoreGames.getIconsPathForEngine3D()Ljava/lang/String;",
+        "call com.common.android.InternalInterfaceManager.recordEngineException(Ljava/lang/String;Ljava/lang/"
+        "String;Ljava/lang/String;)V",
+        "send [MoreGameButton] OnMoreGameDidAppear"}) {
+    SCOPED_TRACE(line);
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+  }
 }
 
 }  // namespace

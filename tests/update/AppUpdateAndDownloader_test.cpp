@@ -131,7 +131,7 @@ TEST_F(UpdateGameTest, SubAppSwitchesToThePackageAboveThirtyChangedFiles) {
     bool fileByFile;
   } cases[] = {
       {"sub-app, 30 files", "puzzle", 30, {"complete:puzzle"}, true},
-      {"sub-app, 31 files", "farm", 31, {"fail:farm", "complete:farm"}, false},
+      {"sub-app, 31 files", "farm", 31, {"complete:farm"}, false},
       {"main application, 31 files", "mainapp", 31, {"complete:mainapp"}, true},
   };
   EXPECT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 3})"));
@@ -142,12 +142,18 @@ TEST_F(UpdateGameTest, SubAppSwitchesToThePackageAboveThirtyChangedFiles) {
     for (int i = 0; i < c.files; ++i)
       files[c.app + "/f" + std::to_string(i)] = "content " + std::to_string(i);
     publish(c.app, 3, files);
+    std::vector<ZipEntry> entries;
+    for (const auto& [path, content] : files) entries.push_back({path, content});
+    WriteZip(dir.path("whole.zip"), entries);
+    server.AddFile("ios/test/3/" + ContentStore::PackageName(c.app), ReadText(dir.path("whole.zip")));
     engine::LogCapture logs;
     ASSERT_TRUE(update(c.app, 3, c.calls.size()));
     settle();
     EXPECT_EQ(calls, c.calls);
     EXPECT_EQ(server.requestCount("ios/test/3/" + c.app + "/f0") == 1, c.fileByFile);
-    EXPECT_EQ(logs.containsAt(engine::LogLevel::Error, "whole-package installation"), !c.fileByFile);
+    EXPECT_EQ(logs.contains("installing its package"), !c.fileByFile);
+    expectInstalled(files);
+    EXPECT_TRUE(AppUpdateAndDownloader::IsAppIsInstalled(c.app));
   }
 }
 

@@ -117,6 +117,8 @@ TEST_F(CompareWithStoreTest, EntriesNamingFoldersOrTheHostsOwnFilesAreRefused) {
                            "prefs.json",
                            "./prefs.json",
                            "data.db",
+                           "data.db-wal",
+                           "data.db-shm",
                            "mainapp.txt",
                            "puzzle.txt",
                            ".update-journal",

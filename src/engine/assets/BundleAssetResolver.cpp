@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
@@ -46,6 +48,18 @@ Value BundleAssetResolver::Resolve(const std::string& reference, const TypeDesc&
       auto mesh = Mesh::FromJson(asset, text->view());
       if (mesh) return AssetRef::Of(*mesh);
       Log::Error(mesh.error());
+    }
+  } else if (type.cppType == typeid(AudioClip)) {
+    if (auto bytes = bundle->LoadBytes(asset)) {
+      auto clip = AudioClip::Load(*bytes, reference);
+      if (clip) clip->setName(asset);
+      return clip ? Value(AssetRef::Of(clip)) : Value();
+    }
+  } else if (type.cppType == typeid(AnimatorController)) {
+    if (auto text = bundle->LoadText(asset)) {
+      auto controller = AnimatorController::FromJson(asset, text->view());
+      if (controller) return AssetRef::Of(*controller);
+      Log::Error(controller.error());
     }
   } else {
     Log::Error(fmt::format("asset reference '{}': a {} field cannot take a bundle asset", reference,

@@ -34,6 +34,8 @@ class Application {
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::string version = "1.0.0";
   std::string identifier = "com.sprout.sample";
+  // Every game sound holds while set (a full-screen ad is on screen).
+  bool audioPaused = false;
   // The Java bridge of this run, owned by whoever started the runtime; null: no Java runtime.
   JavaBridge* javaBridge = nullptr;
 

@@ -10,17 +10,21 @@ namespace engine {
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Exception:
+      return "exception";
   }
   return "?";
 }
 
 struct Log::State {
   std::recursive_mutex mutex;
-  std::map<int, Listener> listeners;
+  std::map<int, EntryListener> listeners;
   int nextToken = 1;
   bool console = true;
   LogLevel consoleMinimum = LogLevel::Info;
@@ -32,10 +36,10 @@ Log::State& Log::state() {
   return s;
 }
 
-void Log::Write(LogLevel level, std::string_view message) {
+void Log::Write(LogLevel level, std::string_view message, LogDetail detail) {
   State& s = state();
   std::string text(message);
-  std::vector<Listener> listeners;
+  std::vector<EntryListener> listeners;
   {
     std::lock_guard lock(s.mutex);
     if (s.console && level >= s.consoleMinimum) {
@@ -50,10 +54,16 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (auto& [token, listener] : s.listeners) listeners.push_back(listener);
   }
   // Outside the lock so a listener may log in turn.
-  for (auto& listener : listeners) listener(level, text);
+  LogEntry entry{level, text, detail.stackTrace, detail.alreadyRaised};
+  for (auto& listener : listeners) listener(entry);
 }
 
 int Log::AddListener(Listener listener) {
+  return AddEntryListener(
+      [listener = std::move(listener)](const LogEntry& e) { listener(e.level, e.message); });
+}
+
+int Log::AddEntryListener(EntryListener listener) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   int token = s.nextToken++;

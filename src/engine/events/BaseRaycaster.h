@@ -1,7 +1,9 @@
 // A source of pointer hits. UI canvases, 2D physics and 3D physics each contribute one kind; the
-// event system asks every enabled raycaster and sorts all hits together: higher sortOrderPriority
-// first, then higher renderOrderPriority, then the raycaster kind (UI, then 2D, then 3D), then
-// each result's own order.
+// event system asks every enabled raycaster and sorts all hits together, topmost first, by one
+// key: higher sortOrderPriority, higher renderOrderPriority, the raycaster kind (UI, then 2D, then
+// 3D), the higher event-camera depth (no camera: in front), then per hit the higher sorting layer
+// value, the higher sorting order, the smaller distance, the higher UI depth, and last the lower
+// index (the raycaster's own order).
 #pragma once
 
 #include <vector>

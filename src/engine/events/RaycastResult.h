@@ -3,6 +3,7 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 
@@ -21,8 +22,11 @@ struct RaycastResult {
   Vector3 worldNormal;
   Vector2 screenPosition;
   int displayIndex = 0;
+  ObjectId objectId;  // gameObject's id, filled by the event system
 
   bool isValid() const { return gameObject != nullptr && module != nullptr; }
+  // gameObject read through its id: null once destroyed.
+  SceneObject* liveObject() const;
 };
 
 }  // namespace engine

@@ -2,6 +2,13 @@
 #include "engine/reflect/EngineTypes.h"
 
 #include "engine/Engine.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/events/EventTypes.h"
+#include "engine/input/InputTypes.h"
+#include "engine/physics2d/Physics2DTypes.h"
+#include "engine/physics3d/PhysicsTypes.h"
+#include "engine/reflect/GradientValue.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTypes.h"
@@ -11,6 +18,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/tween/TweenTypes.h"
 
 namespace engine {
 namespace {
@@ -18,6 +26,7 @@ namespace {
 SceneObject* createObject(std::string name) { return SceneObject::Create(std::move(name)); }
 SceneObject* findObject(std::string name) { return SceneObject::Find(name); }
 void destroyObject(SceneObject* o) { Destroy(o); }
+void destroyObjectAfter(SceneObject* o, float seconds) { Destroy(o, seconds); }
 void keepObject(SceneObject* o) { KeepAcrossScenes(o); }
 Transform* objectTransform(SceneObject& o) { return o.transform(); }
 int sendMessage(SceneObject& o, std::string name, Value arg) { return o.SendMessage(name, arg); }
@@ -97,6 +106,8 @@ void registerTextures(Registry& r) {
       .doc("A new transparent texture of this size, RGBA32 unless a format is given.")
       .property("format", &Texture2D::format)
       .doc("How pixels are stored: RGBA32 bytes are r, g, b, a; ARGB32 bytes are a, r, g, b.")
+      .field("hideFlags", static_cast<HideFlags Texture2D::*>(&Texture2D::hideFlags))
+      .doc("Hidden and/or not saved (HideFlags).")
       .method("GetRawTextureData", &rawTextureData)
       .doc("The pixel bytes in the texture's own format, bottom row first; needs isReadable.")
       .method("GetName", &textureName)
@@ -125,6 +136,8 @@ void registerTextures(Registry& r) {
       .doc("New size, contents cleared; false for a size out of range.");
   r.cls<RenderTexture>("Engine.RenderTexture")
       .doc("A render target.")
+      .field("hideFlags", static_cast<HideFlags RenderTexture::*>(&RenderTexture::hideFlags))
+      .doc("Hidden and/or not saved (HideFlags).")
       .staticMethod("New", &newRenderTexture, Defaults{0})
       .doc("A new render texture of this size (depth bits 0, 16 or 24).")
       .property("width", &RenderTexture::width)
@@ -150,7 +163,21 @@ void registerTextures(Registry& r) {
 }  // namespace
 
 void RegisterEngineTypes(Registry& r) {
-  r.cls<Object>("Engine.Object").doc("The base of every runtime-owned object.");
+  r.enumeration<HideFlags>("Engine.HideFlags", {{"None", 0},
+                                                {"HideInHierarchy", 1},
+                                                {"HideInInspector", 2},
+                                                {"DontSaveInEditor", 4},
+                                                {"NotEditable", 8},
+                                                {"DontSaveInBuild", 16},
+                                                {"DontUnloadUnusedAsset", 32},
+                                                {"DontSave", 52},
+                                                {"HideAndDontSave", 61}});
+  r.cls<Object>("Engine.Object")
+      .doc("The base of every runtime-owned object.")
+      .method("GetInstanceID", &Object::instanceID)
+      .doc("A number unique to this object for the whole run, never reused.")
+      .field("hideFlags", &Object::hideFlags)
+      .doc("Hidden and/or not saved (HideFlags); kept for the code that asks, there is no editor.");
   r.cls<SceneObject>("Engine.SceneObject")
       .doc("An object of the scene: a name, a transform and components.")
       .base<Object>()
@@ -174,6 +201,8 @@ void RegisterEngineTypes(Registry& r) {
       .doc("An active object of a loaded scene by name or by path (\"Root/Child\"), or nil.")
       .staticMethod("Destroy", &destroyObject)
       .doc("Destroys the object and its children at the end of the frame.")
+      .staticMethod("Destroy", &destroyObjectAfter)
+      .doc("Destroys the object and its children after this many seconds of scaled time.")
       .staticMethod("KeepAcrossScenes", &keepObject)
       .doc("Keeps the (root) object alive through single scene loads.");
   r.cls<Component>("Engine.Component")
@@ -247,6 +276,14 @@ void RegisterEngineTypes(Registry& r) {
   registerScenes(r);
   r.enumeration<RuntimePlatform>("Engine.RuntimePlatform", {{"Desktop", 0}, {"Android", 1}, {"IPhone", 2}});
   RegisterRenderTypes(r);
+  RegisterPhysics2DTypes(r);
+  RegisterPhysicsTypes(r);
+  RegisterAudioTypes(r);
+  RegisterAnimTypes(r);
+  RegisterTweenTypes(r);
+  RegisterGradientTypes(r);
+  RegisterInputTypes(r);
+  RegisterEventTypes(r);
 }
 
 }  // namespace engine

@@ -149,6 +149,16 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
   return object;
 }
 
+Value resolveRecord(const json& j, const TypeDesc& type, Build& b);
+
+bool hasDefaultConstructor(const TypeDesc& type) {
+  const ClassInfo* info = Registry::Global().Find(type.cppType);
+  if (!info) return false;
+  for (const Overload& o : info->constructors)
+    if (o.required() == 0) return true;
+  return false;
+}
+
 Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
   if (j.is_object() && j.contains("ref")) {
     auto it = b.ids.find(j["ref"].is_string() ? j["ref"].get<std::string>() : "");
@@ -179,7 +189,35 @@ Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
     for (auto& e : j) list.push_back(resolveValue(e, element, b));
     return list;
   }
+  if (j.is_object() && type.kind == TypeKind::Asset && hasDefaultConstructor(type)) return resolveRecord(j, type, b);
+  // Other objects arrive as maps, for the type's converter to read (a gradient's keys).
   return TemplateLoader::JsonToValue(j, type);
+}
+
+// A plain registered class written as an object of its fields ({"values": ["a"]}): made with
+// its default constructor, then each field set as a component's would be.
+Value resolveRecord(const json& j, const TypeDesc& type, Build& b) {
+  const ClassInfo* info = Registry::Global().Find(type.cppType);
+  const Overload* make = nullptr;
+  if (info)
+    for (const Overload& o : info->constructors)
+      if (o.required() == 0) make = &o;
+  if (!make) {
+    Log::Warning(fmt::format("Template: {} cannot be written as an object of fields", type.describe(&Registry::Global())));
+    return {};
+  }
+  Value made = make->invoke(nullptr, make->defaults.data(), static_cast<int>(make->params.size()));
+  const AssetRef* ref = made.get<AssetRef>();
+  if (!ref) return {};
+  for (auto& [name, value] : j.items()) {
+    const FieldInfo* f = info->FindField(name);
+    if (!f || !f->set) {
+      Log::Warning(fmt::format("Template: {} has no settable field '{}'", info->name, name));
+      continue;
+    }
+    f->set(ref->pointer.get(), resolveValue(value, f->type, b));
+  }
+  return made;
 }
 
 }  // namespace
@@ -205,6 +243,13 @@ Value TemplateLoader::JsonToValue(const json& j, const TypeDesc& type) {
     TypeDesc element = type.element ? *type.element : TypeDesc{};
     for (auto& e : j) list.push_back(JsonToValue(e, element));
     return list;
+  }
+  // Objects become maps: map fields, and value types written as objects (a gradient's keys).
+  if (j.is_object()) {
+    ValueMap map;
+    TypeDesc element = type.kind == TypeKind::Map && type.element ? *type.element : TypeDesc{};
+    for (auto& [key, e] : j.items()) map.emplace(key, JsonToValue(e, element));
+    return map;
   }
   return {};
 }

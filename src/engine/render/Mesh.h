@@ -47,6 +47,9 @@ class Mesh : public Asset {
   void SetNormals(std::vector<Vector3> normals);
   void SetTriangles(std::vector<int> triangles, int submesh = 0, bool calculateBounds = true);
   void setSubMeshCount(int count);
+  // Whole-list setters for scripts (the checks are the Set* ones above; submesh 0 for triangles).
+  void setVertices(std::vector<Vector3> vertices) { SetVertices(std::move(vertices)); }
+  void setTriangles(std::vector<int> triangles) { SetTriangles(std::move(triangles)); }
   void Clear();
 
   const Bounds& bounds() const { return bounds_; }
@@ -55,6 +58,8 @@ class Mesh : public Asset {
   // Area-weighted face normals summed per vertex.
   void RecalculateNormals();
   void MarkDynamic() { dynamic_ = true; }
+  // Grows with every change of the geometry, so that copies of it (colliders) know to rebuild.
+  std::uint64_t version() const { return version_; }
 
   // Every index in range and every list a multiple of three; the error names the mesh.
   [[nodiscard]] Status Validate() const;
@@ -69,6 +74,7 @@ class Mesh : public Asset {
   void Touch() {
     gpuStale_ = true;
     validated_ = false;
+    ++version_;
   }
 
   std::vector<Vector3> vertices_;
@@ -78,6 +84,7 @@ class Mesh : public Asset {
   std::vector<std::vector<int>> submeshes_{{}};
   Bounds bounds_;
   bool dynamic_ = false;
+  std::uint64_t version_ = 0;
   mutable bool gpuStale_ = true;
   mutable bool validated_ = false;
   mutable bool valid_ = false;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/tasks/FrameTask.h"
 
 namespace engine {
 SceneObject::SceneObject(std::string name) { setName(std::move(name)); }
@@ -174,6 +175,24 @@ void Destroy(Component* component) {
     return;
   }
   if (Engine* engine = Engine::Current()) engine->RequestDestroy(component);
+}
+
+namespace {
+
+FrameTask<> destroyAfter(Handle<SceneObject> target, double seconds) {
+  co_await WaitSeconds(seconds);
+  Destroy(target.get());
+}
+
+}  // namespace
+
+void Destroy(SceneObject* object, float seconds) {
+  if (!object) return;
+  if (!(seconds > 0)) {
+    Destroy(object);
+    return;
+  }
+  if (Engine* engine = Engine::Current()) engine->tasks().Start(destroyAfter(Handle<SceneObject>(object), seconds), nullptr);
 }
 
 void DestroyImmediate(SceneObject* object) {

@@ -96,6 +96,9 @@ class SceneObject : public Object {
 // Ends the object at the end of the frame (its children with it).
 void Destroy(SceneObject* object);
 void Destroy(Component* component);
+// Ends the object once `seconds` of scaled time have passed (at the end of that frame); zero or
+// less is the plain Destroy. Nothing happens if it is gone by then.
+void Destroy(SceneObject* object, float seconds);
 // Ends the object now; only for the few places that must not wait for the frame's end.
 void DestroyImmediate(SceneObject* object);
 void DestroyImmediate(Component* component);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/UnhandledException.h"
 #include "engine/tasks/TaskScheduler.h"
 
 namespace engine {
@@ -11,9 +12,11 @@ void TaskPromiseBase::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
-    Log::Exception(fmt::format("frame task failed: {}", e.what()));
+    UnhandledException::RaiseCurrent("engine.FrameTask.Resume",
+                                     fmt::format("frame task failed: {}", e.what()));
   } catch (...) {
-    Log::Exception("frame task failed with an unknown exception");
+    UnhandledException::RaiseCurrent("engine.FrameTask.Resume",
+                                     "frame task failed with an unknown exception");
   }
 }
 

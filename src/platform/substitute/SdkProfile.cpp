@@ -59,6 +59,23 @@ void readShowAd(const json& j, SdkProfile& p) {
   }
 }
 
+void readAdFailures(const json& j, SdkProfile& p) {
+  auto it = j.find("adFailures");
+  if (it == j.end()) return;
+  if (!it->is_object()) throw std::runtime_error("\"adFailures\" must map ad type codes to error texts");
+  for (const auto& [code, error] : it->items()) {
+    int type = 0;
+    try {
+      type = std::stoi(code);
+    } catch (const std::exception&) {
+      throw std::runtime_error(fmt::format("\"adFailures\": \"{}\" is not an ad type code", code));
+    }
+    if (!error.is_string())
+      throw std::runtime_error(fmt::format("\"adFailures\".\"{}\" must be an error text", code));
+    p.adFailures[type] = error.get<std::string>();
+  }
+}
+
 void readMessages(const json& j, SdkProfile& p) {
   auto it = j.find("messages");
   if (it == j.end()) return;
@@ -117,6 +134,9 @@ void readAll(const json& j, SdkProfile& p) {
   read(j, "adFrames", p.adFrames);
   read(j, "rewardItem", p.rewardItem);
   read(j, "rewardAmount", p.rewardAmount);
+  read(j, "rewardSkipped", p.rewardSkipped);
+  readAdFailures(j, p);
+  read(j, "foregroundFrames", p.foregroundFrames);
   read(j, "analyticsDebugMode", p.analyticsDebugMode);
   read(j, "moreGameIcons", p.moreGameIcons);
   read(j, "buttonImagePath", p.buttonImagePath);

@@ -62,6 +62,14 @@ struct SdkProfile {
   int adFrames = 60;  // frames a full-screen ad stays up
   std::string rewardItem = "Reward";
   int rewardAmount = 1;
+  int rewardSkipped = 0;  // the "isskipped" of the reward
+  // Ad type code -> the error an accepted ad of that type fails with ("VIDEO_PLAYBACK_ERROR",
+  // "INTERSTITIAL_SHOWING_ERROR"): it loads, then "OnAdsFailed" comes instead of the ad.
+  std::map<int, std::string> adFailures;
+
+  // Frames at which the application comes back to the foreground ("OnApplicationWillEnterForeground"
+  // to "[GlobalManager]"); a resume of the engine after a pause sends it too.
+  std::vector<std::int64_t> foregroundFrames;
 
   // Analytics.
   bool analyticsDebugMode = false;

@@ -23,14 +23,16 @@ constexpr const char* kStringArg = "(Ljava/lang/String;)V";
 constexpr const char* kIntArg = "(I)V";
 
 constexpr int kAdTypeBanner = 2720;
+constexpr const char* kGlobalManager = "[GlobalManager]";
+constexpr const char* kForeground = "OnApplicationWillEnterForeground";
 constexpr int kAdTypeRewarded = 2724;
 
 JavaValue none(const Args&) { return {}; }
 JavaValue str(const std::string& s) { return JavaValue::String(s); }
 std::string orDefault(const std::string& name) { return name.empty() ? "[PluginManager]" : name; }
 
-std::string adRecord(int type, const std::string& id) {
-  return nlohmann::json{{"ad_type", type}, {"ad_id", id}, {"error_msg", ""}}.dump();
+std::string adRecord(int type, const std::string& id, const std::string& error = "") {
+  return nlohmann::json{{"ad_type", type}, {"ad_id", id}, {"error_msg", error}}.dump();
 }
 
 std::string describeArgs(const Args& args) {
@@ -60,16 +62,22 @@ SubstituteSdk::SubstituteSdk(engine::Engine& engine, SdkProfile profile, std::st
   addPermissionAndMoreGamesMethods();
   addActivityAndReadiness();
   for (const auto& m : profile_.messages) Send(m.object, m.message, m.argument, m.frame);
+  for (std::int64_t frame : profile_.foregroundFrames) Send(kGlobalManager, kForeground, "", frame);
+  pauseToken_ = engine_.application().pauseChanged.Subscribe([this](bool paused) {
+    if (!paused) Send(kGlobalManager, kForeground, "");
+  });
   analyticsDebug_ = profile_.analyticsDebugMode;
   frameHook_ = engine_.AddFrameHook(engine::FramePhase::Input, [this] { deliverDue(); });
 }
 
 SubstituteSdk::~SubstituteSdk() {
   engine_.RemoveFrameHook(frameHook_);
+  engine_.application().pauseChanged.Unsubscribe(pauseToken_);
   if (engine_.application().javaBridge == this) engine_.application().javaBridge = nullptr;
 }
 
 void SubstituteSdk::clearRecords() {
+  std::lock_guard lock(mutex_);
   calls_.clear();
   sent_.clear();
 }
@@ -85,6 +93,7 @@ int SubstituteSdk::staticFieldReads(const std::string& className) const {
 }
 
 engine::JavaClass SubstituteSdk::FindClass(const std::string& dottedName) {
+  std::lock_guard lock(mutex_);
   auto it = classes_.find(dottedName);
   if (it == classes_.end())
     throw engine::JavaLookupError(fmt::format("Java class not found: {}", dottedName));
@@ -94,6 +103,7 @@ engine::JavaClass SubstituteSdk::FindClass(const std::string& dottedName) {
 
 engine::JavaValue SubstituteSdk::GetStaticField(const engine::JavaClass& cls, const std::string& field,
                                                 const std::string& descriptor) {
+  std::lock_guard lock(mutex_);
   ++staticFieldReads_[cls.name];
   bool isPlayer = cls.name == engine::kJavaPlayerClass;
   std::string expectedField = isPlayer ? AndroidHelper::kCurrentActivityField : AndroidHelper::kInstanceField;
@@ -106,6 +116,7 @@ engine::JavaValue SubstituteSdk::GetStaticField(const engine::JavaClass& cls, co
 
 engine::JavaValue SubstituteSdk::CallMethod(const engine::JavaObject& target, const std::string& method,
                                             const std::string& signature, const Args& args) {
+  std::lock_guard lock(mutex_);
   auto object = objects_.find(target.handle);
   if (object == objects_.end())
     throw engine::JavaError(fmt::format("{} is not a live Java reference", target.className));
@@ -127,6 +138,7 @@ engine::JavaValue SubstituteSdk::CallStaticMethod(const engine::JavaClass& cls, 
 
 void SubstituteSdk::Send(const std::string& object, const std::string& message, const std::string& argument,
                          std::int64_t frame) {
+  std::lock_guard lock(mutex_);
   pending_.push_back({std::max(frame, frameNow() + 1), object, message, argument, false});
 }
 
@@ -148,16 +160,22 @@ void SubstituteSdk::writeLog(const std::string& line) {
 void SubstituteSdk::deliverDue() {
   std::int64_t now = frameNow();
   std::vector<SdkMessage> due;
-  std::erase_if(pending_, [&](const SdkMessage& m) {
-    if (m.frame > now) return false;
-    due.push_back(m);
-    return true;
-  });
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(pending_, [&](const SdkMessage& m) {
+      if (m.frame > now) return false;
+      due.push_back(m);
+      return true;
+    });
+  }
   for (auto& m : due) {
     engine::SceneObject* target = engine::SceneObject::Find(m.object);
     m.frame = now;
     m.delivered = target != nullptr;
-    sent_.push_back(m);
+    {
+      std::lock_guard lock(mutex_);
+      sent_.push_back(m);
+    }
     writeLog(fmt::format("send {} {} \"{}\"{}", m.object, m.message, m.argument,
                          target ? "" : " (no such scene object)"));
     if (!target) {
@@ -316,14 +334,21 @@ void SubstituteSdk::adShown(int adType) {
   const std::string object = orDefault(adsObject_);
   const std::string record = adRecord(adType, fmt::format("substitute-{}", nextAdId_++));
   if (adType == kAdTypeBanner && adsOnScreen_.count(adType)) return;
+  if (auto failure = profile_.adFailures.find(adType); failure != profile_.adFailures.end()) {
+    Send(object, "OnAdsLoaded", record);
+    Send(object, "OnAdsFailed",
+         adRecord(adType, fmt::format("substitute-{}", nextAdId_ - 1), failure->second));
+    return;
+  }
   adsOnScreen_.insert(adType);
   Send(object, "OnAdsLoaded", record);
   Send(object, "OnAdsExpanded", record);
   if (adType == kAdTypeBanner) return;
   std::int64_t close = frameNow() + 1 + std::max(1, profile_.adFrames);
   if (adType == kAdTypeRewarded) {
-    nlohmann::json reward{
-        {"item_name", profile_.rewardItem}, {"amount", profile_.rewardAmount}, {"isskipped", 0}};
+    nlohmann::json reward{{"item_name", profile_.rewardItem},
+                          {"amount", profile_.rewardAmount},
+                          {"isskipped", profile_.rewardSkipped}};
     Send(object, "OnRewarded", reward.dump(), close);
   }
   Send(object, "OnAdsWillCollapse", record, close);

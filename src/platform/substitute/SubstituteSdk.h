@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,10 +91,14 @@ class SubstituteSdk final : public engine::JavaBridge {
   void writeLog(const std::string& line);
 
   engine::Engine& engine_;
+  // Crash reports call in from the thread an exception escaped on; calls and queued messages are
+  // kept under one lock (answers may queue messages, so it is recursive).
+  mutable std::recursive_mutex mutex_;
   SdkProfile profile_;
   std::string logPath_;
   std::ofstream log_;
   int frameHook_ = 0;
+  int pauseToken_ = 0;
 
   std::map<std::string, std::uint64_t> classes_;  // name -> class handle and service object handle
   std::map<std::uint64_t, std::string> objects_;  // object handle -> class name

@@ -4,8 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/input/InputEvent.h"
 #include "engine/render/GraphicsContext.h"
+
+union SDL_Event;
 
 namespace engine {
 
@@ -21,6 +25,8 @@ class SdlWindowContext : public GraphicsContext {
     bool closed = false;
     int focus = -1;  // 1 gained, 0 lost, -1 unchanged
     int pause = -1;  // 1 minimised, 0 restored, -1 unchanged
+    // Mouse and finger events in screen pixels (bottom left origin) of the picture the window shows.
+    std::vector<InputEvent> pointer;
   };
   Events PollEvents();
 
@@ -34,8 +40,16 @@ class SdlWindowContext : public GraphicsContext {
 
  private:
   SdlWindowContext() = default;
+  Vector2 toScreen(float windowX, float windowY) const;
+  int fingerSlot(long long sdlFinger, bool lifting);
+  // True when the event was a mouse or finger event (and went into `out`).
+  bool readPointer(const SDL_Event& e, std::vector<InputEvent>& out);
+
   void* window_ = nullptr;
   void* context_ = nullptr;
+  int screenWidth_ = 1;
+  int screenHeight_ = 1;
+  std::vector<long long> fingers_;  // SDL finger ids by our finger id; -1 marks a free id
 };
 
 }  // namespace engine

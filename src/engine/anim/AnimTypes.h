@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+class Registry;
+void RegisterAnimTypes(Registry& r);
+
+}  // namespace engine

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+
+class Registry;
+
+// Engine.Input, Engine.Touch and Engine.TouchPhase.
+void RegisterInputTypes(Registry& r);
+
+}  // namespace engine

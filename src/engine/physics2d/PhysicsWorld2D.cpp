@@ -1,0 +1,1080 @@
+#include "engine/physics2d/PhysicsWorld2D.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Collision2D.h"
+#include "engine/physics2d/Collision2DCallbacks.h"
+#include "engine/physics2d/Joint2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29577951308232f;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+b2Vec2 B2(Vector2 v) { return {v.x, v.y}; }
+Vector2 V2(b2Vec2 v) { return {v.x, v.y}; }
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Bitwise, so that a NaN left in a transform counts as unchanged rather than as a new pose.
+bool Same(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The z angle of a rotation, radians: where it turns the x axis within the xy plane.
+float AngleOf(Quaternion q) {
+  Vector3 r = q * Vector3::right;
+  return std::atan2(r.y, r.x);
+}
+
+// Destroyed, or under an object whose destruction is pending: out of the world at once.
+bool Departed(const Component* c) {
+  if (c->destroyRequested()) return true;
+  for (Transform* t = c->transform(); t; t = t->parent())
+    if (t->sceneObject()->destroyRequested()) return true;
+  return false;
+}
+
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+// The nearest body in the world on the collider's object or an ancestor.
+Rigidbody2D* BodyFor(const Collider2D* c) {
+  for (Transform* t = c->transform(); t; t = t->parent())
+    if (auto* body = t->sceneObject()->GetComponent<Rigidbody2D>(); body && body->inWorld()) return body;
+  return nullptr;
+}
+
+void Guarded(const char* what, Component* receiver, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    Log::Exception(fmt::format("{} on '{}' failed: {}", what,
+                               receiver->sceneObject() ? receiver->sceneObject()->name() : "", e.what()));
+  }
+}
+
+// Depth is the z of a point query or the distance along a ray; ties go to the nearer z, the
+// higher sorting layer and order, then the later collider.
+struct FrontKey {
+  Collider2D* collider;
+  float depth;
+  float z;
+  int layer;
+  int order;
+};
+
+FrontKey KeyOf(Collider2D* c, float depth) {
+  FrontKey k{c, depth, c->transform()->position().z, 0, 0};
+  if (auto* r = c->sceneObject()->GetComponent<Renderer>()) {
+    k.layer = SortingLayer::GetLayerValueFromID(r->sortingLayerID);
+    k.order = r->sortingOrder;
+  }
+  return k;
+}
+
+bool FrontFirst(const FrontKey& a, const FrontKey& b) {
+  if (a.depth != b.depth) return a.depth < b.depth;
+  if (a.z != b.z) return a.z < b.z;
+  if (a.layer != b.layer) return a.layer > b.layer;
+  if (a.order != b.order) return a.order > b.order;
+  return a.collider->serial() > b.collider->serial();
+}
+
+class FixtureBuilder final : public ShapeBuilder2D {
+ public:
+  FixtureBuilder(Collider2D& collider, b2Body* body, std::vector<b2Fixture*>& out, std::string& error)
+      : transform_(*collider.transform()), body_(body), out_(out), error_(error) {
+    def_.density = collider.density();
+    def_.friction = collider.friction();
+    def_.restitution = collider.bounciness();
+    def_.isSensor = collider.isTrigger();
+    def_.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
+    Vector3 s = transform_.lossyScale();
+    scale_ = std::max(std::abs(s.x), std::abs(s.y));
+  }
+
+  bool polygon(const std::vector<Vector2>& points, float radius) override {
+    if (points.size() < 3) return failed("a polygon needs at least three points");
+    std::vector<b2Vec2> ps;
+    for (Vector2 p : points) {
+      if (!Finite(p)) return failed("a polygon point is not a finite number");
+      ps.push_back(toBody(p));
+    }
+    float area = SignedArea(ps);
+    if (std::abs(area) < kMinArea) return failed("the polygon has no area");
+    if (area < 0) std::reverse(ps.begin(), ps.end());
+    std::vector<std::vector<b2Vec2>> pieces;
+    if (ps.size() <= b2_maxPolygonVertices && Convex(ps))
+      pieces.push_back(ps);
+    else
+      Triangulate(ps, pieces);
+    bool any = false;
+    for (auto& piece : pieces) {
+      if (std::abs(SignedArea(piece)) < kMinArea) continue;
+      b2PolygonShape shape;
+      shape.Set(piece.data(), static_cast<int>(piece.size()));
+      shape.m_radius = radius * scale_;
+      attach(shape);
+      any = true;
+    }
+    return any || failed("the polygon has no area");
+  }
+
+  bool circle(Vector2 center, float radius) override {
+    if (!Finite(center) || !std::isfinite(radius)) return failed("the circle is not made of finite numbers");
+    if (!(radius * scale_ > 0)) return failed("the circle has no radius");
+    b2CircleShape shape;
+    shape.m_p = toBody(center);
+    shape.m_radius = radius * scale_;
+    attach(shape);
+    return true;
+  }
+
+  bool chain(const std::vector<Vector2>& points) override {
+    std::vector<b2Vec2> ps;
+    for (Vector2 p : points) {
+      if (!Finite(p)) return failed("an edge point is not a finite number");
+      b2Vec2 v = toBody(p);
+      if (ps.empty() || b2DistanceSquared(ps.back(), v) > b2_linearSlop * b2_linearSlop) ps.push_back(v);
+    }
+    if (ps.size() < 2) return failed("an edge needs two distinct points");
+    for (std::size_t i = 1; i < ps.size(); ++i) {
+      b2EdgeShape shape;
+      shape.SetTwoSided(ps[i - 1], ps[i]);
+      attach(shape);
+    }
+    return true;
+  }
+
+  void fail(std::string reason) override { error_ = std::move(reason); }
+
+ private:
+  static constexpr float kMinArea = 1e-6f;
+
+  bool failed(const char* reason) {
+    error_ = reason;
+    return false;
+  }
+
+  b2Vec2 toBody(Vector2 local) const {
+    Vector3 w = transform_.TransformPoint({local.x, local.y, 0});
+    return b2MulT(body_->GetTransform(), b2Vec2{w.x, w.y});
+  }
+
+  void attach(const b2Shape& shape) {
+    def_.shape = &shape;
+    out_.push_back(body_->CreateFixture(&def_));
+  }
+
+  static float SignedArea(const std::vector<b2Vec2>& ps) {
+    float a = 0;
+    for (std::size_t i = 0, n = ps.size(); i < n; ++i) a += b2Cross(ps[i], ps[(i + 1) % n]);
+    return a * 0.5f;
+  }
+
+  static bool Convex(const std::vector<b2Vec2>& ps) {
+    for (std::size_t i = 0, n = ps.size(); i < n; ++i)
+      if (b2Cross(ps[(i + 1) % n] - ps[i], ps[(i + 2) % n] - ps[(i + 1) % n]) < 0) return false;
+    return true;
+  }
+
+  // Ear clipping of a counter-clockwise outline.
+  static void Triangulate(std::vector<b2Vec2> ps, std::vector<std::vector<b2Vec2>>& out) {
+    auto inside = [](b2Vec2 p, b2Vec2 a, b2Vec2 b, b2Vec2 c) {
+      return b2Cross(b - a, p - a) > 0 && b2Cross(c - b, p - b) > 0 && b2Cross(a - c, p - c) > 0;
+    };
+    std::size_t guard = ps.size() * ps.size();
+    while (ps.size() > 3 && guard-- > 0) {
+      std::size_t n = ps.size();
+      bool clipped = false;
+      for (std::size_t i = 0; i < n && !clipped; ++i) {
+        b2Vec2 a = ps[(i + n - 1) % n], b = ps[i], c = ps[(i + 1) % n];
+        if (b2Cross(b - a, c - b) <= 0) continue;
+        bool ear = true;
+        for (std::size_t j = 0; j < n && ear; ++j)
+          if (j != i && j != (i + n - 1) % n && j != (i + 1) % n && inside(ps[j], a, b, c)) ear = false;
+        if (!ear) continue;
+        out.push_back({a, b, c});
+        ps.erase(ps.begin() + static_cast<std::ptrdiff_t>(i));
+        clipped = true;
+      }
+      if (!clipped) break;  // self-intersecting outline: keep what was cut
+    }
+    if (ps.size() == 3) out.push_back(ps);
+  }
+
+  const Transform& transform_;
+  b2Body* body_;
+  std::vector<b2Fixture*>& out_;
+  std::string& error_;
+  b2FixtureDef def_;
+  float scale_ = 1;
+};
+
+}  // namespace
+
+// Box2D's callbacks: the layer matrix decides which colliders may touch; touching contacts report
+// their beginning and end.
+struct PhysicsWorld2D::Contacts : b2ContactFilter, b2ContactListener {
+  explicit Contacts(PhysicsWorld2D& world) : world(world) {}
+
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+    return world.LayersCollide(ColliderOf(a)->sceneObject()->layer, ColliderOf(b)->sceneObject()->layer);
+  }
+  void BeginContact(b2Contact* contact) override { world.contactBegan(contact); }
+  void EndContact(b2Contact* contact) override { world.contactEnded(contact); }
+
+  PhysicsWorld2D& world;
+};
+
+// Two colliders in touch. `a` is the one created first, so a pair has one entry however Box2D
+// orders its fixtures.
+enum class EventKind { Enter, Stay, Exit, JointBreak };
+
+struct PhysicsWorld2D::Event {
+  EventKind kind;
+  bool trigger = false;
+  ObjectId a, b;  // colliders; for a joint break `a` is the joint
+  Vector2 velocityA, velocityB;
+  std::vector<ContactPoint2D> contacts;  // normals point from b to a
+};
+
+struct PhysicsWorld2D::Pair {
+  Collider2D* a;
+  Collider2D* b;
+  ObjectId idA, idB;
+  bool trigger = false;
+  bool touching = false;
+  bool entered = false;
+  Vector2 velocityA, velocityB;  // at the start of the contact
+  std::vector<b2Contact*> contacts;
+};
+
+namespace {
+
+std::vector<Collision2DCallbacks*> ReceiversOf(Component* c) {
+  std::vector<Collision2DCallbacks*> out;
+  auto collect = [&](SceneObject* so) {
+    for (auto& component : so->components()) {
+      if (component->destroyRequested() || !component->isActiveAndEnabled()) continue;
+      if (auto* r = dynamic_cast<Collision2DCallbacks*>(component.get())) out.push_back(r);
+    }
+  };
+  collect(c->sceneObject());
+  if (auto* collider = dynamic_cast<Collider2D*>(c))
+    if (Rigidbody2D* body = collider->attachedRigidbody(); body && body->sceneObject() != c->sceneObject())
+      collect(body->sceneObject());
+  return out;
+}
+
+}  // namespace
+
+PhysicsWorld2D& PhysicsWorld2D::Get() {
+  static PhysicsWorld2D world;
+  return world;
+}
+
+PhysicsWorld2D::PhysicsWorld2D() = default;
+PhysicsWorld2D::~PhysicsWorld2D() = default;
+
+void PhysicsWorld2D::ensureWorld() {
+  if (world_) return;
+  world_ = std::make_unique<b2World>(B2(gravity_));
+  contacts_ = std::make_unique<Contacts>(*this);
+  world_->SetContactFilter(contacts_.get());
+  world_->SetContactListener(contacts_.get());
+  b2BodyDef ground;
+  ground_ = world_->CreateBody(&ground);
+  engine_ = Engine::Current();
+  if (engine_)
+    hook_ = engine_->AddFrameHook(FramePhase::FixedStep,
+                                  [this] { Step(static_cast<float>(engine_->time().fixedDeltaTime)); });
+}
+
+void PhysicsWorld2D::releaseIfEmpty() {
+  if (stepping_ || !world_ || !colliders_.empty() || !bodies_.empty() || !joints_.empty()) return;
+  if (engine_ && Engine::Current() == engine_) engine_->RemoveFrameHook(hook_);
+  engine_ = nullptr;
+  pairs_.clear();
+  pairIndex_.clear();
+  world_.reset();
+  contacts_.reset();
+  ground_ = nullptr;
+}
+
+void PhysicsWorld2D::add(Collider2D* c) {
+  if (c->inWorld_) return;
+  ensureWorld();
+  c->inWorld_ = true;
+  c->dirty_ = true;
+  colliders_.push_back(c);
+}
+
+void PhysicsWorld2D::remove(Collider2D* c) {
+  if (!c->inWorld_) return;
+  clearCollider(c);
+  forgetPairsOf(c);
+  c->inWorld_ = false;
+  std::erase(colliders_, c);
+  releaseIfEmpty();
+}
+
+void PhysicsWorld2D::add(Rigidbody2D* b) {
+  if (b->listed_) return;
+  ensureWorld();
+  b->listed_ = true;
+  bodies_.push_back(b);
+  ++bodiesVersion_;
+}
+
+void PhysicsWorld2D::remove(Rigidbody2D* b) {
+  if (!b->listed_) return;
+  for (Collider2D* c : colliders_)
+    if (c->body_ == b) {
+      clearCollider(c);
+      c->dirty_ = true;
+    }
+  destroyBody(b);
+  b->listed_ = false;
+  std::erase(bodies_, b);
+  ++bodiesVersion_;
+  releaseIfEmpty();
+}
+
+void PhysicsWorld2D::add(Joint2D* j) {
+  if (j->listed_) return;
+  ensureWorld();
+  j->listed_ = true;
+  j->dirty_ = true;
+  joints_.push_back(j);
+}
+
+void PhysicsWorld2D::remove(Joint2D* j) {
+  if (!j->listed_) return;
+  clearJoint(j);
+  j->listed_ = false;
+  std::erase(joints_, j);
+  releaseIfEmpty();
+}
+
+void PhysicsWorld2D::Sync() {
+  if (!world_ || world_->IsLocked()) return;
+  purgeDeparted();
+  if (!world_) return;
+  syncBodies();
+  syncColliders();
+  syncJoints();
+}
+
+void PhysicsWorld2D::purgeDeparted() {
+  for (std::size_t i = 0; i < joints_.size();)
+    if (Departed(joints_[i]))
+      remove(joints_[i]);
+    else
+      ++i;
+  for (std::size_t i = 0; i < colliders_.size();)
+    if (Departed(colliders_[i]))
+      remove(colliders_[i]);
+    else
+      ++i;
+  for (std::size_t i = 0; i < bodies_.size();)
+    if (Departed(bodies_[i]))
+      remove(bodies_[i]);
+    else
+      ++i;
+}
+
+void PhysicsWorld2D::createBody(Rigidbody2D* b) {
+  Transform* t = b->transform();
+  b2BodyDef def;
+  def.type = b->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
+             : b->bodyType_ == RigidbodyType2D::Static  ? b2_staticBody
+                                                        : b2_dynamicBody;
+  b->lastPosition_ = t->position();
+  b->lastRotation_ = t->rotation();
+  if (Finite(b->lastPosition_)) def.position = {b->lastPosition_.x, b->lastPosition_.y};
+  def.angle = AngleOf(b->lastRotation_);
+  if (!std::isfinite(def.angle)) def.angle = 0;
+  def.linearVelocity = B2(b->velocity_);
+  def.angularVelocity = b->angularVelocity_ / kDegreesPerRadian;
+  def.linearDamping = b->drag_;
+  def.angularDamping = b->angularDrag_;
+  def.gravityScale = b->gravityScale_;
+  def.fixedRotation = b->freezeRotation_;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(b);
+  b->body_ = world_->CreateBody(&def);
+  b->applyMass();
+  ++bodiesVersion_;
+}
+
+void PhysicsWorld2D::destroyBody(Rigidbody2D* b) {
+  if (!b->body_) return;
+  // Box2D would free the joints on the body behind our backs; they are rebuilt when they can be.
+  for (Joint2D* j : joints_)
+    if (j->joint_ && (j->joint_->GetBodyA() == b->body_ || j->joint_->GetBodyB() == b->body_)) {
+      clearJoint(j);
+      j->dirty_ = true;
+    }
+  b->velocity_ = V2(b->body_->GetLinearVelocity());
+  b->angularVelocity_ = b->body_->GetAngularVelocity() * kDegreesPerRadian;
+  world_->DestroyBody(b->body_);
+  b->body_ = nullptr;
+}
+
+void PhysicsWorld2D::syncBodies() {
+  for (Rigidbody2D* b : bodies_) {
+    if (!b->body_) {
+      createBody(b);
+      continue;
+    }
+    Transform* t = b->transform();
+    Vector3 p = t->position();
+    Quaternion q = t->rotation();
+    if (Same(p, b->lastPosition_) && Same(q, b->lastRotation_)) continue;
+    b->lastPosition_ = p;
+    b->lastRotation_ = q;
+    float angle = AngleOf(q);
+    if (Finite(p) && std::isfinite(angle)) {
+      b->body_->SetTransform({p.x, p.y}, angle);
+      b->body_->SetAwake(true);
+    }
+  }
+}
+
+void PhysicsWorld2D::clearCollider(Collider2D* c) {
+  for (b2Fixture* f : c->fixtures_) f->GetBody()->DestroyFixture(f);
+  if (c->body_ && !c->fixtures_.empty()) c->body_->applyMass();
+  c->fixtures_.clear();
+  if (c->ownBody_) world_->DestroyBody(c->ownBody_);
+  c->ownBody_ = nullptr;
+  c->body_ = nullptr;
+}
+
+void PhysicsWorld2D::buildCollider(Collider2D* c) {
+  clearCollider(c);
+  c->dirty_ = false;
+  c->bodiesVersionSeen_ = bodiesVersion_;
+  c->shapeError_.clear();
+  Transform* t = c->transform();
+  c->lastPosition_ = t->position();
+  c->lastRotation_ = t->rotation();
+  c->lastScale_ = t->lossyScale();
+  b2Body* target = nullptr;
+  if (Rigidbody2D* body = BodyFor(c); body && body->body_) {
+    c->body_ = body;
+    target = body->body_;
+  } else {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    if (Finite(c->lastPosition_)) def.position = {c->lastPosition_.x, c->lastPosition_.y};
+    float angle = AngleOf(c->lastRotation_);
+    def.angle = std::isfinite(angle) ? angle : 0;
+    c->ownBody_ = target = world_->CreateBody(&def);
+  }
+  if (!Finite(c->lastPosition_) || !Finite(c->lastScale_)) {
+    c->shapeError_ = "the collider's transform is not made of finite numbers";
+  } else {
+    FixtureBuilder builder(*c, target, c->fixtures_, c->shapeError_);
+    c->addShapes(builder);
+  }
+  if (!c->shapeError_.empty() && c->fixtures_.empty())
+    Log::Warning(
+        fmt::format("{} on '{}' has no shape: {}", c->typeName(), c->sceneObject()->name(), c->shapeError_));
+  if (c->body_) c->body_->applyMass();
+}
+
+void PhysicsWorld2D::syncColliders() {
+  for (Collider2D* c : colliders_) {
+    if (c->dirty_) {
+      buildCollider(c);
+      continue;
+    }
+    if (c->bodiesVersionSeen_ != bodiesVersion_) {
+      c->bodiesVersionSeen_ = bodiesVersion_;
+      Rigidbody2D* body = BodyFor(c);
+      if (body && !body->body_) body = nullptr;
+      if (body != c->body_) {
+        buildCollider(c);
+        continue;
+      }
+    }
+    if (!c->ownBody_) continue;
+    Transform* t = c->transform();
+    Vector3 p = t->position();
+    Quaternion q = t->rotation();
+    if (Same(p, c->lastPosition_) && Same(q, c->lastRotation_)) continue;
+    if (!Same(t->lossyScale(), c->lastScale_) || !Finite(p)) {
+      buildCollider(c);
+      continue;
+    }
+    c->lastPosition_ = p;
+    c->lastRotation_ = q;
+    float angle = AngleOf(q);
+    if (std::isfinite(angle)) c->ownBody_->SetTransform({p.x, p.y}, angle);
+  }
+}
+
+void PhysicsWorld2D::clearJoint(Joint2D* j) {
+  if (j->joint_ && world_) world_->DestroyJoint(j->joint_);
+  j->joint_ = nullptr;
+}
+
+void PhysicsWorld2D::buildJoint(Joint2D* j) {
+  clearJoint(j);
+  Rigidbody2D* own = j->attachedRigidbody();
+  if (!own || !own->body_) return;
+  b2Body* connected = ground_;
+  if (j->hasConnectedBody_) {
+    Rigidbody2D* other = j->connectedBody_.get();
+    if (!other || !other->body_ || Departed(other)) {
+      if (!j->warnedMissingBody_)
+        Log::Error(
+            fmt::format("{} on '{}': its connected body has been destroyed or left the world; the joint "
+                        "stays out of the world until it is connected again",
+                        j->typeName(), j->sceneObject()->name()));
+      j->warnedMissingBody_ = true;
+      return;
+    }
+    if (other == own) return;
+    connected = other->body_;
+  }
+  j->dirty_ = false;
+  b2Vec2 worldAnchor = own->body_->GetWorldPoint(B2(j->anchor_));
+  b2Vec2 worldConnected;
+  if (j->autoConfigureConnectedAnchor_) {
+    worldConnected = worldAnchor;
+    j->connectedAnchor_ = V2(connected == ground_ ? worldAnchor : connected->GetLocalPoint(worldAnchor));
+  } else {
+    worldConnected =
+        connected == ground_ ? B2(j->connectedAnchor_) : connected->GetWorldPoint(B2(j->connectedAnchor_));
+  }
+  j->joint_ = j->build({own->body_, connected, V2(worldAnchor), V2(worldConnected)});
+}
+
+void PhysicsWorld2D::syncJoints() {
+  for (Joint2D* j : joints_) {
+    if (j->broken_) continue;
+    if (j->joint_ && !j->dirty_) {
+      // A connected body destroyed since the joint was built.
+      if (j->hasConnectedBody_ && !j->connectedBody_.get()) j->dirty_ = true;
+      if (!j->dirty_) continue;
+    }
+    buildJoint(j);
+  }
+}
+
+void PhysicsWorld2D::writeBack() {
+  for (Rigidbody2D* b : bodies_) {
+    if (!b->body_ || b->body_->GetType() != b2_dynamicBody || !b->body_->IsAwake()) continue;
+    Transform* t = b->transform();
+    b2Vec2 p = b->body_->GetPosition();
+    Vector3 old = t->position();
+    t->setPosition({p.x, p.y, old.z});
+    if (!b->freezeRotation_) {
+      Quaternion q = t->rotation();
+      const b2Rot& r = b->body_->GetTransform().q;
+      if (q.x == 0 && q.y == 0) {
+        // A pure turn about z: the half angle straight from Box2D's sine and cosine.
+        float half = std::sqrt(std::max(0.0f, (1 + r.c) * 0.5f));
+        float halfSin = std::copysign(std::sqrt(std::max(0.0f, (1 - r.c) * 0.5f)), r.s);
+        t->setRotation(Quaternion{0, 0, halfSin, half});
+      } else {
+        float delta = (b->body_->GetAngle() - AngleOf(q)) * kDegreesPerRadian;
+        if (std::abs(delta) > 1e-6f) t->setRotation(Quaternion::AngleAxis(delta, Vector3::forward) * q);
+      }
+    }
+    b->lastPosition_ = t->position();
+    b->lastRotation_ = t->rotation();
+  }
+}
+
+void PhysicsWorld2D::Step(float dt) {
+  if (!world_ || !(dt > 0)) return;
+  Sync();
+  if (!world_) return;
+  std::vector<std::pair<Rigidbody2D*, b2Vec2>> swept;
+  for (Rigidbody2D* b : bodies_) {
+    if (!b->body_) continue;
+    if (b->hasMoveTarget_) {
+      b->hasMoveTarget_ = false;
+      if (b->body_->GetType() == b2_kinematicBody) {
+        swept.push_back({b, b->body_->GetLinearVelocity()});
+        b->body_->SetLinearVelocity((1.0f / dt) * (B2(b->moveTarget_) - b->body_->GetPosition()));
+      } else {
+        b->body_->SetTransform(B2(b->moveTarget_), b->body_->GetAngle());
+      }
+      b->body_->SetAwake(true);
+    }
+    if (b->hasRotationTarget_) {
+      b->hasRotationTarget_ = false;
+      b->body_->SetTransform(b->body_->GetPosition(), b->rotationTarget_ / kDegreesPerRadian);
+      b->body_->SetAwake(true);
+    }
+  }
+  stepping_ = true;
+  world_->Step(dt, kVelocityIterations, kPositionIterations);
+  for (auto& [b, v] : swept) {
+    b->body_->SetLinearVelocity(v);
+    // The kinematic body arrived where it was sent; its transform follows.
+    b2Vec2 p = b->body_->GetPosition();
+    Vector3 old = b->transform()->position();
+    b->transform()->setPosition({p.x, p.y, old.z});
+    b->lastPosition_ = b->transform()->position();
+  }
+  writeBack();
+  breakJoints(dt);
+  collectEvents();
+  dispatchEvents();
+  stepping_ = false;
+  releaseIfEmpty();
+}
+
+void PhysicsWorld2D::breakJoints(float dt) {
+  for (Joint2D* j : joints_) {
+    if (!j->joint_) continue;
+    float force = j->joint_->GetReactionForce(1.0f / dt).Length();
+    float torque = std::abs(j->joint_->GetReactionTorque(1.0f / dt));
+    if (!(force > j->breakForce_) && !(torque > j->breakTorque_)) continue;
+    clearJoint(j);
+    j->broken_ = true;
+    Event e{EventKind::JointBreak};
+    e.a = j->id();
+    events_.push_back(std::move(e));
+  }
+}
+
+void PhysicsWorld2D::forgetPairsOf(const Collider2D* c) {
+  std::erase_if(pairs_, [&](const std::unique_ptr<Pair>& p) {
+    if (p->a != c && p->b != c) return false;
+    pairIndex_.erase((p->a->serial() << 32) ^ p->b->serial());
+    return true;
+  });
+}
+
+void PhysicsWorld2D::collectEvents() {
+  for (auto& p : pairs_) {
+    p->touching = !p->contacts.empty();
+    bool listening = this->listening(p->a) || this->listening(p->b);
+    if (!listening && p->touching) continue;
+    Event e{p->entered ? EventKind::Enter : p->touching ? EventKind::Stay : EventKind::Exit};
+    e.trigger = p->trigger;
+    e.a = p->idA;
+    e.b = p->idB;
+    if (e.kind == EventKind::Enter) {
+      e.velocityA = p->velocityA;
+      e.velocityB = p->velocityB;
+    } else {
+      if (Rigidbody2D* body = p->a->body_; body && body->body_)
+        e.velocityA = V2(body->body_->GetLinearVelocity());
+      if (Rigidbody2D* body = p->b->body_; body && body->body_)
+        e.velocityB = V2(body->body_->GetLinearVelocity());
+    }
+    if (!listening) continue;
+    if (p->entered && !p->touching) {
+      // Touched and parted within one step: both events.
+      Event exit = e;
+      exit.kind = EventKind::Exit;
+      events_.push_back(std::move(e));
+      events_.push_back(std::move(exit));
+      continue;
+    }
+    for (b2Contact* contact : p->contacts) {
+      b2WorldManifold m;
+      contact->GetWorldManifold(&m);
+      // Box2D's normal points from fixture A to B; ours from b towards a.
+      b2Vec2 n = ColliderOf(contact->GetFixtureA()) == p->a ? -m.normal : m.normal;
+      for (int i = 0; i < contact->GetManifold()->pointCount; ++i)
+        e.contacts.push_back({V2(m.points[i]), V2(n), m.separations[i]});
+    }
+    events_.push_back(std::move(e));
+  }
+  std::erase_if(pairs_, [&](const std::unique_ptr<Pair>& p) {
+    p->entered = false;
+    if (p->touching) return false;
+    pairIndex_.erase((p->a->serial() << 32) ^ p->b->serial());
+    return true;
+  });
+}
+
+// Box2D reports touching contacts beginning and ending (in a step, or when fixtures go); a pair of
+// colliders is in touch while it has one.
+void PhysicsWorld2D::contactBegan(b2Contact* contact) {
+  Collider2D* a = ColliderOf(contact->GetFixtureA());
+  Collider2D* b = ColliderOf(contact->GetFixtureB());
+  if (a == b) return;
+  bool swapped = a->serial() > b->serial();
+  if (swapped) std::swap(a, b);
+  std::uint64_t key = (a->serial() << 32) ^ b->serial();
+  Pair* pair;
+  if (auto found = pairIndex_.find(key); found != pairIndex_.end()) {
+    pair = found->second;
+  } else {
+    auto fresh = std::make_unique<Pair>();
+    pair = fresh.get();
+    pair->a = a;
+    pair->b = b;
+    pair->idA = a->id();
+    pair->idB = b->id();
+    pair->trigger = a->isTrigger() || b->isTrigger();
+    pair->entered = true;
+    // Velocities before the step resolves the contact.
+    b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
+    b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
+    if (swapped) std::swap(va, vb);
+    pair->velocityA = V2(va);
+    pair->velocityB = V2(vb);
+    pairIndex_.emplace(key, pair);
+    pairs_.push_back(std::move(fresh));
+  }
+  pair->contacts.push_back(contact);
+}
+
+void PhysicsWorld2D::contactEnded(b2Contact* contact) {
+  Collider2D* a = ColliderOf(contact->GetFixtureA());
+  Collider2D* b = ColliderOf(contact->GetFixtureB());
+  if (a->serial() > b->serial()) std::swap(a, b);
+  auto found = pairIndex_.find((a->serial() << 32) ^ b->serial());
+  if (found != pairIndex_.end()) std::erase(found->second->contacts, contact);
+}
+
+namespace {
+
+// Still in the world and not on its way out: events stop at once when either side leaves.
+Collider2D* LiveCollider(ObjectId id) {
+  auto* c = dynamic_cast<Collider2D*>(Object::Resolve(id));
+  return c && c->inWorld() && !Departed(c) ? c : nullptr;
+}
+
+void SendCollision(EventKind kind, Collider2D& self, Collider2D& other, Vector2 selfVelocity,
+                   Vector2 otherVelocity, const std::vector<ContactPoint2D>& contacts, bool flipNormals) {
+  Collision2D record;
+  record.collider = &other;
+  record.otherCollider = &self;
+  record.rigidbody = other.attachedRigidbody();
+  record.otherRigidbody = self.attachedRigidbody();
+  record.relativeVelocity = otherVelocity - selfVelocity;
+  record.contacts = contacts;
+  if (flipNormals)
+    for (auto& c : record.contacts) c.normal = Vector2{-c.normal.x, -c.normal.y};
+  ObjectId selfId = self.id(), otherId = other.id();
+  for (Collision2DCallbacks* r : ReceiversOf(&self)) {
+    if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
+    auto* component = dynamic_cast<Component*>(r);
+    if (!component || component->destroyRequested()) continue;
+    Guarded("2D collision event", component, [&] {
+      if (kind == EventKind::Enter)
+        r->OnCollisionEnter2D(record);
+      else if (kind == EventKind::Stay)
+        r->OnCollisionStay2D(record);
+      else
+        r->OnCollisionExit2D(record);
+    });
+  }
+}
+
+void SendTrigger(EventKind kind, Collider2D& self, Collider2D& other) {
+  ObjectId selfId = self.id(), otherId = other.id();
+  for (Collision2DCallbacks* r : ReceiversOf(&self)) {
+    if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
+    auto* component = dynamic_cast<Component*>(r);
+    if (!component || component->destroyRequested()) continue;
+    Guarded("2D trigger event", component, [&] {
+      if (kind == EventKind::Enter)
+        r->OnTriggerEnter2D(other);
+      else if (kind == EventKind::Stay)
+        r->OnTriggerStay2D(other);
+      else
+        r->OnTriggerExit2D(other);
+    });
+  }
+}
+
+}  // namespace
+
+// Each pair's event goes to the first-created collider's side, then the other's; joint breaks come
+// first, in the order of the joints.
+void PhysicsWorld2D::dispatchEvents() {
+  std::vector<Event> events;
+  events.swap(events_);
+  for (Event& e : events) {
+    if (e.kind == EventKind::JointBreak) {
+      auto* joint = dynamic_cast<Joint2D*>(Object::Resolve(e.a));
+      if (!joint || joint->destroyRequested()) continue;
+      for (auto& component : joint->sceneObject()->components()) {
+        auto* r = dynamic_cast<Collision2DCallbacks*>(component.get());
+        if (!r || component->destroyRequested() || !component->isActiveAndEnabled()) continue;
+        Guarded("2D joint break event", component.get(), [&] { r->OnJointBreak2D(*joint); });
+      }
+      if (Object::Resolve(e.a)) Destroy(joint);
+      continue;
+    }
+    Collider2D* a = LiveCollider(e.a);
+    Collider2D* b = LiveCollider(e.b);
+    if (!a || !b) continue;
+    if (e.trigger) {
+      SendTrigger(e.kind, *a, *b);
+      if ((a = LiveCollider(e.a)) && (b = LiveCollider(e.b))) SendTrigger(e.kind, *b, *a);
+    } else {
+      SendCollision(e.kind, *a, *b, e.velocityA, e.velocityB, e.contacts, false);
+      if ((a = LiveCollider(e.a)) && (b = LiveCollider(e.b)))
+        SendCollision(e.kind, *b, *a, e.velocityB, e.velocityA, e.contacts, true);
+    }
+  }
+}
+
+// Whether any component (enabled or not) would hear of the collider's contacts: looked up again
+// only when a component list changes. Dispatch checks the receivers themselves.
+bool PhysicsWorld2D::listening(Collider2D* c) {
+  SceneObject* objects[2] = {c->sceneObject(), c->body_ ? c->body_->sceneObject() : c->sceneObject()};
+  bool changed = false;
+  for (int i = 0; i < 2; ++i) {
+    const auto& list = objects[i]->components();
+    ObjectId last = list.empty() ? ObjectId{} : list.back()->id();
+    if (list.size() == c->listenersSizes_[i] && last == c->listenersLast_[i]) continue;
+    c->listenersSizes_[i] = list.size();
+    c->listenersLast_[i] = last;
+    changed = true;
+  }
+  if (changed) {
+    c->hasListeners_ = false;
+    for (SceneObject* so : objects)
+      for (auto& component : so->components())
+        if (dynamic_cast<Collision2DCallbacks*>(component.get())) c->hasListeners_ = true;
+  }
+  return c->hasListeners_;
+}
+
+bool PhysicsWorld2D::accepts(Collider2D* c, unsigned mask, float minDepth, float maxDepth) const {
+  if (!c->inWorld_ || Departed(c)) return false;
+  int layer = c->sceneObject()->layer;
+  if (layer < 0 || layer > 31 || !(mask & (1u << layer))) return false;
+  float z = c->transform()->position().z;
+  return z >= minDepth && z <= maxDepth;
+}
+
+void PhysicsWorld2D::sortFrontFirst(std::vector<Collider2D*>& colliders) const {
+  std::vector<FrontKey> keys;
+  keys.reserve(colliders.size());
+  for (Collider2D* c : colliders) keys.push_back(KeyOf(c, c->transform()->position().z));
+  std::stable_sort(keys.begin(), keys.end(), FrontFirst);
+  for (std::size_t i = 0; i < keys.size(); ++i) colliders[i] = keys[i].collider;
+}
+
+namespace {
+
+// Fixtures whose box overlaps `box`, each collider once, tested by `hit`.
+template <class Test>
+std::vector<Collider2D*> Query(b2World& world, const b2AABB& box, Test hit) {
+  struct Callback : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* f) override {
+      found.push_back(f);
+      return true;
+    }
+  } callback;
+  world.QueryAABB(&callback, box);
+  std::vector<Collider2D*> out;
+  for (b2Fixture* f : callback.found) {
+    Collider2D* c = ColliderOf(f);
+    if (std::find(out.begin(), out.end(), c) == out.end() && hit(f)) out.push_back(c);
+  }
+  return out;
+}
+
+bool Overlaps(const b2Shape& shape, b2Fixture* f) {
+  b2Transform identity;
+  identity.SetIdentity();
+  for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
+    if (b2TestOverlap(&shape, 0, f->GetShape(), child, identity, f->GetBody()->GetTransform())) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<Collider2D*> PhysicsWorld2D::OverlapPoint(Vector2 point, unsigned mask, float minDepth,
+                                                      float maxDepth) {
+  Sync();
+  if (!world_ || !Finite(point)) return {};
+  b2Vec2 p = B2(point);
+  b2AABB box{p - b2Vec2{1e-4f, 1e-4f}, p + b2Vec2{1e-4f, 1e-4f}};
+  auto out = Query(*world_, box, [&](b2Fixture* f) { return f->TestPoint(p); });
+  std::erase_if(out, [&](Collider2D* c) { return !accepts(c, mask, minDepth, maxDepth); });
+  sortFrontFirst(out);
+  return out;
+}
+
+std::vector<Collider2D*> PhysicsWorld2D::OverlapCircle(Vector2 center, float radius, unsigned mask,
+                                                       float minDepth, float maxDepth) {
+  Sync();
+  if (!world_ || !Finite(center) || !std::isfinite(radius) || radius < 0) return {};
+  b2CircleShape circle;
+  circle.m_p = B2(center);
+  circle.m_radius = std::max(radius, 1e-6f);
+  b2AABB box{circle.m_p - b2Vec2{circle.m_radius, circle.m_radius},
+             circle.m_p + b2Vec2{circle.m_radius, circle.m_radius}};
+  auto out = Query(*world_, box, [&](b2Fixture* f) { return Overlaps(circle, f); });
+  std::erase_if(out, [&](Collider2D* c) { return !accepts(c, mask, minDepth, maxDepth); });
+  sortFrontFirst(out);
+  return out;
+}
+
+std::vector<Collider2D*> PhysicsWorld2D::OverlapBox(Vector2 center, Vector2 size, float angle, unsigned mask,
+                                                    float minDepth, float maxDepth) {
+  Sync();
+  if (!world_ || !Finite(center) || !Finite(size) || !std::isfinite(angle)) return {};
+  float hx = std::max(std::abs(size.x) * 0.5f, 1e-4f), hy = std::max(std::abs(size.y) * 0.5f, 1e-4f);
+  b2PolygonShape rect;
+  rect.SetAsBox(hx, hy, B2(center), angle / kDegreesPerRadian);
+  float reach = std::sqrt(hx * hx + hy * hy);
+  b2AABB box{B2(center) - b2Vec2{reach, reach}, B2(center) + b2Vec2{reach, reach}};
+  auto out = Query(*world_, box, [&](b2Fixture* f) { return Overlaps(rect, f); });
+  std::erase_if(out, [&](Collider2D* c) { return !accepts(c, mask, minDepth, maxDepth); });
+  sortFrontFirst(out);
+  return out;
+}
+
+std::vector<RaycastHit2D> PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direction, float distance,
+                                                  unsigned mask, float minDepth, float maxDepth) {
+  Sync();
+  if (!world_ || !Finite(origin) || !Finite(direction) || std::isnan(distance) || distance < 0) return {};
+  float length = direction.magnitude();
+  Vector2 dir = length > 0 ? Vector2{direction.x / length, direction.y / length} : Vector2{};
+  std::vector<RaycastHit2D> hits;
+  // Colliders holding the origin are hit where the ray starts, front-most first.
+  for (Collider2D* c : OverlapPoint(origin, mask, minDepth, maxDepth)) {
+    RaycastHit2D h;
+    h.collider = c;
+    h.rigidbody = c->attachedRigidbody();
+    h.point = origin;
+    h.normal = Vector2{-dir.x, -dir.y};
+    hits.push_back(h);
+  }
+  if (distance == 0 || length == 0) return hits;
+
+  float castLength = distance;
+  if (!std::isfinite(castLength)) {
+    // An unlimited ray ends beyond everything in the world.
+    b2AABB all{{origin.x, origin.y}, {origin.x, origin.y}};
+    for (Collider2D* c : colliders_)
+      for (b2Fixture* f : c->fixtures_) all.Combine(f->GetAABB(0));
+    b2Vec2 extent = all.upperBound - all.lowerBound;
+    castLength = extent.Length() + 1;
+  }
+  struct Callback : b2RayCastCallback {
+    std::vector<std::pair<b2Fixture*, std::pair<b2Vec2, b2Vec2>>> found;
+    std::vector<float> fractions;
+    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
+      found.push_back({f, {p, n}});
+      fractions.push_back(fraction);
+      return 1;
+    }
+  } callback;
+  b2Vec2 from = B2(origin);
+  world_->RayCast(&callback, from, from + castLength * B2(dir));
+  std::vector<std::pair<FrontKey, RaycastHit2D>> far;
+  for (std::size_t i = 0; i < callback.found.size(); ++i) {
+    Collider2D* c = ColliderOf(callback.found[i].first);
+    if (!accepts(c, mask, minDepth, maxDepth)) continue;
+    if (std::any_of(hits.begin(), hits.end(), [&](const RaycastHit2D& h) { return h.collider.get() == c; }))
+      continue;
+    float d = callback.fractions[i] * castLength;
+    auto same = std::find_if(far.begin(), far.end(), [&](auto& e) { return e.second.collider.get() == c; });
+    if (same != far.end() && same->second.distance <= d) continue;
+    RaycastHit2D h;
+    h.collider = c;
+    h.rigidbody = c->attachedRigidbody();
+    h.point = V2(callback.found[i].second.first);
+    h.normal = V2(callback.found[i].second.second);
+    h.distance = d;
+    h.fraction = std::isfinite(distance) ? d / distance : 0.0f;
+    if (same != far.end())
+      same->second = h;
+    else
+      far.push_back({KeyOf(c, d), h});
+  }
+  for (auto& e : far) e.first.depth = e.second.distance;
+  std::stable_sort(far.begin(), far.end(), [](auto& x, auto& y) { return FrontFirst(x.first, y.first); });
+  for (auto& e : far) hits.push_back(e.second);
+  return hits;
+}
+
+std::vector<RaycastHit2D> PhysicsWorld2D::RayIntersection(const Ray& ray, float distance, unsigned mask) {
+  Sync();
+  if (!world_ || !Finite(ray.origin) || !Finite(ray.direction) || std::isnan(distance) || distance < 0)
+    return {};
+  std::vector<std::pair<FrontKey, RaycastHit2D>> found;
+  for (Collider2D* c : colliders_) {
+    if (!accepts(c, mask, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()))
+      continue;
+    float z = c->transform()->position().z;
+    float t;
+    if (std::abs(ray.direction.z) < 1e-9f) {
+      if (std::abs(ray.origin.z - z) > 1e-6f) continue;
+      t = 0;
+    } else {
+      t = (z - ray.origin.z) / ray.direction.z;
+    }
+    if (t < 0 || t > distance) continue;
+    Vector3 p = ray.GetPoint(t);
+    bool inside = std::any_of(c->fixtures_.begin(), c->fixtures_.end(), [&](b2Fixture* f) {
+      return f->TestPoint({p.x, p.y});
+    });
+    if (!inside) continue;
+    RaycastHit2D h;
+    h.collider = c;
+    h.rigidbody = c->attachedRigidbody();
+    h.point = {p.x, p.y};
+    h.distance = t;
+    h.fraction = std::isfinite(distance) && distance > 0 ? t / distance : 0.0f;
+    found.push_back({KeyOf(c, t), h});
+  }
+  std::stable_sort(found.begin(), found.end(), [](auto& x, auto& y) { return FrontFirst(x.first, y.first); });
+  std::vector<RaycastHit2D> out;
+  for (auto& e : found) out.push_back(e.second);
+  return out;
+}
+
+void PhysicsWorld2D::setGravity(Vector2 gravity) {
+  if (!Finite(gravity)) return;
+  gravity_ = gravity;
+  if (world_) world_->SetGravity(B2(gravity));
+}
+
+void PhysicsWorld2D::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  if (ignore) {
+    ignored_[a] |= 1u << b;
+    ignored_[b] |= 1u << a;
+  } else {
+    ignored_[a] &= ~(1u << b);
+    ignored_[b] &= ~(1u << a);
+  }
+  if (!world_) return;
+  for (Collider2D* c : colliders_)
+    for (b2Fixture* f : c->fixtures_) f->Refilter();
+}
+
+bool PhysicsWorld2D::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return (ignored_[a] >> b) & 1u;
+}
+
+bool PhysicsWorld2D::LayersCollide(int a, int b) const { return !GetIgnoreLayerCollision(a, b); }
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+// The process's 2D world on Box2D. Colliders, bodies and joints join and leave it as they are
+// enabled and disabled; the world exists while it has members and steps on the engine's fixed step
+// while it does. Each step: members that were destroyed leave, transforms are read into the bodies
+// that follow them, Box2D steps, dynamic bodies write their pose back, over-stressed joints break,
+// then the events of the step are dispatched (none reach an object that has left meanwhile).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Ray.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics2d/RaycastHit2D.h"
+
+class b2World;
+class b2Body;
+class b2Shape;
+class b2Contact;
+
+namespace engine {
+
+class Collider2D;
+class Engine;
+class Joint2D;
+class Rigidbody2D;
+
+// Turns a collider's local outline into fixtures on the body it moves with.
+class ShapeBuilder2D {
+ public:
+  virtual ~ShapeBuilder2D() = default;
+  // A convex or concave outline; false (with the reason) when it has no area.
+  virtual bool polygon(const std::vector<Vector2>& points, float radius = 0) = 0;
+  virtual bool circle(Vector2 center, float radius) = 0;
+  virtual bool chain(const std::vector<Vector2>& points) = 0;
+  virtual void fail(std::string reason) = 0;
+};
+
+class PhysicsWorld2D {
+ public:
+  static PhysicsWorld2D& Get();
+  ~PhysicsWorld2D();
+
+  void add(Collider2D* collider);
+  void remove(Collider2D* collider);
+  void add(Rigidbody2D* body);
+  void remove(Rigidbody2D* body);
+  void add(Joint2D* joint);
+  void remove(Joint2D* joint);
+
+  // Brings Box2D up to date with the scene: departures, transforms, shapes, joints. Queries call it.
+  void Sync();
+  void Step(float dt);
+
+  // Queries in world space. Results: nearest first along a ray, front-most first at a point.
+  std::vector<Collider2D*> OverlapPoint(Vector2 point, unsigned mask, float minDepth, float maxDepth);
+  std::vector<Collider2D*> OverlapCircle(Vector2 center, float radius, unsigned mask, float minDepth,
+                                         float maxDepth);
+  std::vector<Collider2D*> OverlapBox(Vector2 center, Vector2 size, float angle, unsigned mask,
+                                      float minDepth, float maxDepth);
+  std::vector<RaycastHit2D> Raycast(Vector2 origin, Vector2 direction, float distance, unsigned mask,
+                                    float minDepth, float maxDepth);
+  std::vector<RaycastHit2D> RayIntersection(const Ray& ray, float distance, unsigned mask);
+
+  Vector2 gravity() const { return gravity_; }
+  void setGravity(Vector2 gravity);
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool GetIgnoreLayerCollision(int a, int b) const;
+  bool LayersCollide(int a, int b) const;
+
+  b2World* world() const { return world_.get(); }
+  std::size_t colliderCount() const { return colliders_.size(); }
+
+ private:
+  struct Contacts;
+  struct Pair;
+  struct Event;
+
+  PhysicsWorld2D();
+  void ensureWorld();
+  void releaseIfEmpty();
+  void purgeDeparted();
+  void syncBodies();
+  void syncColliders();
+  void syncJoints();
+  void writeBack();
+  void breakJoints(float dt);
+  void collectEvents();
+  void dispatchEvents();
+
+  void createBody(Rigidbody2D* body);
+  void destroyBody(Rigidbody2D* body);
+  void buildCollider(Collider2D* collider);
+  void clearCollider(Collider2D* collider);
+  void buildJoint(Joint2D* joint);
+  void clearJoint(Joint2D* joint);
+  void forgetPairsOf(const Collider2D* collider);
+  void contactBegan(b2Contact* contact);
+  void contactEnded(b2Contact* contact);
+  void sortFrontFirst(std::vector<Collider2D*>& colliders) const;
+  bool listening(Collider2D* collider);
+  bool accepts(Collider2D* collider, unsigned mask, float minDepth, float maxDepth) const;
+
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<Contacts> contacts_;
+  b2Body* ground_ = nullptr;
+  Engine* engine_ = nullptr;
+  int hook_ = 0;
+  bool stepping_ = false;
+  Vector2 gravity_{0, -9.81f};
+  std::uint32_t ignored_[32] = {};
+
+  std::uint64_t bodiesVersion_ = 0;           // grows when a body joins or leaves: colliders look again
+  std::vector<std::unique_ptr<Pair>> pairs_;  // in the order their contact began
+  std::unordered_map<std::uint64_t, Pair*> pairIndex_;
+  std::vector<Event> events_;
+
+  std::vector<Collider2D*> colliders_;
+  std::vector<Rigidbody2D*> bodies_;
+  std::vector<Joint2D*> joints_;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/physics3d/Collider.h"
+
+namespace engine {
+
+class BoxCollider : public Collider {
+ public:
+  Vector3 center() const { return center_; }
+  void setCenter(Vector3 center);
+  Vector3 size() const { return size_; }
+  void setSize(Vector3 size);
+
+ protected:
+  std::unique_ptr<btCollisionShape> makeShape(Vector3 scale, std::string& error) override;
+  Vector3 shapeCenter() const override { return center_; }
+
+ private:
+  Vector3 center_;
+  Vector3 size_{1, 1, 1};
+};
+
+}  // namespace engine

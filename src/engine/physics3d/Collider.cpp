@@ -1,0 +1,38 @@
+#include "engine/physics3d/Collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics3d/PhysicsWorld3D.h"
+#include "engine/physics3d/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+std::uint64_t NextSerial() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
+}  // namespace
+
+Collider::Collider() : serial_(NextSerial()) {}
+
+Collider::~Collider() {
+  if (inWorld_) PhysicsWorld3D::Get().remove(this);
+}
+
+void Collider::setIsTrigger(bool trigger) {
+  isTrigger_ = trigger;
+  shapeChanged();
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  if (!inWorld_) return nullptr;
+  return body_ ? body_ : follows_;
+}
+
+void Collider::onEnable() { PhysicsWorld3D::Get().add(this); }
+
+void Collider::onDisable() { PhysicsWorld3D::Get().remove(this); }
+
+}  // namespace engine

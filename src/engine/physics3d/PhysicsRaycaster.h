@@ -1,0 +1,21 @@
+// The event system's ray caster for 3D colliders: on a camera, it finds the colliders under the
+// pointer, nearest first.
+#pragma once
+
+#include "engine/events/BaseRaycaster.h"
+#include "engine/render/LayerMask.h"
+
+namespace engine {
+
+class PhysicsRaycaster : public BaseRaycaster {
+ public:
+  // Layers the caster sees, within the camera's culling mask.
+  unsigned eventMask = LayerMask::kEverything;
+
+  void Raycast(const PointerEventData& data, std::vector<RaycastResult>& results) override;
+  Camera* eventCamera() const override;
+  RaycasterKind kind() const override { return RaycasterKind::Physics3D; }
+  unsigned finalEventMask() const;
+};
+
+}  // namespace engine

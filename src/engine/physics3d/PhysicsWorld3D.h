@@ -1,0 +1,100 @@
+// The process's 3D world on Bullet. Colliders, bodies and spring joints join and leave it as they
+// are enabled and disabled; the world exists while it has members and steps on the engine's fixed
+// step while it does. Each step: members that were destroyed leave, transforms are read into what
+// follows them, springs apply their forces, Bullet steps, dynamic bodies write their pose back, then
+// the events of the step are dispatched (none reach an object that has left meanwhile).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Ray.h"
+#include "engine/physics3d/RaycastHit.h"
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
+namespace engine {
+
+class Collider;
+class Engine;
+class Rigidbody;
+class SpringJoint;
+
+class PhysicsWorld3D {
+ public:
+  static PhysicsWorld3D& Get();
+  ~PhysicsWorld3D();
+
+  void add(Collider* collider);
+  void remove(Collider* collider);
+  void add(Rigidbody* body);
+  void remove(Rigidbody* body);
+  void add(SpringJoint* joint);
+  void remove(SpringJoint* joint);
+
+  void Sync();
+  void Step(float dt);
+
+  // Nearest hit, or every hit nearest first; the direction need not be normalised.
+  RaycastHit Raycast(const Ray& ray, float maxDistance, unsigned mask);
+  std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, unsigned mask);
+
+  Vector3 gravity() const { return gravity_; }
+  void setGravity(Vector3 gravity);
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool GetIgnoreLayerCollision(int a, int b) const;
+
+  btDiscreteDynamicsWorld* world() const;
+  // Two collision objects that must not collide with each other (parts of one body, or bodies
+  // joined by a spring that keeps them apart).
+  bool sameBody(const btCollisionObject* a, const btCollisionObject* b) const;
+
+ private:
+  struct Bullet;
+  struct Pair;
+  struct Event;
+
+  PhysicsWorld3D();
+  void ensureWorld();
+  void releaseIfEmpty();
+  void purgeDeparted();
+  void syncBodies();
+  void syncColliders();
+  void applySprings(float dt);
+  void writeBack();
+  void collectEvents();
+  void dispatchEvents();
+
+  void createBody(Rigidbody* body);
+  void destroyBody(Rigidbody* body);
+  void rebuildCompound(Rigidbody* body);
+  void buildCollider(Collider* collider);
+  void clearCollider(Collider* collider);
+  void forgetPairsOf(const Collider* collider);
+  Collider* colliderAt(const btCollisionObject* object, int childIndex) const;
+  std::vector<RaycastHit> cast(const Ray& ray, float maxDistance, unsigned mask, bool all);
+  float castLength(const Ray& ray, float maxDistance) const;
+  bool fillHit(RaycastHit& hit, Collider* collider, const btCollisionObject* object, Vector3 point,
+               Vector3 normal, float distance, int part) const;
+
+  std::unique_ptr<Bullet> bullet_;
+  Engine* engine_ = nullptr;
+  int hook_ = 0;
+  bool stepping_ = false;
+  Vector3 gravity_{0, -9.81f, 0};
+  std::uint32_t ignored_[32] = {};
+  std::uint64_t bodiesVersion_ = 0;
+
+  std::vector<std::unique_ptr<Pair>> pairs_;
+  std::unordered_map<std::uint64_t, Pair*> pairIndex_;
+  std::vector<Event> events_;
+
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<SpringJoint*> joints_;
+};
+
+}  // namespace engine

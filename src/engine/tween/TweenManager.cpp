@@ -1,0 +1,93 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+TweenManager::TweenManager(Engine& engine) : engine_(engine) {
+  hookToken_ = engine_.AddFrameHook(FramePhase::AfterUpdate, [this] {
+    const Time& time = engine_.time();
+    Update(static_cast<float>(time.deltaTime), static_cast<float>(time.unscaledDeltaTime));
+  });
+}
+
+TweenManager::~TweenManager() {
+  engine_.RemoveFrameHook(hookToken_);
+  for (auto* list : {&tweens_, &added_})
+    for (auto& t : *list) {
+      t->onComplete_ = nullptr;
+      t->onKill_ = nullptr;
+      t->ended_ = true;
+    }
+}
+
+TweenManager& TweenManager::Current() { return Engine::Require().tweens(); }
+
+void TweenManager::Add(const std::shared_ptr<Tween>& tween) {
+  if (!tween || tween->inSequence() || !tween->isActive()) return;
+  tween->createdFrame_ = engine_.time().frameCount;
+  (updating_ ? added_ : tweens_).push_back(tween);
+}
+
+int TweenManager::Kill(const TweenTarget& target, bool complete) {
+  int killed = 0;
+  for (auto* list : {&tweens_, &added_})
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      std::shared_ptr<Tween> t = (*list)[i];  // a callback may add to the list
+      if (t->isActive() && !t->inSequence() && t->target().matches(target)) {
+        t->Kill(complete);
+        ++killed;
+      }
+    }
+  return killed;
+}
+
+int TweenManager::KillAll(bool complete) {
+  int killed = 0;
+  for (auto* list : {&tweens_, &added_})
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      std::shared_ptr<Tween> t = (*list)[i];
+      if (t->isActive() && !t->inSequence()) {
+        t->Kill(complete);
+        ++killed;
+      }
+    }
+  return killed;
+}
+
+int TweenManager::Count(const TweenTarget& target) const {
+  int n = 0;
+  for (auto* list : {&tweens_, &added_})
+    for (auto& t : *list)
+      if (t->isActive() && !t->inSequence() && t->target().matches(target)) ++n;
+  return n;
+}
+
+std::size_t TweenManager::activeCount() const {
+  std::size_t n = 0;
+  for (auto* list : {&tweens_, &added_})
+    for (auto& t : *list)
+      if (t->isActive() && !t->inSequence()) ++n;
+  return n;
+}
+
+void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
+  updating_ = true;
+  const std::int64_t frame = engine_.time().frameCount;
+  const std::size_t count = tweens_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Tween* t = tweens_[i].get();
+    if (t->ended_ || t->paused_ || t->parent_) continue;
+    t->Advance(t->createdFrame_ == frame ? 0.0f : (t->ignoreTimeScale_ ? unscaledDeltaTime : deltaTime));
+  }
+  updating_ = false;
+  std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return t->ended_ || t->parent_; });
+  if (!added_.empty()) {
+    tweens_.insert(tweens_.end(), added_.begin(), added_.end());
+    added_.clear();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include "luahost/LuaComponent.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/reflect/TemplateLoader.h"
+#include "engine/scene/SceneObject.h"
+#include "luahost/LuaAnimatorComponent.h"
+#include "luahost/LuaBehaviour.h"
+#include "luahost/LuaHostFixture.h"
+#include "luahost/LuaRenderComponent.h"
+#include "luahost/LuaUGUIPointerAndDragerComponent.h"
+
+namespace {
+
+using engine::LogLevel;
+using engine::Value;
+using sprout::LuaBehaviour;
+using sprout::LuaComponent;
+using sprout::LuaManager;
+
+// A class that records every event it receives, by instance, in the global `calls`.
+constexpr const char* kRecorder = R"(
+local Recorder = {}
+Recorder.__index = Recorder
+created = 0
+calls = {}
+local function note(self, what) calls[#calls + 1] = self.id .. ":" .. what end
+function Recorder.New() created = created + 1 return setmetatable({id = created}, Recorder) end
+function Recorder:Awake(go, assets) self.go = go note(self, "Awake") end
+for _, name in ipairs({"OnEnable", "Start", "OnDisable", "OnDestroy", "OnPreCull", "OnWillRenderObject"}) do
+  Recorder[name] = function(self) note(self, name) end
+end
+function Recorder:OnApplicationPause(paused) note(self, "Pause=" .. tostring(paused)) end
+function Recorder:OnCSCall(param) note(self, "CS=" .. param) end
+function Recorder:OnPointerDown(data) note(self, "Down@" .. data.position.x) end
+function Recorder:Jump() note(self, "Jump") end
+return Recorder
+)";
+
+class LuaComponentTest : public testing_support::LuaHostTest {
+ protected:
+  void SetUp() override {
+    LuaHostTest::SetUp();
+    write("Comm/Main.lua", "function Main() end");
+    write("Game/Recorder.lua", kRecorder);
+    write("Game/NoAwake.lua", R"(
+      local C = {} C.__index = C
+      function C.New() return setmetatable({}, C) end
+      function C:OnEnable() seen = (seen or "") .. "E" end
+      function C:Start() seen = (seen or "") .. "S" end
+      return C)");
+    write("Game/NoNew.lua", "return {Awake = function() error('must not run') end}");
+    write("Game/Module.lua", R"(
+      Module = {}
+      function Module.Awake(go, assets) moduleLog = "Awake" end
+      function Module.OnEnable() moduleLog = moduleLog .. ",OnEnable" end
+      function Module.Start() moduleLog = moduleLog .. ",Start" end
+      function Module.OnCSCall(p) moduleLog = moduleLog .. ",CS=" .. p end)");
+    build();
+  }
+
+  template <class T = LuaComponent>
+  T* attach(const char* objectName, const char* path) {
+    // Fields are set before the component wakes, as the template loader does.
+    engine().SuspendAwake();
+    engine::SceneObject* go = engine::SceneObject::Create(objectName);
+    T* c = go->AddComponent<T>();
+    c->luaPath = path;
+    engine().ResumeAwake({go});
+    return c;
+  }
+  std::string calls() {
+    Value v = eval("table.concat(calls, ' ')");
+    return v.asString();
+  }
+};
+
+TEST_F(LuaComponentTest, EachComponentGetsItsOwnInstanceAndGetFindsIt) {
+  LuaComponent* a = attach("A", "Game/Recorder");
+  LuaComponent* b = attach("B", "Game/Recorder");
+  step();
+  ASSERT_TRUE(a->luaTable() && b->luaTable());
+  EXPECT_EQ(eval("created"), 2);
+  EXPECT_EQ(calls(), "1:Awake 1:OnEnable 2:Awake 2:OnEnable 1:Start 2:Start");
+  // From Lua: the class is compared by identity, and the right object's instance comes back.
+  LuaManager::Instance()->DoLuaString(R"(
+    local Recorder = require "Game/Recorder"
+    local b = Engine.SceneObject.Find("B")
+    found = LuaComponent.Get(b, Recorder)
+    other = LuaComponent.Get(b, {})
+  )");
+  EXPECT_EQ(eval("found.id"), 2);
+  EXPECT_EQ(eval("found.go == Engine.SceneObject.Find('B')"), true);
+  EXPECT_EQ(eval("other"), Value());
+}
+
+TEST_F(LuaComponentTest, EventsReachTheInstanceWithTheirArguments) {
+  LuaComponent* c = attach("A", "Game/Recorder");
+  step();
+  c->CSCallLuaFun("hello");
+  c->CallLuaFun("Jump");
+  engine().SetPause(true);
+  c->CallLuaFun("Fly");
+  EXPECT_TRUE(logs.containsAt(LogLevel::Warning, "Game/Recorder.lua中不能找到Fly方法"));
+  engine::Destroy(c->sceneObject());
+  step();
+  EXPECT_EQ(calls(), "1:Awake 1:OnEnable 1:Start 1:CS=hello 1:Jump 1:Pause=true 1:OnDisable 1:OnDestroy");
+}
+
+TEST_F(LuaComponentTest, SubclassesForwardRenderAndPointerEvents) {
+  auto* render = attach<sprout::LuaRenderComponent>("R", "Game/Recorder");
+  auto* pointer = attach<sprout::LuaUGUIPointerAndDragerComponent>("P", "Game/Recorder");
+  step();
+  engine::Camera* none = nullptr;
+  render->onPreCull(*none);
+  render->onWillRenderObject(*none);
+  // Without a Lua image pass the camera is told there is none.
+  EXPECT_FALSE(render->onRenderImage(*none, nullptr, nullptr));
+  engine::PointerEventData data;
+  data.position = {12, 34};
+  pointer->OnPointerDown(data);
+  pointer->OnDrag(data);  // no OnDrag in the class: skipped silently
+  EXPECT_EQ(calls(), "1:Awake 1:OnEnable 2:Awake 2:OnEnable 1:Start 2:Start 1:OnPreCull 1:OnWillRenderObject 2:Down@12");
+  EXPECT_FALSE(logs.containsAt(LogLevel::Warning, "OnDrag"));
+}
+
+TEST_F(LuaComponentTest, UnboundComponentsStayQuiet) {
+  for (const char* path : {"", "Game/NoNew"}) {
+    SCOPED_TRACE(path);
+    LuaComponent* c = attach("X", path);
+    step();
+    EXPECT_FALSE(c->luaTable());
+    c->CallLuaFun("Anything");
+    engine::Destroy(c->sceneObject());
+    step();
+  }
+  EXPECT_EQ(logs.count("中不能找到"), 0);
+  EXPECT_FALSE(logs.containsAt(LogLevel::Exception, "must not run"));
+}
+
+TEST_F(LuaComponentTest, AClassWithoutAwakeStillGetsEnableAndStart) {
+  attach("A", "Game/NoAwake");
+  step();
+  EXPECT_EQ(eval("seen"), "ES");
+}
+
+TEST_F(LuaComponentTest, DestroyingAfterTheHostClosedCallsNothing) {
+  LuaComponent* c = attach("A", "Game/Recorder");
+  step();
+  engine::DestroyImmediate(LuaManager::Instance()->sceneObject());
+  ASSERT_FALSE(LuaManager::IsInited());
+  engine::Destroy(c->sceneObject());
+  step();
+  EXPECT_FALSE(logs.containsAt(LogLevel::Exception, ""));
+  EXPECT_FALSE(LuaManager::IsInited());  // the destroy did not start a new host
+}
+
+TEST_F(LuaComponentTest, ABehaviourCallsItsModuleByName) {
+  LuaBehaviour* b = attach<LuaBehaviour>("M", "Game/Module");
+  step();
+  b->CSCallLuaFun("x");
+  b->CallLuaFun("Missing");
+  EXPECT_EQ(eval("moduleLog"), "Awake,OnEnable,Start,CS=x");
+  // The miss is the binding layer's log, not the component's warning.
+  EXPECT_TRUE(logs.containsAt(LogLevel::Warning, "Module.Missing"));
+  EXPECT_EQ(logs.count("中不能找到"), 0);
+}
+
+TEST_F(LuaComponentTest, AnimatorEventsAndStepsReachTheLuaAnimatorComponent) {
+  write("Game/Dancer.lua", R"(
+    local D = {} D.__index = D
+    heard = {}
+    function D.New() return setmetatable({}, D) end
+    function D:OnAnimatorIK(layer) heard[#heard + 1] = "ik" .. layer end
+    function D:OnAnimatorMove() heard[#heard + 1] = "move" end
+    function D:Wave() heard[#heard + 1] = "wave" end
+    return D)");
+  build();
+  auto controller = engine::AnimatorController::FromJson("dance", R"({"applyRootMotion": true, "layers": [
+    {"ikPass": true, "defaultState": "Dance", "states": [{"name": "Dance", "clip": {"length": 1,
+      "events": [{"time": 0.1, "function": "CallLuaFun", "string": "Wave"}]}}]}]})");
+  ASSERT_TRUE(controller) << controller.error();
+  auto* dancer = attach<sprout::LuaAnimatorComponent>("D", "Game/Dancer");
+  auto* animator = dancer->sceneObject()->AddComponent<engine::Animator>();
+  animator->controller = *controller;
+  step();
+  animator->Advance(0.2f);
+  EXPECT_EQ(eval("table.concat(heard, ',')"), "ik0,move,wave,ik0,move");
+}
+
+TEST_F(LuaComponentTest, TemplatesCarryLuaComponentsWithTheirFields) {
+  write("Game/Shop.lua", R"(
+    local Shop = {} Shop.__index = Shop
+    function Shop.New() return setmetatable({}, Shop) end
+    function Shop:Awake(go, assets) shopSaw = go:GetName() .. ":" .. assets.values[1] .. ":" .. #assets.values end
+    return Shop)");
+  build();
+  auto made = engine::TemplateLoader::Instantiate(nlohmann::json::parse(R"({"name": "ShopPanel", "components": [
+    {"type": "LuaComponent", "fields": {"luaPath": "Game/Shop", "useRequireLua": true,
+                                        "assetsRef": {"values": ["coins", "gems"]}}},
+    {"type": "LuaBehaviour", "fields": {"luaPath": "Game/Module", "useRequireLua": false}}]})"));
+  ASSERT_TRUE(made) << made.error();
+  step();
+  EXPECT_EQ(eval("shopSaw"), "ShopPanel:coins:2");
+  EXPECT_EQ(eval("moduleLog"), "Awake,OnEnable,Start");
+}
+
+}  // namespace
