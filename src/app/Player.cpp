@@ -17,6 +17,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/render/LayerTables.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
 #include "shell/AppConst.h"
@@ -221,6 +222,9 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     return kExitFailure;
   }
   Log::Info(fmt::format("sprout: running {} on {} (data in {})", package, options_.platform, data));
+  // The content's layer names and sorting layers come before any scene refers to them.
+  if (auto tables = engine::LayerTables::ApplyConfig(*configText); !tables)
+    Log::Error(fmt::format("sprout: {}: {}", configPath.string(), tables.error()));
   engine.scenes().LoadScene(0);
   engine.scenes().ProcessPendingLoads();
   // The plugin manager exists from the first scene on and hands its name to the SDK.

@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDepsFile = "bundle.deps";
+// Lists (one per line) the textures that scripts may not read: their pixels stay GPU-side only.
+constexpr const char* kUnreadableFile = "bundle.unreadable";
 // 1980-01-01 00:00, the earliest DOS date: a fixed stamp keeps archives byte-identical.
 constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
 constexpr zip_uint16_t kDosTime = 0;
@@ -163,7 +165,7 @@ engine::Result<std::vector<uint8_t>> PackBundleToMemory(const fs::path& folder, 
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return engine::Fail(folder.string() + " is not a folder");
   std::vector<std::pair<std::string, fs::path>> files;
-  std::vector<std::string> dependencies;
+  std::vector<std::string> dependencies, unreadable;
   fs::recursive_directory_iterator it(folder, ec), end;
   if (ec) return engine::Fail("cannot list " + folder.string() + ": " + ec.message());
   for (; it != end; it.increment(ec)) {
@@ -172,6 +174,10 @@ engine::Result<std::vector<uint8_t>> PackBundleToMemory(const fs::path& folder, 
     std::string name = it->path().lexically_relative(folder).generic_string();
     if (name == kDepsFile) {
       if (auto read = ReadDeps(it->path(), &dependencies); !read) return engine::Fail(read.error());
+      continue;
+    }
+    if (name == kUnreadableFile) {
+      if (auto read = ReadDeps(it->path(), &unreadable); !read) return engine::Fail(read.error());
       continue;
     }
     files.emplace_back(std::move(name), it->path());
@@ -185,10 +191,19 @@ engine::Result<std::vector<uint8_t>> PackBundleToMemory(const fs::path& folder, 
     auto data = ReadFile(path);
     if (!data) return engine::Fail(data.error());
     entry.data = std::move(*data);
-    index.push_back(
-        {{"name", name}, {"kind", engine::AssetKindName(AssetKindForFile(name))}, {"entry", entry.entry}});
+    engine::AssetKind kind = AssetKindForFile(name);
+    nlohmann::json record = {{"name", name}, {"kind", engine::AssetKindName(kind)}, {"entry", entry.entry}};
+    if (std::find(unreadable.begin(), unreadable.end(), name) != unreadable.end()) {
+      if (kind != engine::AssetKind::Texture)
+        return engine::Fail(fmt::format("{} names '{}', which is not a texture", kUnreadableFile, name));
+      record["readable"] = false;
+    }
+    index.push_back(std::move(record));
     assets.push_back(std::move(entry));
   }
+  for (const auto& name : unreadable)
+    if (std::none_of(files.begin(), files.end(), [&](const auto& f) { return f.first == name; }))
+      return engine::Fail(fmt::format("{} names '{}', which is not in the folder", kUnreadableFile, name));
   return WriteBundle(bundleName, std::move(assets), index, dependencies);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/AssetBundleManifest.h"
+#include "engine/render/Texture2D.h"
 #include "support/Files.h"
 #include "support/Succeeded.h"
 #include "support/TempDir.h"
@@ -134,4 +135,33 @@ TEST(BundlePacker, ManifestListsEveryBundleWithItsDependencies) {
   EXPECT_EQ(manifest->GetDirectDependencies("comm.abx"), (Names{"ui.abx", "shared.abx"}));
   EXPECT_EQ(manifest->GetAllDependencies("ui.abx"), Names{"shared.abx"});
   EXPECT_TRUE(manifest->GetAllDependencies("shared.abx").empty());
+}
+
+TEST(BundlePacker, TexturesListedAsUnreadableLoadWithoutScriptAccess) {
+  testing_support::TempDir dir;
+  fs::path src = dir.path("src");
+  auto image = engine::Texture2D::Create(1, 1, engine::TextureFormat::RGBA32, "image");
+  std::vector<uint8_t> png = image->EncodeToPNG();
+  for (const char* name : {"open.png", "ui/locked.png"})
+    WriteFile(src / name, std::string(png.begin(), png.end()));
+  WriteFile(src / "bundle.unreadable", "ui/locked.png\n");
+  fs::path out = dir.path("out/art.abx");
+  ASSERT_TRUE(testing_support::Succeeded(tools::PackBundle(src, out)));
+  auto bundle = engine::AssetBundle::LoadFromFile(out);
+  ASSERT_TRUE(bundle);
+  EXPECT_FALSE(bundle->Contains("bundle.unreadable"));
+  auto open = bundle->LoadTexture("open.png"), locked = bundle->LoadTexture("ui/locked.png");
+  ASSERT_TRUE(open && locked);
+  EXPECT_TRUE(open->isReadable());
+  EXPECT_FALSE(locked->isReadable());
+
+  // Naming something that is not a texture, or not there, is a packing error.
+  for (const char* listed : {"notes.txt", "missing.png"}) {
+    SCOPED_TRACE(listed);
+    WriteFile(src / "notes.txt", "hi");
+    WriteFile(src / "bundle.unreadable", listed);
+    auto packed = tools::PackBundle(src, dir.path("out/bad.abx"));
+    ASSERT_FALSE(packed);
+    EXPECT_NE(packed.error().find(listed), std::string::npos) << packed.error();
+  }
 }

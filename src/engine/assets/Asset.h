@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/HideFlags.h"
+
 namespace engine {
 
 class Asset {
@@ -18,6 +20,9 @@ class Asset {
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
+
+  // Meshes, materials and textures made at run time may be hidden and never saved.
+  HideFlags hideFlags = HideFlags::None;
 
   bool isUnloaded() const { return unloaded_; }
   void markUnloaded() { unloaded_ = true; }

@@ -170,6 +170,11 @@ bool AssetBundle::ReadIndex(const std::string& origin) {
     if (!kind)
       return bad(fmt::format("asset '{}' has unknown kind '{}'", entry.name, kindName->get<std::string>()));
     entry.kind = *kind;
+    if (auto readable = item.find("readable"); readable != item.end()) {
+      if (!readable->is_boolean())
+        return bad(fmt::format("asset '{}': \"readable\" is not true or false", entry.name));
+      entry.readable = readable->get<bool>();
+    }
     if (entry.name.empty()) return bad(fmt::format("asset {} has an empty name", position));
     if (byName_.count(entry.name)) return bad(fmt::format("asset '{}' is listed twice", entry.name));
     if (zip_name_locate(archive_, entry.entry.c_str(), 0) < 0)
@@ -262,7 +267,7 @@ std::shared_ptr<Texture2D> AssetBundle::LoadTexture(std::string_view name) {
   if (!bytes) return nullptr;
   auto texture = std::make_shared<Texture2D>(0, 0);
   texture->setName(entry->name);
-  if (!texture->LoadImage(*bytes)) return nullptr;
+  if (!texture->LoadImage(*bytes, !entry->readable)) return nullptr;
   Remember(*entry, ObjectType::Texture, texture);
   return texture;
 }

@@ -41,7 +41,8 @@ class AssetBundle {
   struct Entry {
     std::string name;
     AssetKind kind = AssetKind::Text;
-    std::string entry;  // path inside the archive
+    std::string entry;     // path inside the archive
+    bool readable = true;  // textures: whether scripts may read the pixels
   };
 
   static constexpr const char* kIndexEntry = "bundle.json";

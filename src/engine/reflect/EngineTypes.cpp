@@ -1,15 +1,14 @@
 // What scripts and templates see of the runtime's scene classes.
 #include "engine/reflect/EngineTypes.h"
 
-#include "engine/anim/AnimTypes.h"
-
 #include "engine/Engine.h"
-#include "engine/reflect/GradientValue.h"
-#include "engine/physics2d/Physics2DTypes.h"
-#include "engine/physics3d/PhysicsTypes.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/events/EventTypes.h"
 #include "engine/input/InputTypes.h"
-#include "engine/audio/AudioTypes.h"
+#include "engine/physics2d/Physics2DTypes.h"
+#include "engine/physics3d/PhysicsTypes.h"
+#include "engine/reflect/GradientValue.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTypes.h"
@@ -50,7 +49,14 @@ void setInset(RectTransform& rt, RectTransform::Edge edge, float inset, float si
   rt.SetInsetAndSizeFromParentEdge(edge, inset, size);
 }
 
-std::shared_ptr<Texture2D> newTexture(int width, int height) { return Texture2D::Create(width, height); }
+std::shared_ptr<Texture2D> newTexture(int width, int height, TextureFormat format) {
+  return Texture2D::Create(width, height, format);
+}
+// Bytes travel to Lua as a string.
+std::string rawTextureData(Texture2D& t) {
+  std::vector<uint8_t> bytes = t.GetRawTextureData();
+  return {bytes.begin(), bytes.end()};
+}
 std::string textureName(Texture2D& t) { return t.name(); }
 bool resizeTexture(Texture2D& t, int width, int height) { return t.Resize(width, height); }
 std::shared_ptr<RenderTexture> newRenderTexture(int width, int height, int depthBits) {
@@ -103,10 +109,19 @@ void registerScenes(Registry& r) {
 void registerTextures(Registry& r) {
   r.enumeration<TextureWrapMode>("Engine.TextureWrapMode", {{"Repeat", 0}, {"Clamp", 1}, {"Mirror", 2}});
   r.enumeration<FilterMode>("Engine.FilterMode", {{"Point", 0}, {"Bilinear", 1}, {"Trilinear", 2}});
+  r.enumeration<TextureFormat>("Engine.TextureFormat",
+                               {{"Alpha8", 0}, {"RGB24", 1}, {"RGBA32", 2}, {"ARGB32", 3}, {"RGBAFloat", 4}});
   r.cls<Texture2D>("Engine.Texture2D")
       .doc("A texture in memory; pixel reads need isReadable.")
-      .staticMethod("New", &newTexture)
-      .doc("A new transparent RGBA texture of this size.")
+      .staticMethod("New", &newTexture,
+                    Defaults{Value(std::int64_t{static_cast<int>(TextureFormat::RGBA32)})})
+      .doc("A new transparent texture of this size, RGBA32 unless a format is given.")
+      .property("format", &Texture2D::format)
+      .doc("How pixels are stored: RGBA32 bytes are r, g, b, a; ARGB32 bytes are a, r, g, b.")
+      .field("hideFlags", static_cast<HideFlags Texture2D::*>(&Texture2D::hideFlags))
+      .doc("Hidden and/or not saved (HideFlags).")
+      .method("GetRawTextureData", &rawTextureData)
+      .doc("The pixel bytes in the texture's own format, bottom row first; needs isReadable.")
       .method("GetName", &textureName)
       .doc("The texture's name.")
       .property("width", &Texture2D::width)
@@ -133,6 +148,8 @@ void registerTextures(Registry& r) {
       .doc("New size, contents cleared; false for a size out of range.");
   r.cls<RenderTexture>("Engine.RenderTexture")
       .doc("A render target.")
+      .field("hideFlags", static_cast<HideFlags RenderTexture::*>(&RenderTexture::hideFlags))
+      .doc("Hidden and/or not saved (HideFlags).")
       .staticMethod("New", &newRenderTexture, Defaults{0})
       .doc("A new render texture of this size (depth bits 0, 16 or 24).")
       .property("width", &RenderTexture::width)
@@ -158,7 +175,21 @@ void registerTextures(Registry& r) {
 }  // namespace
 
 void RegisterEngineTypes(Registry& r) {
-  r.cls<Object>("Engine.Object").doc("The base of every runtime-owned object.");
+  r.enumeration<HideFlags>("Engine.HideFlags", {{"None", 0},
+                                                {"HideInHierarchy", 1},
+                                                {"HideInInspector", 2},
+                                                {"DontSaveInEditor", 4},
+                                                {"NotEditable", 8},
+                                                {"DontSaveInBuild", 16},
+                                                {"DontUnloadUnusedAsset", 32},
+                                                {"DontSave", 52},
+                                                {"HideAndDontSave", 61}});
+  r.cls<Object>("Engine.Object")
+      .doc("The base of every runtime-owned object.")
+      .method("GetInstanceID", &Object::instanceID)
+      .doc("A number unique to this object for the whole run, never reused.")
+      .field("hideFlags", &Object::hideFlags)
+      .doc("Hidden and/or not saved (HideFlags); kept for the code that asks, there is no editor.");
   r.cls<SceneObject>("Engine.SceneObject")
       .doc("An object of the scene: a name, a transform and components.")
       .base<Object>()

@@ -75,6 +75,10 @@ struct SortScratch {
   std::vector<uint32_t> groupOf, byGroup, rank, indices, indicesTmp;
   std::vector<uint64_t> keys, keysTmp;
   std::vector<float> distances;
+  // Batching, read in drawing order without going back to the items: the batch of a sprite
+  // (0: drawn alone) and its first vertex.
+  std::vector<std::pair<const Material*, const Texture*>> batches;
+  std::vector<uint32_t> batchOf, firstVertexOf;
 };
 
 void RadixSort(std::vector<uint64_t>& keys, std::vector<uint32_t>& order, std::vector<uint64_t>& keyTmp,
@@ -108,7 +112,11 @@ class DrawSorter {
     s_.groups.clear();
     s_.groupOf.clear();
     s_.distances.clear();
+    s_.batches.assign(1, {nullptr, nullptr});
+    s_.batchOf.clear();
+    s_.firstVertexOf.clear();
     last_ = 0;
+    lastBatch_ = 0;
   }
 
   void Add(const DrawItem& d) {
@@ -122,10 +130,28 @@ class DrawSorter {
     }
     s_.groupOf.push_back(static_cast<uint32_t>(last_));
     s_.distances.push_back(transparent ? -d.distance : d.distance);
+    size_t batch = 0;
+    if (d.sprite && !d.overrides) {
+      std::pair<const Material*, const Texture*> key{d.material, d.texture};
+      auto& batches = s_.batches;
+      if (lastBatch_ == 0 || batches[lastBatch_] != key) {
+        lastBatch_ =
+            static_cast<size_t>(std::find(batches.begin() + 1, batches.end(), key) - batches.begin());
+        if (lastBatch_ == batches.size()) batches.push_back(key);
+      }
+      batch = lastBatch_;
+    }
+    s_.batchOf.push_back(static_cast<uint32_t>(batch));
+    s_.firstVertexOf.push_back(d.firstVertex);
   }
 
-  void Sort(const std::vector<DrawItem>& items, std::vector<const DrawItem*>& order) {
-    auto& [groups, groupOf, byGroup, rank, indices, indicesTmp, keys, keysTmp, distances] = s_;
+  uint32_t batchOf(uint32_t item) const { return s_.batchOf[item]; }
+  uint32_t firstVertexOf(uint32_t item) const { return s_.firstVertexOf[item]; }
+
+  // Item indices in drawing order.
+  const std::vector<uint32_t>& Sort() {
+    auto& [groups, groupOf, byGroup, rank, indices, indicesTmp, keys, keysTmp, distances, batches, batchOf,
+           firstVertexOf] = s_;
     byGroup.resize(groups.size());
     rank.resize(groups.size());
     for (uint32_t g = 0; g < groups.size(); ++g) byGroup[g] = g;
@@ -138,14 +164,13 @@ class DrawSorter {
       indices[i] = static_cast<uint32_t>(i);
     }
     RadixSort(keys, indices, keysTmp, indicesTmp);
-    order.clear();
-    order.reserve(indices.size());
-    for (uint32_t i : indices) order.push_back(&items[i]);
+    return indices;
   }
 
  private:
   SortScratch& s_ = Scratch();
   size_t last_ = 0;
+  size_t lastBatch_ = 0;
 
   static SortScratch& Scratch() {
     static SortScratch scratch;
@@ -504,23 +529,20 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
         collect(*v.renderer, v.renderer->localToWorldMatrix());
     }
   }
-  std::vector<const DrawItem*>& order = scratchOrder_;
-  sorter.Sort(items, order);
+  const std::vector<uint32_t>& order = sorter.Sort();
 
   std::vector<uint32_t>& batch = scratchIndices_;
   bool uploaded = false;
   for (size_t i = 0; i < order.size();) {
-    const DrawItem& item = *order[i];
-    if (item.sprite && !item.overrides) {
+    const DrawItem& item = items[order[i]];
+    if (uint32_t id = sorter.batchOf(order[i])) {
       // Neighbours with the same material and texture go in one draw of the uploaded vertices.
       if (!uploaded) device.UploadBatchVertices(list.vertices);
       uploaded = true;
-      batch.clear();
+      batch.resize(0);
       size_t j = i;
-      for (; j < order.size() && order[j]->sprite && !order[j]->overrides &&
-             order[j]->material == item.material && order[j]->texture == item.texture;
-           ++j) {
-        uint32_t b = order[j]->firstVertex;
+      for (; j < order.size() && sorter.batchOf(order[j]) == id; ++j) {
+        uint32_t b = sorter.firstVertexOf(order[j]);
         batch.insert(batch.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
       }
       MaterialPropertyBlock block;

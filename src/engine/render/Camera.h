@@ -116,7 +116,6 @@ class Camera : public Component {
   std::vector<Seen> scratchSeen_;
   bool collecting_ = false;
   DrawList scratchList_;
-  std::vector<const DrawItem*> scratchOrder_;
   std::vector<uint32_t> scratchIndices_;
   std::optional<float> aspect_;
   std::optional<Matrix4x4> view_;

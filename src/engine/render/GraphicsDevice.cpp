@@ -274,7 +274,8 @@ void GraphicsDevice::UploadBatchVertices(std::span<const DrawVertex> vertices) {
   if (lost_) return;
   glBindVertexArray(batchArray_.get());
   glBindBuffer(GL_ARRAY_BUFFER, batchVertexBuffer_.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+               GL_STREAM_DRAW);
 }
 
 void GraphicsDevice::DrawBatch(std::span<const uint32_t> indices) {

@@ -47,6 +47,9 @@ class Mesh : public Asset {
   void SetNormals(std::vector<Vector3> normals);
   void SetTriangles(std::vector<int> triangles, int submesh = 0, bool calculateBounds = true);
   void setSubMeshCount(int count);
+  // Whole-list setters for scripts (the checks are the Set* ones above; submesh 0 for triangles).
+  void setVertices(std::vector<Vector3> vertices) { SetVertices(std::move(vertices)); }
+  void setTriangles(std::vector<int> triangles) { SetTriangles(std::move(triangles)); }
   void Clear();
 
   const Bounds& bounds() const { return bounds_; }

@@ -2,6 +2,12 @@
 // textures, immediate mode and blits.
 #include "engine/render/RenderTypes.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/math/Ray.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
@@ -66,6 +72,27 @@ void glTexCoord2(float u, float v) { GL::TexCoord2(u, v); }
 void glColor(Color c) { GL::Color(c); }
 void glClear(bool depth, bool colour, Color c) { GL::Clear(depth, colour, c); }
 void glPixelMatrix() { GL::LoadPixelMatrix(); }
+// Sixteen numbers, column by column, multiplied into the model-view matrix.
+void glMultMatrix(const std::vector<float>& m) {
+  if (m.size() != 16) {
+    Log::Error(fmt::format("GL.MultMatrix: needs 16 numbers (column-major), got {}", m.size()));
+    return;
+  }
+  Matrix4x4 matrix;
+  std::copy(m.begin(), m.end(), matrix.data.begin());
+  GL::MultMatrix(matrix);
+}
+std::shared_ptr<Mesh> newMesh() { return std::make_shared<Mesh>("mesh"); }
+std::shared_ptr<Ray> newRay(Vector3 origin, Vector3 direction) {
+  return std::make_shared<Ray>(Ray::Make(origin, direction));
+}
+Vector3 rayPoint(Ray& ray, float distance) { return ray.GetPoint(distance); }
+std::shared_ptr<Ray> screenPointToRay(Camera& c, Vector3 screen) {
+  return std::make_shared<Ray>(c.ScreenPointToRay(screen));
+}
+std::shared_ptr<Ray> viewportPointToRay(Camera& c, Vector3 viewport) {
+  return std::make_shared<Ray>(c.ViewportPointToRay(viewport));
+}
 bool invertCulling() { return GraphicsDevice::invertCulling; }
 void setInvertCulling(bool v) { GraphicsDevice::invertCulling = v; }
 
@@ -113,6 +140,8 @@ void RegisterRenderTypes(Registry& r) {
       .doc("A built-in or bundle shader by name; nil when unknown.");
   r.cls<Material>("Engine.Material")
       .doc("A shader plus named property values; unset values fall back to the shader's defaults.")
+      .field("hideFlags", static_cast<HideFlags Material::*>(&Material::hideFlags))
+      .doc("Hidden and/or not saved (HideFlags).")
       .staticMethod("Create", &newMaterial)
       .doc("A new material using `shader`, with no values of its own.")
       .staticMethod("Copy", &copyMaterial)
@@ -204,6 +233,8 @@ void RegisterRenderTypes(Registry& r) {
       .doc("Resets the model-view matrix to the identity.")
       .staticMethod("LoadOrtho", &GL::LoadOrtho)
       .doc("A projection with x and y in 0..1 across the target and z in -1..100.")
+      .staticMethod("MultMatrix", &glMultMatrix)
+      .doc("Multiplies 16 numbers (a column-major matrix) into the current model-view matrix.")
       .staticMethod("LoadPixelMatrix", &glPixelMatrix)
       .doc("A projection in pixels of the active target, (0, 0) at the top left.")
       .staticMethod("Begin", &GL::Begin)
@@ -260,6 +291,10 @@ void RegisterRenderTypes(Registry& r) {
       .doc("A world point in 0..1 across the viewport, z its distance in front in world units.")
       .method("ViewportToWorldPoint", &Camera::ViewportToWorldPoint)
       .doc("The world point at viewport (x, y) in 0..1 and z world units in front of the camera.")
+      .method("ScreenPointToRay", &screenPointToRay)
+      .doc("The Ray from the near plane through target pixels (x, y), direction normalised.")
+      .method("ViewportPointToRay", &viewportPointToRay)
+      .doc("The Ray from the near plane through viewport (x, y) in 0..1, direction normalised.")
       .method("Render", &Camera::Render)
       .doc("Draws now into the target, also when disabled; the active render texture is restored.")
       .staticProperty("main", &mainCamera)
@@ -299,8 +334,32 @@ void RegisterRenderTypes(Registry& r) {
       .doc("Mirrors the sprite horizontally.")
       .field("flipY", &SpriteRenderer::flipY)
       .doc("Mirrors the sprite vertically.");
+  r.cls<Ray>("Engine.Ray")
+      .doc("A half-line from an origin along a normalised direction.")
+      .staticMethod("New", &newRay)
+      .doc("A ray from `origin` along `direction` (normalised).")
+      .field("origin", &Ray::origin)
+      .doc("Where the ray starts.")
+      .field("direction", &Ray::direction)
+      .doc("Which way it goes; keep it normalised so that distances are world units.")
+      .method("GetPoint", &rayPoint)
+      .doc("The point `distance` world units along the ray.");
   r.cls<Mesh>("Engine.Mesh")
       .doc("Triangle geometry: positions with optional uv, colours and normals, and submesh indices.")
+      .staticMethod("New", &newMesh)
+      .doc("A new empty mesh.")
+      .field("hideFlags", static_cast<HideFlags Mesh::*>(&Mesh::hideFlags))
+      .doc("Hidden and/or not saved (HideFlags).")
+      .property("vertices", &Mesh::vertices, &Mesh::setVertices)
+      .doc("Vertex positions (a table of Vector3); more than 65,532 is refused and logged.")
+      .property("uv", &Mesh::uv, &Mesh::SetUVs)
+      .doc("Texture coordinates, one Vector2 per vertex.")
+      .property("colors", &Mesh::colors, &Mesh::SetColors)
+      .doc("Vertex colours, one Color per vertex; components may exceed 1.")
+      .property("normals", &Mesh::normals, &Mesh::SetNormals)
+      .doc("Vertex normals, one Vector3 per vertex.")
+      .property("triangles", &Mesh::triangles, &Mesh::setTriangles)
+      .doc("Indices of submesh 0, three per triangle, counting vertices from 0.")
       .method("RecalculateNormals", &Mesh::RecalculateNormals)
       .doc("Sets each vertex normal to the sum of its area-weighted face normals.")
       .method("RecalculateBounds", &Mesh::RecalculateBounds)

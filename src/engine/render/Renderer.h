@@ -85,7 +85,9 @@ class Renderer : public Component {
  private:
   void SetVisible(bool visible);
   void Unlist();
-  void MaterialsChanged() { firstMaterial_ = sharedMaterials_.empty() ? nullptr : sharedMaterials_.front().get(); }
+  void MaterialsChanged() {
+    firstMaterial_ = sharedMaterials_.empty() ? nullptr : sharedMaterials_.front().get();
+  }
 
   const Material* firstMaterial_ = nullptr;
   bool ownsFirstMaterial_ = false;

@@ -28,7 +28,8 @@ const SpriteRenderer::Geometry* SpriteRenderer::geometry() const {
   // Only the sprite, the flips and the texture's size change the quad; frames reuse it.
   const Texture2D* texture = g.sprite == sprite ? g.texture : sprite->texture().get();
   int tw = texture->width(), th = texture->height();
-  if (g.sprite == sprite && g.flipX == flipX && g.flipY == flipY && g.textureWidth == tw && g.textureHeight == th)
+  if (g.sprite == sprite && g.flipX == flipX && g.flipY == flipY && g.textureWidth == tw &&
+      g.textureHeight == th)
     return &g;
   g.sprite = sprite;
   g.texture = sprite->texture().get();
@@ -50,17 +51,15 @@ const SpriteRenderer::Geometry* SpriteRenderer::geometry() const {
     y0 = -y0;
     y1 = -y1;
   }
-  g.corners[0] = {x0, y0, 0};
-  g.corners[1] = {x0, y1, 0};
-  g.corners[2] = {x1, y1, 0};
-  g.corners[3] = {x1, y0, 0};
-  g.center = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 0};
-  g.extents = {std::abs(x1 - x0) * 0.5f, std::abs(y1 - y0) * 0.5f, 0};
+  g.x0 = x0;
+  g.y0 = y0;
+  g.x1 = x1;
+  g.y1 = y1;
   Rect uv = sprite->textureRectUV();
-  g.uvs[0] = {uv.x, uv.y};
-  g.uvs[1] = {uv.x, uv.yMax()};
-  g.uvs[2] = {uv.xMax(), uv.yMax()};
-  g.uvs[3] = {uv.xMax(), uv.y};
+  g.u0 = uv.x;
+  g.v0 = uv.y;
+  g.u1 = uv.xMax();
+  g.v1 = uv.yMax();
   return &g;
 }
 
@@ -70,10 +69,11 @@ Bounds SpriteRenderer::WorldBounds(const Matrix4x4& m) const {
   const Geometry* g = geometry();
   if (!g) return Bounds{m.MultiplyPoint({0, 0, 0}), {}};
   // The box of the quad's corners: its centre moved, its half sizes through the matrix's magnitudes.
-  float ex = g->extents.x, ey = g->extents.y;
-  Vector3 extents{std::abs(m(0, 0)) * ex + std::abs(m(0, 1)) * ey, std::abs(m(1, 0)) * ex + std::abs(m(1, 1)) * ey,
+  float ex = std::abs(g->x1 - g->x0) * 0.5f, ey = std::abs(g->y1 - g->y0) * 0.5f;
+  Vector3 extents{std::abs(m(0, 0)) * ex + std::abs(m(0, 1)) * ey,
+                  std::abs(m(1, 0)) * ex + std::abs(m(1, 1)) * ey,
                   std::abs(m(2, 0)) * ex + std::abs(m(2, 1)) * ey};
-  return Bounds{m.MultiplyPoint3x4(g->center), extents};
+  return Bounds{m.MultiplyPoint3x4({(g->x0 + g->x1) * 0.5f, (g->y0 + g->y1) * 0.5f, 0}), extents};
 }
 
 void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& view, const Matrix4x4& model,
@@ -94,8 +94,10 @@ void SpriteRenderer::CollectDraws(const Camera& /*camera*/, const Matrix4x4& vie
   // Sprites with overrides keep their own model matrix (shaders may work in object space);
   // the others go to world space so that neighbours batch.
   bool own = HasPropertyBlock();
+  const Vector3 corners[4] = {{g->x0, g->y0, 0}, {g->x0, g->y1, 0}, {g->x1, g->y1, 0}, {g->x1, g->y0, 0}};
+  const Vector2 uvs[4] = {{g->u0, g->v0}, {g->u0, g->v1}, {g->u1, g->v1}, {g->u1, g->v0}};
   for (int i = 0; i < 4; ++i)
-    out.vertices.push_back({own ? g->corners[i] : model.MultiplyPoint3x4(g->corners[i]), g->uvs[i], color});
+    out.vertices.push_back({own ? corners[i] : model.MultiplyPoint3x4(corners[i]), uvs[i], color});
   if (own) {
     item.model = out.AddModel(model);
     GetPropertyBlock(drawBlock_);

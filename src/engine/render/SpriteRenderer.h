@@ -35,15 +35,14 @@ class SpriteRenderer : public Renderer {
   void AddOwnProperties(MaterialPropertyBlock& block) const override;
 
  private:
-  // The quad in local space, kept between frames.
+  // The quad in local space, kept between frames: one cache line beside the fields drawing reads.
   struct Geometry {
     const Sprite* sprite = nullptr;
     const Texture2D* texture = nullptr;
-    bool flipX = false, flipY = false;
     int textureWidth = 0, textureHeight = 0;
-    Vector3 corners[4];  // bottom left, top left, top right, bottom right
-    Vector2 uvs[4];
-    Vector3 center, extents;
+    bool flipX = false, flipY = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // corners
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   };
   // Null without a sprite or texture.
   const Geometry* geometry() const;

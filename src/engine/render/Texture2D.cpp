@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/render/ImageCheck.h"
+#include "engine/render/RenderTexture.h"
 
 // The one translation unit that compiles the image codecs. Only the formats bundles carry are
 // built in, which keeps the decoder that sees outside bytes small.
@@ -35,7 +35,8 @@ int BytesPerPixel(TextureFormat format) {
       return 1;
     case TextureFormat::RGB24:
       return 3;
-    case TextureFormat::RGBA8:
+    case TextureFormat::RGBA32:
+    case TextureFormat::ARGB32:
       return 4;
     case TextureFormat::RGBAFloat:
       return 16;
@@ -49,8 +50,10 @@ const char* TextureFormatName(TextureFormat format) {
       return "Alpha8";
     case TextureFormat::RGB24:
       return "RGB24";
-    case TextureFormat::RGBA8:
-      return "RGBA8";
+    case TextureFormat::RGBA32:
+      return "RGBA32";
+    case TextureFormat::ARGB32:
+      return "ARGB32";
     case TextureFormat::RGBAFloat:
       return "RGBAFloat";
   }
@@ -124,8 +127,10 @@ Color Texture2D::ReadTexel(int x, int y) const {
       return {1.0f, 1.0f, 1.0f, p[0] / 255.0f};
     case TextureFormat::RGB24:
       return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f};
-    case TextureFormat::RGBA8:
+    case TextureFormat::RGBA32:
       return Color32{p[0], p[1], p[2], p[3]}.ToColor();
+    case TextureFormat::ARGB32:
+      return Color32{p[1], p[2], p[3], p[0]}.ToColor();
     case TextureFormat::RGBAFloat: {
       Color c;
       std::memcpy(&c, p, sizeof c);
@@ -156,11 +161,17 @@ void Texture2D::WriteTexel32(int x, int y, Color32 c) {
       p[1] = c.g;
       p[2] = c.b;
       break;
-    case TextureFormat::RGBA8:
+    case TextureFormat::RGBA32:
       p[0] = c.r;
       p[1] = c.g;
       p[2] = c.b;
       p[3] = c.a;
+      break;
+    case TextureFormat::ARGB32:
+      p[0] = c.a;
+      p[1] = c.r;
+      p[2] = c.g;
+      p[3] = c.b;
       break;
     case TextureFormat::RGBAFloat: {
       Color color = c.ToColor();
@@ -250,7 +261,7 @@ bool Texture2D::GetPixels32(std::span<Color32> out) const {
                            out.size()));
     return false;
   }
-  if (format_ == TextureFormat::RGBA8) {
+  if (format_ == TextureFormat::RGBA32) {
     std::memcpy(out.data(), pixels_.data(), count * sizeof(Color32));
     return true;
   }
@@ -347,7 +358,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, bool markNonReadable, 
                            stbi_failure_reason()));
     return false;
   }
-  Resize(w, h, TextureFormat::RGBA8);
+  Resize(w, h, TextureFormat::RGBA32);
   size_t rowBytes = static_cast<size_t>(w) * 4;
   for (int row = 0; row < h; ++row)
     std::memcpy(pixels_.data() + static_cast<size_t>(h - 1 - row) * rowBytes, decoded + row * rowBytes,
@@ -371,6 +382,11 @@ std::vector<uint8_t> Texture2D::ToRows(int channels, bool topFirst) const {
     }
   }
   return out;
+}
+
+std::vector<uint8_t> Texture2D::GetRawTextureData() const {
+  if (!CheckReadable("GetRawTextureData")) return {};
+  return pixels_;
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
@@ -413,7 +429,8 @@ GlUpload UploadFormat(TextureFormat format) {
       return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
     case TextureFormat::RGB24:
       return {GL_RGB8, GL_RGB, GL_UNSIGNED_BYTE};
-    case TextureFormat::RGBA8:
+    case TextureFormat::RGBA32:
+    case TextureFormat::ARGB32:  // uploaded as it is; the sampler swizzles the bytes back
       return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
     case TextureFormat::RGBAFloat:
       return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
@@ -437,13 +454,22 @@ unsigned Texture2D::BindableName() const {
     GlUpload f = UploadFormat(format_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width_, height_, 0, f.format, f.type, pixels_.data());
+    // Alpha-only textures sample as white with the stored alpha; ARGB32 bytes land in r, g, b, a
+    // as a, r, g, b. A texture may change format, so every upload sets all four.
+    GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
     if (format_ == TextureFormat::Alpha8) {
-      // Alpha-only textures sample as white with the stored alpha.
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+      swizzle[0] = swizzle[1] = swizzle[2] = GL_ONE;
+      swizzle[3] = GL_RED;
+    } else if (format_ == TextureFormat::ARGB32) {
+      swizzle[0] = GL_GREEN;
+      swizzle[1] = GL_BLUE;
+      swizzle[2] = GL_ALPHA;
+      swizzle[3] = GL_RED;
     }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
     bool mips = filterMode == FilterMode::Trilinear;
     if (mips) glGenerateMipmap(GL_TEXTURE_2D);
     gpuMipmaps_ = mips;

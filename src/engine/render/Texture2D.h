@@ -24,9 +24,11 @@
 
 namespace engine {
 
-enum class TextureFormat { Alpha8, RGB24, RGBA8, RGBAFloat };
+// Byte order in memory: RGBA32 is r, g, b, a; ARGB32 keeps alpha in byte 0 (a, r, g, b). RGBA8 is
+// the older name of RGBA32.
+enum class TextureFormat { Alpha8, RGB24, RGBA32, ARGB32, RGBAFloat, RGBA8 = RGBA32 };
 enum class TextureWrapMode { Repeat, Clamp, Mirror };
-// Textures keep no mipmaps, so Trilinear samples as Bilinear.
+// Trilinear textures get mipmaps on upload and blend between levels when drawn smaller.
 enum class FilterMode { Point, Bilinear, Trilinear };
 
 int BytesPerPixel(TextureFormat format);
@@ -39,8 +41,9 @@ class Texture2D : public Texture {
   static constexpr std::size_t kDefaultMaxImagePixels = std::size_t{64} << 20;
 
   // New pixels are transparent black.
-  Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA8);
-  static std::shared_ptr<Texture2D> Create(int width, int height, TextureFormat format = TextureFormat::RGBA8,
+  Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+  static std::shared_ptr<Texture2D> Create(int width, int height,
+                                           TextureFormat format = TextureFormat::RGBA32,
                                            std::string name = {});
 
   int width() const override { return width_; }
@@ -94,6 +97,11 @@ class Texture2D : public Texture {
   Color PixelAt(int x, int y) const;
   Color Sample(float u, float v) const;
   const std::vector<uint8_t>& rawData() const { return pixels_; }
+  // The pixel bytes in the texture's own format, bottom row first; empty (logged) when the texture
+  // is not readable.
+  std::vector<uint8_t> GetRawTextureData() const;
+  // Marks the texture readable or not by scripts (bundles say which of their textures are).
+  void setReadable(bool readable) { readable_ = readable; }
 
  private:
   bool CheckReadable(const char* operation) const;
@@ -106,7 +114,7 @@ class Texture2D : public Texture {
 
   int width_ = 0;
   int height_ = 0;
-  TextureFormat format_ = TextureFormat::RGBA8;
+  TextureFormat format_ = TextureFormat::RGBA32;
   bool readable_ = true;
   std::vector<uint8_t> pixels_;
   mutable GpuHandle gpu_;

@@ -20,7 +20,10 @@ SlotTable<Object>& table() {
 
 }  // namespace
 
-Object::Object() : id_(table().Add(this)) {}
+Object::Object() : id_(table().Add(this)) {
+  static int next = 0;
+  instanceID_ = ++next;
+}
 
 Object::~Object() { table().Remove(id_); }
 

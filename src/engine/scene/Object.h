@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/HideFlags.h"
 #include "engine/core/SlotTable.h"
 
 namespace engine {
@@ -20,6 +21,10 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   ObjectId id() const { return id_; }
+  // Unique for the run and never reused, unlike id() slots; text for names built from it.
+  int instanceID() const { return instanceID_; }
+  std::string instanceIDText() const { return std::to_string(instanceID_); }
+  HideFlags hideFlags = HideFlags::None;
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
 
@@ -40,6 +45,7 @@ class Object {
 
  private:
   ObjectId id_;
+  int instanceID_;
   std::string name_;
 };
 

@@ -295,3 +295,52 @@ TEST_F(SceneRenderTest, MeshIndexingPastItsVerticesIsAnErrorAndTheFrameGoesOn) {
   EXPECT_EQ(log.count("Mesh 'quad': submesh 0 indexes vertex 7 of 4; it is not drawn"), 1);
   EXPECT_EQ(target->GetPixel(4, 4), Color::green);
 }
+
+TEST_F(SceneRenderTest, SkyboxClearDrawsTheSkyboxMaterialBehindTheScene) {
+  auto target = RenderTexture::Create(16, 16, 24, RenderTextureFormat::ARGB32, "sky");
+  auto* camera = OrthoCamera(target, 2);
+  camera->backgroundColor = Color::red;
+  auto sky = Material::Create(Shader::Find(BuiltinShaders::kUnlitColor), "sky");
+  sky->setColor(Color::blue);
+  camera->sceneObject()->AddComponent<Skybox>()->material = sky;
+  SpriteAt(SolidTexture(Color::green, 4, "green"), {0, 0, 0});  // the middle half of the view
+  struct Case {
+    CameraClearFlags flags;
+    Color around;
+  };
+  for (const Case& c :
+       {Case{CameraClearFlags::Skybox, Color::blue}, Case{CameraClearFlags::SolidColor, Color::red}}) {
+    SCOPED_TRACE(static_cast<int>(c.flags));
+    camera->clearFlags = c.flags;
+    step();
+    EXPECT_EQ(target->GetPixel(1, 1), c.around);
+    EXPECT_EQ(target->GetPixel(8, 8), Color::green);
+  }
+}
+
+TEST_F(SceneRenderTest, OverriddenViewAndProjectionDecideWhatIsCulled) {
+  auto target = RenderTexture::Create(16, 16, 24, RenderTextureFormat::ARGB32, "override");
+  auto* camera = OrthoCamera(target, 2);
+  auto* atOrigin = SpriteAt(SolidTexture(Color::green, 4, "green"), {0, 0, 0});
+  auto* farRight = SpriteAt(SolidTexture(Color::blue, 4, "blue"), {100, 0, 0});
+  auto* nearRight = SpriteAt(SolidTexture(Color::yellow, 4, "yellow"), {1.5f, 0, 0});
+
+  // The transform says the origin; the set view looks at x = 100.
+  camera->setWorldToCameraMatrix(Matrix4x4::Translate({-100, 0, 10}));
+  step();
+  EXPECT_FALSE(atOrigin->isVisible());
+  EXPECT_FALSE(nearRight->isVisible());
+  EXPECT_TRUE(farRight->isVisible());
+  EXPECT_EQ(target->GetPixel(8, 8), Color::blue);
+
+  // Back to the transform, with a projection a quarter unit wide: only the sprite at the origin
+  // is left in view, and it covers the target.
+  camera->ResetWorldToCameraMatrix();
+  camera->setProjectionMatrix(Matrix4x4::Ortho(-0.25f, 0.25f, -0.25f, 0.25f, 0.3f, 1000));
+  step();
+  EXPECT_TRUE(atOrigin->isVisible());
+  EXPECT_FALSE(nearRight->isVisible());
+  EXPECT_FALSE(farRight->isVisible());
+  EXPECT_EQ(target->GetPixel(0, 0), Color::green);
+  EXPECT_EQ(target->GetPixel(15, 15), Color::green);
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTestSupport.h"
 #include "support/LogCapture.h"
 
 using namespace engine;
@@ -166,4 +168,71 @@ TEST(Texture2D, ResizeRefusesAbsurdSizes) {
   EXPECT_TRUE(log.containsAt(LogLevel::Error, "is outside 0..16384"));
   EXPECT_TRUE(t.Resize(5, 3, TextureFormat::RGB24));
   EXPECT_EQ(t.rawData().size(), 45u);
+}
+
+TEST(Texture2D, RawDataIsInTheTexturesOwnByteOrderBottomRowFirst) {
+  struct Case {
+    TextureFormat format;
+    std::vector<uint8_t> bottomLeft;  // the bytes of (0, 0): Color32{10, 20, 30, 40}
+  };
+  for (const Case& c :
+       {Case{TextureFormat::RGBA32, {10, 20, 30, 40}}, Case{TextureFormat::ARGB32, {40, 10, 20, 30}},
+        Case{TextureFormat::RGB24, {10, 20, 30}}, Case{TextureFormat::Alpha8, {40}}}) {
+    SCOPED_TRACE(TextureFormatName(c.format));
+    auto t = Texture2D::Create(1, 2, c.format, "raw");
+    ASSERT_TRUE(t->SetPixels32(std::vector<Color32>{{10, 20, 30, 40}, {1, 2, 3, 4}}));
+    std::vector<uint8_t> raw = t->GetRawTextureData();
+    ASSERT_EQ(raw.size(), c.bottomLeft.size() * 2);
+    EXPECT_EQ(std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(c.bottomLeft.size())),
+              c.bottomLeft);
+    // Reading back goes through the same order.
+    EXPECT_EQ(t->GetPixels32()[0].r, c.format == TextureFormat::Alpha8 ? 255 : 10);
+    EXPECT_EQ(t->GetPixels32()[0].a, c.format == TextureFormat::RGB24 ? 255 : 40);
+  }
+}
+
+TEST(Texture2D, UnreadableTextureGivesNoRawData) {
+  auto t = Texture2D::Create(2, 2, TextureFormat::ARGB32, "locked");
+  t->Apply(false, true);
+  LogCapture logs;
+  EXPECT_TRUE(t->GetRawTextureData().empty());
+  EXPECT_TRUE(
+      logs.contains("Texture2D 'locked' is not readable: GetRawTextureData needs a readable texture"));
+}
+
+using testing_support::RenderTest;
+
+TEST_F(RenderTest, ArgbAndRgbaTexturesSampleAlike) {
+  const Color32 colors[4] = {{200, 40, 10, 255}, {0, 90, 250, 128}, {30, 30, 30, 0}, {255, 255, 255, 255}};
+  for (TextureFormat format : {TextureFormat::RGBA32, TextureFormat::ARGB32}) {
+    SCOPED_TRACE(TextureFormatName(format));
+    auto texture = Texture2D::Create(2, 2, format, "pattern");
+    texture->filterMode = FilterMode::Point;
+    ASSERT_TRUE(texture->SetPixels32(colors));
+    texture->Apply();
+    auto target = RenderTexture::Create(2, 2, 0, RenderTextureFormat::ARGB32, "copy");
+    ASSERT_TRUE(Graphics::Blit(texture, target));
+    std::vector<Color32> drawn = target->ToTexture2D()->GetPixels32();
+    ASSERT_EQ(drawn.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(drawn[i], colors[i]) << "texel " << i;
+  }
+}
+
+TEST_F(RenderTest, TrilinearFilteringAveragesWhereBilinearAliases) {
+  // One-texel black and white stripes drawn 16 times smaller: mipmaps blend them to grey, a
+  // single level samples one stripe or its neighbour.
+  auto stripes = Texture2D::Create(64, 64, TextureFormat::RGBA32, "stripes");
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) stripes->SetPixel(x, y, x % 2 ? Color::white : Color::black);
+  auto draw = [&](FilterMode filter) {
+    stripes->filterMode = filter;
+    stripes->Apply();
+    auto target = RenderTexture::Create(4, 4, 0, RenderTextureFormat::ARGB32, "small");
+    EXPECT_TRUE(Graphics::Blit(stripes, target));
+    return target->ToTexture2D()->GetPixel(1, 1);
+  };
+  Color trilinear = draw(FilterMode::Trilinear);
+  EXPECT_NEAR(trilinear.r, 0.5f, 0.1f) << trilinear;
+  Color point = draw(FilterMode::Point);
+  EXPECT_TRUE(point.r < 0.05f || point.r > 0.95f) << point;
 }
