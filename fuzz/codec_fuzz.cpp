@@ -4,9 +4,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::QuietLog();
-  std::vector<std::uint8_t> bytes = fuzz::Bytes(data, size);
+  const std::string original(reinterpret_cast<const char*>(data), size);
+  std::string bytes = original;
   sprout::Obfuscator::Transform(bytes);
   sprout::Obfuscator::Transform(bytes);
-  if (bytes != fuzz::Bytes(data, size)) __builtin_trap();
+  if (bytes != original) __builtin_trap();
   return 0;
 }

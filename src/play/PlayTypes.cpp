@@ -1,12 +1,15 @@
 #include "play/PlayTypes.h"
 
-#include "engine/reflect/Registry.h"
-#include "engine/scene/Transform.h"
-#include "play/MathUtil.h"
 #include "engine/physics3d/MeshCollider.h"
+#include "engine/reflect/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Transform.h"
+#include "play/MathUtil.h"
 #include "play/Painter.h"
+#include "play/PainterCheckData.h"
+#include "play/PainterProgressChecker.h"
 #include "play/ResizePainterQuad.h"
 #include "play/TransformExtension.h"
 
@@ -109,7 +112,8 @@ void registerTransformExtension(engine::Registry& r) {
 }
 
 void clickDraw(Painter& p, engine::Vector3 at, engine::Camera* camera, Value pen, float penScale,
-               std::shared_ptr<engine::Material> drawMat, std::shared_ptr<engine::RenderTexture> rt, bool posIsUV) {
+               std::shared_ptr<engine::Material> drawMat, std::shared_ptr<engine::RenderTexture> rt,
+               bool posIsUV) {
   p.ClickDraw(at, camera, engine::AnyTexture(pen), penScale, std::move(drawMat), std::move(rt), posIsUV);
 }
 void showTexture(Painter& p, Value texture) { p.ShowTexture(engine::AnyTexture(texture)); }
@@ -117,11 +121,9 @@ void showTexture(Painter& p, Value texture) { p.ShowTexture(engine::AnyTexture(t
 void registerPainter(engine::Registry& r) {
   using engine::Defaults;
   using engine::Value;
-  r.enumeration<PaintType>("PimoPaintV2.PaintType", {{"Scribble", 0},
-                                                     {"ScribbleOverlay", 1},
-                                                     {"DrawLine", 2},
-                                                     {"DrawColorfulLine", 3},
-                                                     {"None", 100}});
+  r.enumeration<PaintType>(
+      "PimoPaintV2.PaintType",
+      {{"Scribble", 0}, {"ScribbleOverlay", 1}, {"DrawLine", 2}, {"DrawColorfulLine", 3}, {"None", 100}});
   r.cls<Painter>("PimoPaintV2.Painter")
       .doc("Paints with a finger into one or two paint layers that the canvas materials show.")
       .base<engine::Component>()
@@ -183,8 +185,7 @@ void registerPainter(engine::Registry& r) {
       .doc("One pointer sample of a stroke (screen position, or a local point with posIsUV) into a layer.")
       .method("EndDraw", &Painter::EndDraw)
       .doc("Ends the stroke: the next sample starts a new one.")
-      .method("ClickDraw", &clickDraw,
-              Defaults{Value(), Value(), 1.0f, Value(), Value(), false})
+      .method("ClickDraw", &clickDraw, Defaults{Value(), Value(), 1.0f, Value(), Value(), false})
       .doc("One stamp at a tapped position inside the picture.")
       .method("DrawRT2OtherRT", &Painter::DrawRT2OtherRT, Defaults{Value()})
       .doc("Draws the whole of one render texture into another through a material (default the pen).")
@@ -201,12 +202,61 @@ void registerPainter(engine::Registry& r) {
       .base<engine::Component>();
 }
 
+void setDataByTexture(PainterProgressChecker& c, Value texture, Value pen, float brushScale,
+                      std::int64_t minAlpha) {
+  auto picture = std::dynamic_pointer_cast<engine::Texture2D>(engine::AnyTexture(texture));
+  if (!picture) throw engine::ArgumentError("expected a Texture2D with 4 bytes a pixel");
+  if (minAlpha < 0 || minAlpha > 255) throw engine::ArgumentError("minAlpha must be 0..255");
+  c.SetDataByTexture(picture, engine::AnyTexture(pen), brushScale, static_cast<std::uint8_t>(minAlpha));
+}
+
+void registerChecker(engine::Registry& r) {
+  using engine::Defaults;
+  r.cls<PainterCheckData>("PimoPaintV2.PainterCheckData")
+      .doc("The check points of a picture, in the painter's local units (100 texels a unit, centred).")
+      .constructor<>()
+      .doc("An empty record.")
+      .field("twoDOrThreeD", &PainterCheckData::twoDOrThreeD)
+      .doc("Kind flag of the record; nothing reads it.")
+      .field("gridSize", &PainterCheckData::gridSize)
+      .doc("The sampling steps in texels with which the points were made.")
+      .field("checkPoints", &PainterCheckData::checkPoints)
+      .doc("The points, in local units.");
+  r.cls<PainterProgressChecker>("PimoPaintV2.PainterProgressChecker")
+      .doc("Crosses off the check points under the painter's brush; Progress is the share crossed off.")
+      .base<engine::Component>()
+      .field("canResetData", &PainterProgressChecker::canResetData)
+      .doc("Work on a copy of the record's points (a reset restores them) instead of the record's own list.")
+      .property("checkData", &PainterProgressChecker::checkDataValue,
+                &PainterProgressChecker::setCheckDataValue)
+      .doc("The point set (a PainterCheckData or a bundle data asset); used from the next reset.")
+      .property("Progress", &PainterProgressChecker::Progress)
+      .doc("1 - points left / points at the last reset; not a number when there are no points.")
+      .property("painter", &PainterProgressChecker::painter)
+      .doc("The painter found on the scene object at start.")
+      .method("SetDataByTexture", &setDataByTexture, Defaults{Value(std::int64_t{10})})
+      .doc("Builds a record from a readable texture's alpha on a quarter-brush grid, then resets.")
+      .method("Reset", &PainterProgressChecker::Reset)
+      .doc("Restarts the count from the record and takes the brush size from the painter.")
+      .method("Drawing", &PainterProgressChecker::Drawing, Defaults{Value()})
+      .doc(
+          "One stroke sample (screen pixels, z the canvas distance): removes the points swept since the "
+          "last.")
+      .method("EndDraw", &PainterProgressChecker::EndDraw)
+      .doc("Ends the stroke.")
+      .method("ClickDraw", &PainterProgressChecker::ClickDraw, Defaults{Value(), false})
+      .doc("One tap: moves the points under the brush to the removed list, or back with isReverse.")
+      .method("CheckPosValid", &PainterProgressChecker::CheckPosValid, Defaults{Value(), false})
+      .doc("Whether an unpainted (with isReverse: a tap-removed) point lies under the brush there.");
+}
+
 }  // namespace
 
 void RegisterPlayTypes(engine::Registry& r) {
   registerMath(r);
   registerTransformExtension(r);
   registerPainter(r);
+  registerChecker(r);
 }
 
 }  // namespace sprout

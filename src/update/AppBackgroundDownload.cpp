@@ -198,22 +198,14 @@ engine::FrameTask<> AppBackgroundDownload::BGDDownloadNextAppZip() {
 
   const std::string url =
       UrlBuilder::ListingUrl(_currUrls, GetResRootPath(_currentVersion), app, UrlBuilder::StampNow());
-  engine::Log::Info("Download..." + url);
-  auto request = std::make_shared<engine::WebRequest>(url);
-  _request = request;
-  co_await request->Send();
-  const bool ok = !request->isNetworkError() && request->responseCode() == 200;
-  const std::string text = ok ? request->text() : std::string();
-  const std::string failure = ok ? std::string() : RequestFailure(*request);
-  request->Dispose();
-  if (_request == request) _request.reset();
-  if (!ok) {
-    engine::Log::Error(std::string(kLog) + "the listing request failed: " + failure);
+  engine::Result<std::string> text = co_await fetcher_.FetchText(url);
+  if (!text) {
+    engine::Log::Error(std::string(kLog) + "the listing request failed: " + text.error());
     failQueue(app, true);
     co_return;
   }
   // The listing marks the sub-app installed, so it is written only now that its files are in place.
-  if (auto written = WriteStoreFile(dataPath + ContentStore::ListingName(app), text); !written) {
+  if (auto written = WriteStoreFile(dataPath + ContentStore::ListingName(app), *text); !written) {
     engine::Log::Error(std::string(kLog) + written.error());
     failQueue(app, true);
     co_return;
@@ -256,7 +248,9 @@ engine::FrameTask<bool> AppBackgroundDownload::BGDCheckURL(std::string app, int 
 
 engine::FrameTask<bool> AppBackgroundDownload::BGDDownloadZip(std::string fileUrl, std::string localUrl, int step,
                                                               int total) {
-  auto [start, width] = PackageFetcher::ProgressShare(step, total);
+  // Named members, not a structured binding: lambdas cannot capture those on every compiler here.
+  const std::pair<float, float> share = PackageFetcher::ProgressShare(step, total);
+  const float start = share.first, width = share.second;
   std::function<void(float)> progress = [this, start, width](float f) {
     if (OnBGDProgress) OnBGDProgress(start + width * f);
   };

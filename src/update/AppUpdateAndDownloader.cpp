@@ -634,24 +634,11 @@ engine::FrameTask<> AppUpdateAndDownloader::packageTask(std::string app, int ver
     co_return;
   }
   const std::string url = UrlBuilder::ListingUrl(_currUrls, GetResRootPath(version), app, UrlBuilder::StampNow());
-  engine::Log::Info("Download..." + url);
-  auto request = std::make_shared<engine::WebRequest>(url);
-  _request = request;
-  co_await request->Send();
-  const bool ok = !request->isNetworkError() && request->responseCode() == 200;
-  const std::string text = ok ? request->text() : std::string();
-  const std::string failure = ok ? std::string() : RequestFailure(*request);
-  request->Dispose();
-  if (_request == request) _request.reset();
-  if (ok) {
-    if (auto written = WriteStoreFile(dataPath + ContentStore::ListingName(app), text); !written) {
-      logFailure(written);
-      services().sendEvent("download_fail", params);
-      callFail(app);
-      co_return;
-    }
-  } else {
-    engine::Log::Error(std::string(kLog) + "the listing request failed: " + failure);
+  engine::Result<std::string> text = co_await fetcher_.FetchText(url);
+  engine::Status written = text ? WriteStoreFile(dataPath + ContentStore::ListingName(app), *text)
+                                : engine::Fail("the listing request failed: " + text.error());
+  if (!written) {
+    logFailure(written);
     services().sendEvent("download_fail", params);
     callFail(app);
     co_return;
@@ -744,7 +731,9 @@ engine::FrameTask<engine::Status> AppUpdateAndDownloader::CheckZipFileMeta(std::
 
 engine::FrameTask<> AppUpdateAndDownloader::DownloadZip(std::string fileUrl, std::string localUrl, int step,
                                                         int total, bool must) {
-  auto [start, width] = PackageFetcher::ProgressShare(step, total);
+  // Named members, not a structured binding: lambdas cannot capture those on every compiler here.
+  const std::pair<float, float> share = PackageFetcher::ProgressShare(step, total);
+  const float start = share.first, width = share.second;
   auto progress = [this, start, width](float p) { callProgress(start + width * p); };
   auto fail = [this, must] {
     if (must) callFail(_currentSonApp);

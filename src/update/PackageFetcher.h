@@ -39,6 +39,8 @@ class PackageFetcher {
   // What unpacking reported; a package that failed is deleted. The worker runs to its end even
   // when the awaiting task is stopped.
   static engine::FrameTask<engine::Status> UnZip(std::string localfile, std::string dataPath);
+  // The text of a GET of `url` when it answers 200, else why not; logged "Download..." + url.
+  engine::FrameTask<engine::Result<std::string>> FetchText(std::string url);
   // The part of the overall progress that package `step` of `total` covers: (start, width).
   static std::pair<float, float> ProgressShare(int step, int total);
 

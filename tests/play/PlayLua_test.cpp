@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "luabind/LuaState.h"
+#include "play/PainterProgressChecker.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -71,6 +72,24 @@ TEST_F(PlayLuaTest, TransformSettersAsMethodsAndAsStatics) {
   EXPECT_EQ(rect->anchoredPosition, (engine::Vector2{0, -4}));
   EXPECT_ANY_THROW(lua.DoString("PimoUtils.TransformExtension.SetPosX(nil, 1)"));
   EXPECT_ANY_THROW(lua.DoString("t:SetWidth(1)"));  // not a UI rectangle
+}
+
+TEST_F(PlayLuaTest, ScriptsBuildARecordAndReadTheCheckersProgress) {
+  auto* object = engine::SceneObject::Create("canvas");
+  auto* checker = object->AddComponent<sprout::PainterProgressChecker>();
+  lua.SetGlobal("checker", Value(engine::ObjectRef{checker->id()}));
+  lua.DoString(R"(
+    local data = PimoPaintV2.PainterCheckData.New()
+    data.checkPoints = { Vector2.New(0, 0), Vector2.New(5, 0) }
+    checker.checkData = data
+    checker:Reset()
+  )");
+  EXPECT_EQ(eval("#checker.checkData.checkPoints").asInt(), 2);
+  EXPECT_EQ(eval("checker.Progress").asNumber(), 0);
+  EXPECT_TRUE(eval("checker.painter == nil").asBool());
+  EXPECT_TRUE(eval("checker.canResetData").asBool());
+  EXPECT_ANY_THROW(lua.DoString("checker.checkData = 3"));
+  EXPECT_ANY_THROW(lua.DoString("checker:SetDataByTexture(nil, nil, 1)"));
 }
 
 }  // namespace

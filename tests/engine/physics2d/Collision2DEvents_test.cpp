@@ -78,11 +78,13 @@ TEST_F(Collision2DEventsTest, EnterStayExitInOrderForEveryWayOfLeaving) {
     log.clear();
     dropBallOnFloor(c.trigger);
     fixedSteps(c.trigger ? 12 : 30);  // a trigger ball falls through the floor's top half meanwhile
+    // Handles: a way of leaving may destroy either object.
+    Handle<SceneObject> floorLeft(floor), ballLeft(ball);
     c.leave(floor, ball);
     fixedSteps(5);
     EXPECT_EQ(folded(), c.expected);
-    DestroyImmediate(floor);
-    if (Object::Resolve(ball->id())) DestroyImmediate(ball);
+    if (floorLeft) DestroyImmediate(floorLeft.get());
+    if (ballLeft) DestroyImmediate(ballLeft.get());
     fixedSteps(1);
   }
 }

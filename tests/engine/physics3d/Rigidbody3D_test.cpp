@@ -132,11 +132,13 @@ TEST_F(Rigidbody3DTest, EnterStayExitInOrderForEveryWayOfLeaving) {
     listen(floor);
     listen(b);
     fixedSteps(c.trigger ? 14 : 30);  // a trigger ball sinks into the floor meanwhile
+    // Handles: a way of leaving may destroy either object.
+    Handle<SceneObject> floorLeft(floor), ballLeft(b);
     c.leave(floor, b);
     fixedSteps(5);
     EXPECT_EQ(folded(), c.expected);
-    DestroyImmediate(floor);
-    if (Object::Resolve(b->id())) DestroyImmediate(b);
+    if (floorLeft) DestroyImmediate(floorLeft.get());
+    if (ballLeft) DestroyImmediate(ballLeft.get());
     fixedSteps(1);
   }
 }
