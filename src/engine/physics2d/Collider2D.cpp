@@ -2,20 +2,13 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/physics/Serials.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 
 namespace engine {
-namespace {
 
-std::uint64_t NextSerial() {
-  static std::uint64_t next = 0;
-  return ++next;
-}
-
-}  // namespace
-
-Collider2D::Collider2D() : serial_(NextSerial()) {}
+Collider2D::Collider2D() : serial_(NextSerialOf<Collider2D>()) {}
 
 Collider2D::~Collider2D() {
   if (inWorld_) PhysicsWorld2D::Get().remove(this);

@@ -11,6 +11,8 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/ContactPairs.h"
+#include "engine/physics/WorldMembers.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Collision2D.h"
 #include "engine/physics2d/Collision2DCallbacks.h"
@@ -42,31 +44,7 @@ float AngleOf(Quaternion q) {
   return std::atan2(r.y, r.x);
 }
 
-// Destroyed, or under an object whose destruction is pending: out of the world at once.
-bool Departed(const Component* c) {
-  if (c->destroyRequested()) return true;
-  for (Transform* t = c->transform(); t; t = t->parent())
-    if (t->sceneObject()->destroyRequested()) return true;
-  return false;
-}
-
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
-
-// The nearest body in the world on the collider's object or an ancestor.
-Rigidbody2D* BodyFor(const Collider2D* c) {
-  for (Transform* t = c->transform(); t; t = t->parent())
-    if (auto* body = t->sceneObject()->GetComponent<Rigidbody2D>(); body && body->inWorld()) return body;
-  return nullptr;
-}
-
-void Guarded(const char* what, Component* receiver, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    Log::Exception(fmt::format("{} on '{}' failed: {}", what,
-                               receiver->sceneObject() ? receiver->sceneObject()->name() : "", e.what()));
-  }
-}
 
 // Depth is the z of a point query or the distance along a ray; ties go to the nearer z, the
 // higher sorting layer and order, then the later collider.
@@ -312,34 +290,28 @@ void PhysicsWorld2D::releaseIfEmpty() {
   if (engine_ && Engine::Current() == engine_) engine_->RemoveFrameHook(hook_);
   engine_ = nullptr;
   pairs_.clear();
-  pairIndex_.clear();
   world_.reset();
   contacts_.reset();
   ground_ = nullptr;
 }
 
 void PhysicsWorld2D::add(Collider2D* c) {
-  if (c->inWorld_) return;
+  if (!Enlist(colliders_, c, c->inWorld_)) return;
   ensureWorld();
-  c->inWorld_ = true;
   c->dirty_ = true;
-  colliders_.push_back(c);
 }
 
 void PhysicsWorld2D::remove(Collider2D* c) {
   if (!c->inWorld_) return;
   clearCollider(c);
   forgetPairsOf(c);
-  c->inWorld_ = false;
-  std::erase(colliders_, c);
+  Delist(colliders_, c, c->inWorld_);
   releaseIfEmpty();
 }
 
 void PhysicsWorld2D::add(Rigidbody2D* b) {
-  if (b->listed_) return;
+  if (!Enlist(bodies_, b, b->listed_)) return;
   ensureWorld();
-  b->listed_ = true;
-  bodies_.push_back(b);
   ++bodiesVersion_;
 }
 
@@ -351,25 +323,21 @@ void PhysicsWorld2D::remove(Rigidbody2D* b) {
       c->dirty_ = true;
     }
   destroyBody(b);
-  b->listed_ = false;
-  std::erase(bodies_, b);
+  Delist(bodies_, b, b->listed_);
   ++bodiesVersion_;
   releaseIfEmpty();
 }
 
 void PhysicsWorld2D::add(Joint2D* j) {
-  if (j->listed_) return;
+  if (!Enlist(joints_, j, j->listed_)) return;
   ensureWorld();
-  j->listed_ = true;
   j->dirty_ = true;
-  joints_.push_back(j);
 }
 
 void PhysicsWorld2D::remove(Joint2D* j) {
   if (!j->listed_) return;
   clearJoint(j);
-  j->listed_ = false;
-  std::erase(joints_, j);
+  Delist(joints_, j, j->listed_);
   releaseIfEmpty();
 }
 
@@ -383,21 +351,9 @@ void PhysicsWorld2D::Sync() {
 }
 
 void PhysicsWorld2D::purgeDeparted() {
-  for (std::size_t i = 0; i < joints_.size();)
-    if (Departed(joints_[i]))
-      remove(joints_[i]);
-    else
-      ++i;
-  for (std::size_t i = 0; i < colliders_.size();)
-    if (Departed(colliders_[i]))
-      remove(colliders_[i]);
-    else
-      ++i;
-  for (std::size_t i = 0; i < bodies_.size();)
-    if (Departed(bodies_[i]))
-      remove(bodies_[i]);
-    else
-      ++i;
+  RemoveDepartedMembers(joints_, [this](auto* j) { remove(j); });
+  RemoveDepartedMembers(colliders_, [this](auto* c) { remove(c); });
+  RemoveDepartedMembers(bodies_, [this](auto* b) { remove(b); });
 }
 
 void PhysicsWorld2D::createBody(Rigidbody2D* b) {
@@ -476,7 +432,7 @@ void PhysicsWorld2D::buildCollider(Collider2D* c) {
   c->lastRotation_ = t->rotation();
   c->lastScale_ = t->lossyScale();
   b2Body* target = nullptr;
-  if (Rigidbody2D* body = BodyFor(c); body && body->body_) {
+  if (Rigidbody2D* body = NearestBodyInWorld<Rigidbody2D>(c); body && body->body_) {
     c->body_ = body;
     target = body->body_;
   } else {
@@ -507,7 +463,7 @@ void PhysicsWorld2D::syncColliders() {
     }
     if (c->bodiesVersionSeen_ != bodiesVersion_) {
       c->bodiesVersionSeen_ = bodiesVersion_;
-      Rigidbody2D* body = BodyFor(c);
+      Rigidbody2D* body = NearestBodyInWorld<Rigidbody2D>(c);
       if (body && !body->body_) body = nullptr;
       if (body != c->body_) {
         buildCollider(c);
@@ -542,7 +498,7 @@ void PhysicsWorld2D::buildJoint(Joint2D* j) {
   b2Body* connected = ground_;
   if (j->hasConnectedBody_) {
     Rigidbody2D* other = j->connectedBody_.get();
-    if (!other || !other->body_ || Departed(other)) {
+    if (!other || !other->body_ || PhysicsMemberDeparted(other)) {
       if (!j->warnedMissingBody_)
         Log::Error(
             fmt::format("{} on '{}': its connected body has been destroyed or left the world; the joint "
@@ -659,13 +615,7 @@ void PhysicsWorld2D::breakJoints(float dt) {
   }
 }
 
-void PhysicsWorld2D::forgetPairsOf(const Collider2D* c) {
-  std::erase_if(pairs_, [&](const std::unique_ptr<Pair>& p) {
-    if (p->a != c && p->b != c) return false;
-    pairIndex_.erase((p->a->serial() << 32) ^ p->b->serial());
-    return true;
-  });
-}
+void PhysicsWorld2D::forgetPairsOf(const Collider2D* c) { pairs_.forget(c); }
 
 void PhysicsWorld2D::collectEvents() {
   for (auto& p : pairs_) {
@@ -704,11 +654,9 @@ void PhysicsWorld2D::collectEvents() {
     }
     events_.push_back(std::move(e));
   }
-  std::erase_if(pairs_, [&](const std::unique_ptr<Pair>& p) {
-    p->entered = false;
-    if (p->touching) return false;
-    pairIndex_.erase((p->a->serial() << 32) ^ p->b->serial());
-    return true;
+  pairs_.eraseIf([](Pair& p) {
+    p.entered = false;
+    return !p.touching;
   });
 }
 
@@ -720,27 +668,15 @@ void PhysicsWorld2D::contactBegan(b2Contact* contact) {
   if (a == b) return;
   bool swapped = a->serial() > b->serial();
   if (swapped) std::swap(a, b);
-  std::uint64_t key = (a->serial() << 32) ^ b->serial();
-  Pair* pair;
-  if (auto found = pairIndex_.find(key); found != pairIndex_.end()) {
-    pair = found->second;
-  } else {
-    auto fresh = std::make_unique<Pair>();
-    pair = fresh.get();
-    pair->a = a;
-    pair->b = b;
-    pair->idA = a->id();
-    pair->idB = b->id();
-    pair->trigger = a->isTrigger() || b->isTrigger();
-    pair->entered = true;
+  bool made;
+  Pair* pair = pairs_.obtain(a, b, made);
+  if (made) {
     // Velocities before the step resolves the contact.
     b2Vec2 va = contact->GetFixtureA()->GetBody()->GetLinearVelocity();
     b2Vec2 vb = contact->GetFixtureB()->GetBody()->GetLinearVelocity();
     if (swapped) std::swap(va, vb);
     pair->velocityA = V2(va);
     pair->velocityB = V2(vb);
-    pairIndex_.emplace(key, pair);
-    pairs_.push_back(std::move(fresh));
   }
   pair->contacts.push_back(contact);
 }
@@ -749,8 +685,7 @@ void PhysicsWorld2D::contactEnded(b2Contact* contact) {
   Collider2D* a = ColliderOf(contact->GetFixtureA());
   Collider2D* b = ColliderOf(contact->GetFixtureB());
   if (a->serial() > b->serial()) std::swap(a, b);
-  auto found = pairIndex_.find((a->serial() << 32) ^ b->serial());
-  if (found != pairIndex_.end()) std::erase(found->second->contacts, contact);
+  if (Pair* pair = pairs_.find(a, b)) std::erase(pair->contacts, contact);
 }
 
 namespace {
@@ -758,7 +693,7 @@ namespace {
 // Still in the world and not on its way out: events stop at once when either side leaves.
 Collider2D* LiveCollider(ObjectId id) {
   auto* c = dynamic_cast<Collider2D*>(Object::Resolve(id));
-  return c && c->inWorld() && !Departed(c) ? c : nullptr;
+  return c && c->inWorld() && !PhysicsMemberDeparted(c) ? c : nullptr;
 }
 
 void SendCollision(EventKind kind, Collider2D& self, Collider2D& other, Vector2 selfVelocity,
@@ -777,7 +712,7 @@ void SendCollision(EventKind kind, Collider2D& self, Collider2D& other, Vector2 
     if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
     auto* component = dynamic_cast<Component*>(r);
     if (!component || component->destroyRequested()) continue;
-    Guarded("2D collision event", component, [&] {
+    GuardedPhysicsCall("2D collision event", component, [&] {
       if (kind == EventKind::Enter)
         r->OnCollisionEnter2D(record);
       else if (kind == EventKind::Stay)
@@ -794,7 +729,7 @@ void SendTrigger(EventKind kind, Collider2D& self, Collider2D& other) {
     if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
     auto* component = dynamic_cast<Component*>(r);
     if (!component || component->destroyRequested()) continue;
-    Guarded("2D trigger event", component, [&] {
+    GuardedPhysicsCall("2D trigger event", component, [&] {
       if (kind == EventKind::Enter)
         r->OnTriggerEnter2D(other);
       else if (kind == EventKind::Stay)
@@ -819,7 +754,7 @@ void PhysicsWorld2D::dispatchEvents() {
       for (auto& component : joint->sceneObject()->components()) {
         auto* r = dynamic_cast<Collision2DCallbacks*>(component.get());
         if (!r || component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-        Guarded("2D joint break event", component.get(), [&] { r->OnJointBreak2D(*joint); });
+        GuardedPhysicsCall("2D joint break event", component.get(), [&] { r->OnJointBreak2D(*joint); });
       }
       if (Object::Resolve(e.a)) Destroy(joint);
       continue;
@@ -861,7 +796,7 @@ bool PhysicsWorld2D::listening(Collider2D* c) {
 }
 
 bool PhysicsWorld2D::accepts(Collider2D* c, unsigned mask, float minDepth, float maxDepth) const {
-  if (!c->inWorld_ || Departed(c)) return false;
+  if (!c->inWorld_ || PhysicsMemberDeparted(c)) return false;
   int layer = c->sceneObject()->layer;
   if (layer < 0 || layer > 31 || !(mask & (1u << layer))) return false;
   float z = c->transform()->position().z;

@@ -13,6 +13,7 @@
 
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
+#include "engine/physics/ContactPairs.h"
 #include "engine/physics2d/RaycastHit2D.h"
 
 class b2World;
@@ -112,9 +113,8 @@ class PhysicsWorld2D {
   Vector2 gravity_{0, -9.81f};
   std::uint32_t ignored_[32] = {};
 
-  std::uint64_t bodiesVersion_ = 0;           // grows when a body joins or leaves: colliders look again
-  std::vector<std::unique_ptr<Pair>> pairs_;  // in the order their contact began
-  std::unordered_map<std::uint64_t, Pair*> pairIndex_;
+  std::uint64_t bodiesVersion_ = 0;  // grows when a body joins or leaves: colliders look again
+  ContactPairs<Collider2D, Pair> pairs_;
   std::vector<Event> events_;
 
   std::vector<Collider2D*> colliders_;

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "engine/physics2d/Joint2D.h"
+#include "engine/physics2d/LengthJoint2D.h"
 
 namespace engine {
 
 // A spring pulling the anchors towards `distance`; frequency 0 makes it stiff.
-class SpringJoint2D : public Joint2D {
+class SpringJoint2D : public LengthJoint2D {
  public:
-  float distance() const { return distance_; }
-  void setDistance(float distance);
-  bool autoConfigureDistance() const { return autoConfigureDistance_; }
-  void setAutoConfigureDistance(bool automatic);
   float dampingRatio() const { return dampingRatio_; }
   void setDampingRatio(float ratio);
   float frequency() const { return frequency_; }  // Hz
@@ -20,8 +16,6 @@ class SpringJoint2D : public Joint2D {
   b2Joint* build(const Frame& frame) override;
 
  private:
-  float distance_ = 1;
-  bool autoConfigureDistance_ = true;
   float dampingRatio_ = 0;
   float frequency_ = 1;
 };

@@ -7,16 +7,6 @@
 
 namespace engine {
 
-void CapsuleCollider::setCenter(Vector3 center) {
-  center_ = center;
-  shapeChanged();
-}
-
-void CapsuleCollider::setRadius(float radius) {
-  radius_ = radius;
-  shapeChanged();
-}
-
 void CapsuleCollider::setHeight(float height) {
   height_ = height;
   shapeChanged();
@@ -32,7 +22,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(Vector3 scale, std:
   float across = 0;
   for (int i = 0; i < 3; ++i)
     if (i != direction_) across = std::max(across, s[i]);
-  float r = radius_ * across;
+  float r = radius() * across;
   float h = height_ * s[direction_];
   if (!std::isfinite(r) || !std::isfinite(h) || r <= 0) {
     error = "the capsule has no radius";

@@ -2,20 +2,13 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/Serials.h"
 #include "engine/physics3d/PhysicsWorld3D.h"
 #include "engine/physics3d/Rigidbody.h"
 
 namespace engine {
-namespace {
 
-std::uint64_t NextSerial() {
-  static std::uint64_t next = 0;
-  return ++next;
-}
-
-}  // namespace
-
-Collider::Collider() : serial_(NextSerial()) {}
+Collider::Collider() : serial_(NextSerialOf<Collider>()) {}
 
 Collider::~Collider() {
   if (inWorld_) PhysicsWorld3D::Get().remove(this);

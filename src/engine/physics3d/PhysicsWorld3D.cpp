@@ -9,6 +9,8 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/ContactPairs.h"
+#include "engine/physics/WorldMembers.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/CollisionCallbacks.h"
@@ -43,34 +45,12 @@ btTransform Pose(Vector3 position, Quaternion rotation) {
   return btTransform(q.normalized(), Bt(position));
 }
 
-bool Departed(const Component* c) {
-  if (c->destroyRequested()) return true;
-  for (Transform* t = c->transform(); t; t = t->parent())
-    if (t->sceneObject()->destroyRequested()) return true;
-  return false;
-}
-
-Rigidbody* BodyFor(const Collider* c) {
-  for (Transform* t = c->transform(); t; t = t->parent())
-    if (auto* body = t->sceneObject()->GetComponent<Rigidbody>(); body && body->inWorld()) return body;
-  return nullptr;
-}
-
 int LayerOf(const btCollisionObject* o) {
   if (o->getUserIndex() == kColliderObject)
     return static_cast<Collider*>(o->getUserPointer())->sceneObject()->layer;
   if (o->getUserIndex() == kBodyObject)
     return static_cast<Rigidbody*>(o->getUserPointer())->sceneObject()->layer;
   return 0;
-}
-
-void Guarded(const char* what, Component* receiver, const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    Log::Exception(fmt::format("{} on '{}' failed: {}", what,
-                               receiver->sceneObject() ? receiver->sceneObject()->name() : "", e.what()));
-  }
 }
 
 std::vector<CollisionCallbacks*> ReceiversOf(Component* c, Rigidbody* body) {
@@ -161,7 +141,6 @@ void PhysicsWorld3D::releaseIfEmpty() {
   if (engine_ && Engine::Current() == engine_) engine_->RemoveFrameHook(hook_);
   engine_ = nullptr;
   pairs_.clear();
-  pairIndex_.clear();
   bullet_.reset();
 }
 
@@ -187,27 +166,22 @@ bool PhysicsWorld3D::sameBody(const btCollisionObject* a, const btCollisionObjec
 }
 
 void PhysicsWorld3D::add(Collider* c) {
-  if (c->inWorld_) return;
+  if (!Enlist(colliders_, c, c->inWorld_)) return;
   ensureWorld();
-  c->inWorld_ = true;
   c->dirty_ = true;
-  colliders_.push_back(c);
 }
 
 void PhysicsWorld3D::remove(Collider* c) {
   if (!c->inWorld_) return;
   clearCollider(c);
   forgetPairsOf(c);
-  c->inWorld_ = false;
-  std::erase(colliders_, c);
+  Delist(colliders_, c, c->inWorld_);
   releaseIfEmpty();
 }
 
 void PhysicsWorld3D::add(Rigidbody* b) {
-  if (b->listed_) return;
+  if (!Enlist(bodies_, b, b->listed_)) return;
   ensureWorld();
-  b->listed_ = true;
-  bodies_.push_back(b);
   ++bodiesVersion_;
 }
 
@@ -219,23 +193,19 @@ void PhysicsWorld3D::remove(Rigidbody* b) {
       c->dirty_ = true;
     }
   destroyBody(b);
-  b->listed_ = false;
-  std::erase(bodies_, b);
+  Delist(bodies_, b, b->listed_);
   ++bodiesVersion_;
   releaseIfEmpty();
 }
 
 void PhysicsWorld3D::add(SpringJoint* j) {
-  if (j->listed_) return;
+  if (!Enlist(joints_, j, j->listed_)) return;
   ensureWorld();
-  j->listed_ = true;
-  joints_.push_back(j);
 }
 
 void PhysicsWorld3D::remove(SpringJoint* j) {
   if (!j->listed_) return;
-  j->listed_ = false;
-  std::erase(joints_, j);
+  Delist(joints_, j, j->listed_);
   releaseIfEmpty();
 }
 
@@ -250,21 +220,9 @@ void PhysicsWorld3D::Sync() {
 }
 
 void PhysicsWorld3D::purgeDeparted() {
-  for (std::size_t i = 0; i < joints_.size();)
-    if (Departed(joints_[i]))
-      remove(joints_[i]);
-    else
-      ++i;
-  for (std::size_t i = 0; i < colliders_.size();)
-    if (Departed(colliders_[i]))
-      remove(colliders_[i]);
-    else
-      ++i;
-  for (std::size_t i = 0; i < bodies_.size();)
-    if (Departed(bodies_[i]))
-      remove(bodies_[i]);
-    else
-      ++i;
+  RemoveDepartedMembers(joints_, [this](auto* j) { remove(j); });
+  RemoveDepartedMembers(colliders_, [this](auto* c) { remove(c); });
+  RemoveDepartedMembers(bodies_, [this](auto* b) { remove(b); });
 }
 
 void PhysicsWorld3D::createBody(Rigidbody* b) {
@@ -366,7 +324,7 @@ void PhysicsWorld3D::buildCollider(Collider* c) {
     return;
   }
   c->shape_->setUserPointer(c);
-  Rigidbody* body = BodyFor(c);
+  Rigidbody* body = NearestBodyInWorld<Rigidbody>(c);
   if (body && !body->body_) body = nullptr;
   if (body && !c->standsAlone()) {
     c->body_ = body;
@@ -401,7 +359,7 @@ void PhysicsWorld3D::syncColliders() {
     }
     if (c->bodiesVersionSeen_ != bodiesVersion_) {
       c->bodiesVersionSeen_ = bodiesVersion_;
-      Rigidbody* body = BodyFor(c);
+      Rigidbody* body = NearestBodyInWorld<Rigidbody>(c);
       if (body && !body->body_) body = nullptr;
       Rigidbody* current = c->body_ ? c->body_ : c->follows_;
       if (body != current && (c->shape_ || body)) {
@@ -434,7 +392,7 @@ void PhysicsWorld3D::applySprings(float dt) {
     Rigidbody* other = nullptr;
     if (j->hasConnectedBody_) {
       other = j->connectedBody_.get();
-      if (!other || !other->body_ || Departed(other)) {
+      if (!other || !other->body_ || PhysicsMemberDeparted(other)) {
         if (!j->warnedMissingBody_)
           Log::Error(
               fmt::format("SpringJoint on '{}': its connected body has been destroyed or left the world; the "
@@ -542,13 +500,7 @@ Collider* PhysicsWorld3D::colliderAt(const btCollisionObject* o, int child) cons
   return static_cast<Collider*>(compound->getChildShape(child)->getUserPointer());
 }
 
-void PhysicsWorld3D::forgetPairsOf(const Collider* c) {
-  std::erase_if(pairs_, [&](const std::unique_ptr<Pair>& p) {
-    if (p->a != c && p->b != c) return false;
-    pairIndex_.erase((p->a->serial() << 32) ^ p->b->serial());
-    return true;
-  });
-}
+void PhysicsWorld3D::forgetPairsOf(const Collider* c) { pairs_.forget(c); }
 
 void PhysicsWorld3D::collectEvents() {
   for (auto& p : pairs_) {
@@ -571,25 +523,13 @@ void PhysicsWorld3D::collectEvents() {
         std::swap(a, b);
         normal = -normal;
       }
-      std::uint64_t key = (a->serial() << 32) ^ b->serial();
-      Pair* pair;
-      if (auto found = pairIndex_.find(key); found != pairIndex_.end()) {
-        pair = found->second;
-      } else {
-        auto fresh = std::make_unique<Pair>();
-        pair = fresh.get();
-        pair->a = a;
-        pair->b = b;
-        pair->idA = a->id();
-        pair->idB = b->id();
-        pair->trigger = a->isTrigger() || b->isTrigger();
-        pair->entered = true;
+      bool made;
+      Pair* pair = pairs_.obtain(a, b, made);
+      if (made) {
         Rigidbody* ra = a->attachedRigidbody();
         Rigidbody* rb = b->attachedRigidbody();
         pair->velocityA = ra && ra->body_ ? ra->stepStartVelocity_ : Vector3{};
         pair->velocityB = rb && rb->body_ ? rb->stepStartVelocity_ : Vector3{};
-        pairIndex_.emplace(key, pair);
-        pairs_.push_back(std::move(fresh));
       }
       pair->touching = true;
       pair->contacts.push_back({V3(point.getPositionWorldOnB()), normal, point.getDistance()});
@@ -614,18 +554,14 @@ void PhysicsWorld3D::collectEvents() {
     e.contacts = p->contacts;
     events_.push_back(std::move(e));
   }
-  std::erase_if(pairs_, [&](const std::unique_ptr<Pair>& p) {
-    if (p->touching) return false;
-    pairIndex_.erase((p->a->serial() << 32) ^ p->b->serial());
-    return true;
-  });
+  pairs_.eraseIf([](const Pair& p) { return !p.touching; });
 }
 
 namespace {
 
 Collider* LiveCollider(ObjectId id) {
   auto* c = dynamic_cast<Collider*>(Object::Resolve(id));
-  return c && c->inWorld() && !Departed(c) ? c : nullptr;
+  return c && c->inWorld() && !PhysicsMemberDeparted(c) ? c : nullptr;
 }
 
 void Send(EventKind3D kind, bool trigger, Collider& self, Collider& other, Vector3 selfVelocity,
@@ -643,7 +579,7 @@ void Send(EventKind3D kind, bool trigger, Collider& self, Collider& other, Vecto
     if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
     auto* component = dynamic_cast<Component*>(r);
     if (!component || component->destroyRequested()) continue;
-    Guarded(trigger ? "trigger event" : "collision event", component, [&] {
+    GuardedPhysicsCall(trigger ? "trigger event" : "collision event", component, [&] {
       if (trigger) {
         if (kind == EventKind3D::Enter)
           r->OnTriggerEnter(other);
@@ -676,7 +612,7 @@ void PhysicsWorld3D::dispatchEvents() {
       for (auto& component : joint->sceneObject()->components()) {
         auto* r = dynamic_cast<CollisionCallbacks*>(component.get());
         if (!r || component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-        Guarded("joint break event", component.get(), [&] { r->OnJointBreak(e.breakForce); });
+        GuardedPhysicsCall("joint break event", component.get(), [&] { r->OnJointBreak(e.breakForce); });
       }
       if (Object::Resolve(e.a)) Destroy(joint);
       continue;
@@ -736,7 +672,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
       : resolve(std::move(resolve)), mask(mask), all(all) {}
 
   bool accepts(Collider* c) const {
-    if (!c || !c->inWorld() || Departed(c)) return false;
+    if (!c || !c->inWorld() || PhysicsMemberDeparted(c)) return false;
     int layer = c->sceneObject()->layer;
     return layer >= 0 && layer < 32 && (mask & (1u << layer));
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math/Ray.h"
+#include "engine/physics/ContactPairs.h"
 #include "engine/physics3d/RaycastHit.h"
 
 class btDiscreteDynamicsWorld;
@@ -88,8 +89,7 @@ class PhysicsWorld3D {
   std::uint32_t ignored_[32] = {};
   std::uint64_t bodiesVersion_ = 0;
 
-  std::vector<std::unique_ptr<Pair>> pairs_;
-  std::unordered_map<std::uint64_t, Pair*> pairIndex_;
+  ContactPairs<Collider, Pair> pairs_;
   std::vector<Event> events_;
 
   std::vector<Collider*> colliders_;

@@ -7,18 +7,8 @@
 
 namespace engine {
 
-void SphereCollider::setCenter(Vector3 center) {
-  center_ = center;
-  shapeChanged();
-}
-
-void SphereCollider::setRadius(float radius) {
-  radius_ = radius;
-  shapeChanged();
-}
-
 std::unique_ptr<btCollisionShape> SphereCollider::makeShape(Vector3 scale, std::string& error) {
-  float r = radius_ * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+  float r = radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
   if (!std::isfinite(r) || r <= 0) {
     error = "the sphere has no radius";
     return nullptr;

@@ -272,14 +272,16 @@ class ClassBuilder {
     return *this;
   }
 
-  template <class G, class V>
-  ClassBuilder& property(const std::string& name, G getter, void (T::*setter)(V)) {
+  // The setter may be inherited from a base of T.
+  template <class G, class B, class V>
+  ClassBuilder& property(const std::string& name, G getter, void (B::*setter)(V)) {
+    static_assert(std::is_base_of_v<B, T>);
     property(name, getter);
     info_.fields.back().set = [setter](void* self, const Value& v) {
       (self_(self)->*setter)(FromValue<V>(v));
     };
     if constexpr (typed::Slot<Bare<V>>::ok)
-      info_.fields.back().typedSet = thunk(setter, [](void (T::*s)(V), void* self, TypedCall& c) {
+      info_.fields.back().typedSet = thunk(setter, [](void (B::*s)(V), void* self, TypedCall& c) {
         (self_(self)->*s)(typed::Slot<Bare<V>>::read(c.args[0], 0));
       });
     return *this;
