@@ -1,5 +1,8 @@
 #include "platform/PlatformTypes.h"
 
+#include "engine/render/Material.h"
+#include "platform/MoreGameButton.h"
+
 #include "engine/reflect/Registry.h"
 #include "platform/AdType.h"
 #include "platform/AdsManagerScript.h"
@@ -442,7 +445,35 @@ void RegisterShareControllerScript(Registry& r);
 void RegisterNewsBlastScript(Registry& r);
 void RegisterMoreGameManagerScript(Registry& r);
 
+namespace {
+
+void RegisterMoreGameButton(Registry& r) {
+  using B = MoreGameButton;
+  r.cls<B>("MoreGameButton")
+      .doc("Cycles the icons of the maker's other games and hands clicks to the SDK; lives on \"[MoreGameButton]\".")
+      .base<engine::Component>()
+      .field("material", &B::material)
+      .doc("The material of the button's images.")
+      .field("OnMoreGameAppear", &B::OnMoreGameAppear)
+      .doc("Raised when the SDK's more-games view appears.")
+      .field("OnMoreGameDisappear", &B::OnMoreGameDisappear)
+      .doc("Raised when it goes.")
+      .field("OnMoreGameButtonClicked", &B::OnMoreGameButtonClicked)
+      .doc("Raised on a click.")
+      .field("OnMoreGameButtonClickedWithIndex", &B::OnMoreGameButtonClickedWithIndex)
+      .doc("With a listener it takes the click, with the shown icon's index, instead of the SDK.")
+      .method("Show", &B::Show)
+      .doc("Shows the button and starts its icon cycle.")
+      .method("OnClick", &B::OnClick)
+      .doc("The button's click.")
+      .property("showingIconIndex", &B::showingIconIndex)
+      .doc("The index of the icon on show, -1 for none.");
+}
+
+}  // namespace
+
 void RegisterPlatformTypes(Registry& r) {
+  RegisterMoreGameButton(r);
   RegisterExceptionParser(r);
   RegisterReport(r);
   RegisterCameraBannerAdjust(r);

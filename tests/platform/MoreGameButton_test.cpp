@@ -1,0 +1,164 @@
+#include "platform/MoreGameButton.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/render/Texture2D.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "platform/DeviceFixture.h"
+#include "platform/PluginManager.h"
+#include "support/StepUntil.h"
+#include "support/TempDir.h"
+
+namespace {
+using sprout::MoreGameButton;
+
+class MoreGameButtonTest : public testing_support::DeviceTest {
+ protected:
+  // A picture file of one colour; its path.
+  std::string picture(const std::string& name, engine::Color colour) {
+    auto texture = engine::Texture2D::Create(4, 4);
+    texture->Fill(colour);
+    auto png = texture->EncodeToPNG();
+    std::string path = dir.path(name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    return path;
+  }
+  void useIcons(const std::vector<std::string>& icons, const std::string& buttonPicture = "") {
+    sprout::SdkProfile profile;
+    for (const auto& icon : icons) profile.moreGameIcons += (profile.moreGameIcons.empty() ? "" : ",") + icon;
+    profile.buttonImagePath = buttonPicture;
+    startDevice(profile);
+  }
+  MoreGameButton* build() {
+    auto* root = engine::SceneObject::Create("MoreGames", engine::TransformKind::Rect);
+    auto child = [&](const char* name) {
+      auto* o = engine::SceneObject::Create(name, engine::TransformKind::Rect);
+      o->transform()->SetParent(root->transform(), false);
+      return o->AddComponent<engine::Image>();
+    };
+    child("BgImage");
+    child("FrontImage");
+    button_ = child("IconButton")->sceneObject()->AddComponent<engine::Button>();
+    return root->AddComponent<MoreGameButton>();
+  }
+  std::vector<int> calls(const std::string& method) {
+    std::vector<int> out;
+    for (const auto& c : sdk().calls())
+      if (c.method == method) out.push_back(c.args.empty() ? 0 : c.args[0].asInt());
+    return out;
+  }
+  // Runs frames (with real time for the file requests) for about `seconds` of game time.
+  void run(double seconds) {
+    int frames = static_cast<int>(seconds * 60);
+    for (int i = 0; i < frames; ++i) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      step();
+    }
+  }
+  bool waitFor(const std::function<bool()>& done) { return testing_support::StepUntil(engine(), done); }
+
+  testing_support::TempDir dir;
+  engine::Button* button_ = nullptr;
+};
+
+TEST_F(MoreGameButtonTest, OneIconShowsWithoutFadesAndTheCycleEnds) {
+  useIcons({picture("a.png", engine::Color::red)}, picture("button.png", engine::Color::green));
+  engine::LogCapture logs;
+  MoreGameButton* button = build();
+  EXPECT_EQ(button->sceneObject()->name(), "[MoreGameButton]");
+  ASSERT_TRUE(waitFor([&] { return button->currentIconSprite() != nullptr; }));
+  step(2);
+  EXPECT_EQ(button->iconImage()->sprite(), button->currentIconSprite());
+  EXPECT_FLOAT_EQ(button->iconImage()->color.a, 1);
+  EXPECT_TRUE(button->iconImage()->raycastTarget);
+  EXPECT_TRUE(button->frontImage()->sceneObject()->activeSelf());
+  EXPECT_FLOAT_EQ(button->backgroundImage()->color.a, 1);
+  run(12);
+  EXPECT_EQ(calls("moreGameIconChanged"), (std::vector<int>{0}));  // one cycle, then the task ends
+  EXPECT_TRUE(logs.contains(">>>>>>File.Exists:"));
+  button_->Press();
+  EXPECT_EQ(calls("clickedMoreGameButton"), (std::vector<int>{0}));
+  int shows = 0;
+  for (const auto& c : sdk().calls()) shows += c.method == "sendEventByMap" && c.args[0].asString() == "moregame_show";
+  EXPECT_EQ(shows, 1);
+}
+
+TEST_F(MoreGameButtonTest, TwoIconsAlternateAndEachFileIsDecodedOnce) {
+  useIcons({picture("a.png", engine::Color::red), picture("b.png", engine::Color::blue)});
+  engine::LogCapture logs;
+  MoreGameButton* button = build();
+  run(23);
+  std::vector<int> shown = calls("moreGameIconChanged");
+  ASSERT_GE(shown.size(), 4u);
+  for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]);
+  EXPECT_EQ(logs.count("####LoadIconByWWW:file://"), 2);
+  EXPECT_EQ(button->iconSprites().size(), 2u);
+}
+
+TEST_F(MoreGameButtonTest, AnIconThatIsNoPictureLeavesTheOthers) {
+  std::string bad = dir.path("bad.png");
+  std::ofstream(bad) << "not a picture";
+  useIcons({bad, picture("a.png", engine::Color::red), dir.path("missing.png")});
+  engine::LogCapture logs;
+  MoreGameButton* button = build();
+  run(40);
+  EXPECT_TRUE(logs.contains("####LoadIconByWWW, error:"));
+  ASSERT_NE(button->iconImage()->sprite(), nullptr);
+  EXPECT_EQ(button->iconSprites().size(), 1u);  // only the real picture is cached
+  EXPECT_EQ(button->iconSprites()[0].path, dir.path("a.png"));
+}
+
+TEST_F(MoreGameButtonTest, ClicksGoToTheSdkUnlessTheIndexEventTakesThem) {
+  useIcons({});
+  MoreGameButton* button = build();
+  step();
+  int plain = 0;
+  button->OnMoreGameButtonClicked.AddListener([&](const engine::Value&) { ++plain; });
+  button_->Press();  // no icon was ever chosen
+  EXPECT_EQ(calls("clickedMoreGameButton"), (std::vector<int>{0}));
+  EXPECT_EQ(plain, 1);
+  std::vector<int> indexes;
+  button->OnMoreGameButtonClickedWithIndex.AddListener([&](const engine::Value& v) { indexes.push_back(v.asInt()); });
+  button_->Press();
+  EXPECT_EQ(indexes, (std::vector<int>{0}));
+  EXPECT_EQ(calls("clickedMoreGameButton").size(), 1u);
+  EXPECT_EQ(plain, 1);
+}
+
+TEST_F(MoreGameButtonTest, TheSdkMessagesRestartTheCycleAndRaiseTheViewEvents) {
+  useIcons({picture("a.png", engine::Color::red), picture("b.png", engine::Color::blue)},
+           picture("button.png", engine::Color::green));
+  MoreGameButton* button = build();
+  run(1);
+  int appeared = 0, disappeared = 0;
+  button->OnMoreGameAppear.AddListener([&](const engine::Value&) { ++appeared; });
+  button->OnMoreGameDisappear.AddListener([&](const engine::Value&) { ++disappeared; });
+  std::size_t pictureReads = calls("getButtonImagePath").size();
+  sdk().clearRecords();
+  sprout::PluginManager::Instance()->moreGame()->refresh();  // the SDK answers with fresh pictures
+  sprout::PluginManager::Instance()->moreGame()->show(sprout::MGAT_NORMAL);
+  step(2);
+  EXPECT_EQ(calls("getButtonImagePath").size(), 1u);
+  EXPECT_GE(pictureReads, 1u);
+  EXPECT_EQ(calls("moreGameIconChanged").size(), 1u);  // a new cycle began
+  EXPECT_EQ(appeared, 1);
+  button->sceneObject()->SendMessage("OnMoreGameDidDisappear", std::string());
+  EXPECT_EQ(disappeared, 1);
+}
+
+TEST_F(MoreGameButtonTest, OffADeviceTheButtonStaysInvisible) {
+  goDesktop();
+  MoreGameButton* button = build();
+  run(1);
+  EXPECT_FALSE(button->frontImage()->sceneObject()->activeSelf());
+  EXPECT_FLOAT_EQ(button->backgroundImage()->color.a, 0);
+  EXPECT_EQ(button->iconImage()->sprite(), nullptr);
+  EXPECT_TRUE(sdk().calls().empty());
+}
+
+}  // namespace
