@@ -5,6 +5,10 @@
 #include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -110,6 +114,10 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     if (!display_.Start()) GTEST_SKIP() << "no Xvfb to open a window on";
   }
+#ifdef __SANITIZE_ADDRESS__
+  // The X libraries SDL loads keep allocations they never free; the headless runs check ours.
+  __lsan::ScopedDisabler ignoreWindowSystemLeaks_;
+#endif
   RunOptions options() {
     RunOptions o;
     o.dataFolder = dir_.path("data");
