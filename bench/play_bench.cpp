@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "RenderBenchSupport.h"
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -37,11 +38,7 @@ using sprout::PainterProgressChecker;
 constexpr int kLayer = 512;
 constexpr int kBrush = 64;
 
-std::unique_ptr<GraphicsDevice> Device() {
-  Log::SetConsole(false);
-  auto device = GraphicsDevice::CreateHeadless(64, 64);
-  return device ? std::move(device).value() : nullptr;
-}
+std::unique_ptr<GraphicsDevice> Device() { return bench_support::HeadlessDevice(64, 64); }
 
 std::shared_ptr<Material> PenMaterial() {
   auto brush = Texture2D::Create(kBrush, kBrush, TextureFormat::RGBA8, "brush");
@@ -106,16 +103,7 @@ void BM_Stamp_RawGles(benchmark::State& state) {
   glGenBuffers(1, &vbo);
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
-  glEnableVertexAttribArray(kAttribPosition);
-  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DrawVertex, position)));
-  glEnableVertexAttribArray(kAttribUv);
-  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
-  glEnableVertexAttribArray(kAttribColor);
-  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  BindDrawVertexLayout();  // set-up, not what is timed
   for (auto _ : state) {
     // The vertices go up each time, as the immediate-mode path sends its quad each time.
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);

@@ -12,12 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "RenderBenchSupport.h"
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
+#include "engine/render/DrawVertex.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/GraphicsDevice.h"
@@ -33,19 +35,9 @@ constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr int kSprites = 10000;
 
-std::unique_ptr<GraphicsDevice> Device() {
-  Log::SetConsole(false);
-  auto device = GraphicsDevice::CreateHeadless(kWidth, kHeight);
-  return device ? std::move(device).value() : nullptr;
-}
+std::unique_ptr<GraphicsDevice> Device() { return bench_support::HeadlessDevice(kWidth, kHeight); }
 
-std::shared_ptr<Texture2D> Atlas() {
-  auto atlas = Texture2D::Create(64, 64, TextureFormat::RGBA8, "atlas");
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) atlas->SetPixel(x, y, Color{x / 64.0f, y / 64.0f, 0.5f, 1});
-  atlas->Apply();
-  return atlas;
-}
+std::shared_ptr<Texture2D> Atlas() { return bench_support::GradientAtlas(); }
 
 Vector3 SpritePosition(int i, int frame) {
   float t = static_cast<float>(frame) * 0.05f + static_cast<float>(i);
@@ -99,16 +91,7 @@ void BM_Sprites_HandWrittenPeer(benchmark::State& state) {
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
-  glEnableVertexAttribArray(kAttribPosition);
-  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DrawVertex, position)));
-  glEnableVertexAttribArray(kAttribUv);
-  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
-  glEnableVertexAttribArray(kAttribColor);
-  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  BindDrawVertexLayout();  // set-up, not what is timed
   std::vector<uint32_t> indices;
   for (uint32_t q = 0; q < kSprites; ++q)
     indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
@@ -188,16 +171,7 @@ void BM_Layer_RawDrawArrays(benchmark::State& state) {
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
-  glEnableVertexAttribArray(kAttribPosition);
-  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DrawVertex, position)));
-  glEnableVertexAttribArray(kAttribUv);
-  glVertexAttribPointer(kAttribUv, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
-  glEnableVertexAttribArray(kAttribColor);
-  glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  BindDrawVertexLayout();  // set-up, not what is timed
   for (auto _ : state) {
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glFinish();

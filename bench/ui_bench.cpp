@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "RenderBenchSupport.h"
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -38,19 +39,9 @@ constexpr int kColumns = 20;
 constexpr float kCell = 36;
 constexpr float kSize = 24;
 
-std::unique_ptr<GraphicsDevice> Device() {
-  Log::SetConsole(false);
-  auto device = GraphicsDevice::CreateHeadless(kWidth, kHeight);
-  return device ? std::move(device).value() : nullptr;
-}
+std::unique_ptr<GraphicsDevice> Device() { return bench_support::HeadlessDevice(kWidth, kHeight); }
 
-std::shared_ptr<Texture2D> Atlas() {
-  auto atlas = Texture2D::Create(64, 64, TextureFormat::RGBA8, "atlas");
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) atlas->SetPixel(x, y, Color{x / 64.0f, y / 64.0f, 0.5f, 1});
-  atlas->Apply();
-  return atlas;
-}
+std::shared_ptr<Texture2D> Atlas() { return bench_support::GradientAtlas(); }
 
 Vector2 Cell(int i) {
   return {20 + (i % kColumns) * kCell + kSize / 2, 40 + static_cast<float>(i / kColumns) * kCell + kSize / 2};

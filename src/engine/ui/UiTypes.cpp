@@ -17,6 +17,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
@@ -27,21 +28,6 @@
 
 namespace engine {
 namespace {
-
-std::shared_ptr<Texture> AnyTexture(const Value& v) {
-  if (v.isNil()) return nullptr;
-  if (auto a = v.get<AssetRef>()) {
-    if (auto t = a->as<Texture2D>()) return t;
-    if (auto t = a->as<RenderTexture>()) return t;
-  }
-  throw ArgumentError("expected Engine.Texture2D or Engine.RenderTexture");
-}
-
-Value TextureValue(const std::shared_ptr<Texture>& t) {
-  if (auto t2 = std::dynamic_pointer_cast<Texture2D>(t)) return AssetRef::Of(t2);
-  if (auto rt = std::dynamic_pointer_cast<RenderTexture>(t)) return AssetRef::Of(rt);
-  return {};
-}
 
 // Scripts get nil for a point that does not meet the rectangle's plane.
 Value screenToLocal(RectTransform* rect, Vector2 screen, Camera* camera) {
