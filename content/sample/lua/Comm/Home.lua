@@ -21,9 +21,11 @@ end
 function Home.Show()
   AssetBundleManager.Instance:LoadAsset(Sample.homeBundle, function(bundle)
     Home.root = bundle:Instantiate("Home")
-    -- The loading page of a return from the sub-app has done its part.
-    local loading = Engine.SceneObject.Find("[MainAppLoading]")
-    if loading then Engine.SceneObject.Destroy(loading) end
+    -- The launch page, or the loading page of a return from the sub-app, has done its part.
+    for _, page in ipairs({"Launch", "[MainAppLoading]"}) do
+      local object = Engine.SceneObject.Find(page)
+      if object then Engine.SceneObject.Destroy(object) end
+    end
     log("home screen shown")
     coroutine.start(Home.Next)
   end, function()
