@@ -550,7 +550,6 @@ void AppUpdateAndDownloader::failFileGroup(const std::shared_ptr<UpdateJob>& job
   job->queue.clear();
   job->ready.clear();
   if (DownloadSingleFiles::IsInited()) DownloadSingleFiles::Instance()->DisposeAll();
-  endUpdate(UpdateOutcome::Kind::Failed, "a listed file could not be downloaded");
   services().sendEvent("update_fail", analyticsParams(job->app));
   callFail(job->app);
   callComplete(job->app);
