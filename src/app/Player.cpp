@@ -165,6 +165,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   engine::Engine engine;
   auto& application = engine.application();
   application.platform = platform;
+  application.startScene = options_.startScene;
   application.paths().Set({package, data, cache, package});
   application.preferences().Open((fs::path(data) / sprout::ContentStore::kPreferencesFile).string());
   if (script)

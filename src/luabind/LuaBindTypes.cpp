@@ -33,6 +33,7 @@ void Quit() { engine::Engine::Require().Quit(); }
 bool IsMobilePlatform() { return engine::Engine::Require().application().isMobilePlatform(); }
 engine::RuntimePlatform Platform() { return engine::Engine::Require().application().platform; }
 double RealtimeSinceStartup() { return engine::Engine::Require().time().realtimeSinceStartup; }
+std::string StartScene() { return engine::Engine::Require().application().startScene; }
 
 }  // namespace
 
@@ -56,7 +57,9 @@ void RegisterLuaBindTypes(engine::Registry& r) {
       .staticMethod("GetPlatform", &Platform)
       .doc("The platform, an Engine.RuntimePlatform.")
       .staticMethod("RealtimeSinceStartup", &RealtimeSinceStartup)
-      .doc("Seconds of wall-clock time since the engine started.");
+      .doc("Seconds of wall-clock time since the engine started.")
+      .staticProperty("startScene", &StartScene)
+      .doc("The scene the run was asked to start in (`sprout run --scene`); empty by default.");
 }
 
 }  // namespace luabind
