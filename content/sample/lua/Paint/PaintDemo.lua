@@ -96,7 +96,7 @@ end
 function PaintDemo.Open()
   log("opening")
   AssetBundleManager.Instance:LoadAsset(kBundle, start, function()
-    log("cannot load " .. kBundle)
+    Engine.Log.Error("Paint>> cannot load " .. kBundle)
   end)
 end
 
