@@ -46,6 +46,9 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
                   "Replay scripted pointer events (JSON, one event a line; see the README)");
   run->add_option("--audio-out", options->audioOut, "Record the final audio mix to FILE (WAV)");
   run->add_flag("--mute", options->mute, "Play no sound (an --audio-out recording still gets the mix)");
+  run->add_option("--quit-after", options->quitAfterSeconds,
+                  "Seconds the game lingers once back from its sub-app before it quits (default 2 headless; "
+                  "a window stays until closed; below 0: never)");
   run->add_option("--scene", options->startScene,
                   "Scene the game opens instead of its home screen (the sample knows \"paint\")");
   return {{run, [options] {
