@@ -175,6 +175,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   engine::Engine engine;
   auto& application = engine.application();
   application.platform = platform;
+  application.startScene = options_.startScene;
   application.paths().Set({package, data, cache, package});
   application.quitAfterSeconds = options_.quitAfterSeconds.value_or(options_.window ? -1.0 : 2.0);
   application.preferences().Open((fs::path(data) / sprout::ContentStore::kPreferencesFile).string());

@@ -35,6 +35,7 @@ struct RunOptions {
   // Seconds the game lingers once it has done what it came to do; below zero it stays until
   // closed. Unset: 2 headless, stay in a window.
   std::optional<double> quitAfterSeconds;
+  std::string startScene;          // the scene the game opens instead of its home screen; empty: none
 };
 
 // "WxH" with both sides in 1..16384; false otherwise.

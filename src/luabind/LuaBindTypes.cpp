@@ -34,6 +34,7 @@ bool IsMobilePlatform() { return engine::Engine::Require().application().isMobil
 engine::RuntimePlatform Platform() { return engine::Engine::Require().application().platform; }
 double QuitAfterSeconds() { return engine::Engine::Require().application().quitAfterSeconds; }
 double RealtimeSinceStartup() { return engine::Engine::Require().time().realtimeSinceStartup; }
+std::string StartScene() { return engine::Engine::Require().application().startScene; }
 
 }  // namespace
 
@@ -61,7 +62,9 @@ void RegisterLuaBindTypes(engine::Registry& r) {
       .staticProperty("quitAfterSeconds", &QuitAfterSeconds)
       .doc(
           "Seconds a game that has shown what it came to show lingers before quitting on its own (sprout run "
-          "--quit-after); below zero: it stays until closed.");
+          "--quit-after); below zero: it stays until closed.")
+      .staticProperty("startScene", &StartScene)
+      .doc("The scene the run was asked to start in (`sprout run --scene`); empty by default.");
 }
 
 }  // namespace luabind

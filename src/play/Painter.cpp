@@ -13,6 +13,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/RawImage.h"
 
 namespace sprout {
 namespace {
@@ -50,7 +51,8 @@ void Painter::onStart() {
 }
 
 std::shared_ptr<RenderTexture> Painter::MakeLayer() const {
-  auto layer = RenderTexture::Create(m_renderTexWidth, m_renderTexHeight, 0, engine::RenderTextureFormat::ARGB32);
+  auto layer =
+      RenderTexture::Create(m_renderTexWidth, m_renderTexHeight, 0, engine::RenderTextureFormat::ARGB32);
   if (!layer) return nullptr;
   layer->filterMode = engine::FilterMode::Bilinear;
   layer->useMipMap = m_renderTexMipmap;
@@ -94,7 +96,8 @@ void Painter::Init() {
     setIsErase(!m_isEraser);
     setIsErase(!m_isEraser);
   }
-  if (m_isUGUI) sceneObject()->SendMessage("SetTexture", engine::Value(engine::AssetRef::Of(m_rt)));
+  if (m_isUGUI)
+    if (auto* raw = sceneObject()->GetComponent<engine::RawImage>()) raw->setTexture(m_rt);
   if (isShowSource)
     ShowTexture(m_sourceTex);
   else
@@ -143,7 +146,8 @@ void Painter::setRenderTexture2(std::shared_ptr<RenderTexture> rt) {
   if (canvasMat2) canvasMat2->SetTexture("_RenderTex", m_rt2);
 }
 
-std::optional<engine::Vector2> Painter::TextureCoordOf(Vector3 screenPosOrUV, engine::Camera* camera, bool posIsUV) {
+std::optional<engine::Vector2> Painter::TextureCoordOf(Vector3 screenPosOrUV, engine::Camera* camera,
+                                                       bool posIsUV) {
   const float W = static_cast<float>(m_renderTexWidth);
   const float H = static_cast<float>(m_renderTexHeight);
   if (!m_colliders.empty()) {
@@ -269,8 +273,8 @@ void Painter::StepColorCycle() {
 }
 
 void Painter::ClickDraw(Vector3 screenPosOrUV, engine::Camera* camera, std::shared_ptr<engine::Texture> pen,
-                        float penScale, std::shared_ptr<engine::Material> drawMat, std::shared_ptr<RenderTexture> rt,
-                        bool posIsUV) {
+                        float penScale, std::shared_ptr<engine::Material> drawMat,
+                        std::shared_ptr<RenderTexture> rt, bool posIsUV) {
   if (!camera) camera = engine::Camera::main();
   if (!pen && penMat) pen = penMat->mainTexture();
   if (!drawMat) drawMat = penMat;
@@ -280,12 +284,14 @@ void Painter::ClickDraw(Vector3 screenPosOrUV, engine::Camera* camera, std::shar
   if (!pen || !rt || !drawMat) return;
   if (penMat) penMat->SetColor("_Color", m_penColor);
   const float w = static_cast<float>(rt->width()), h = static_cast<float>(rt->height());
-  const float pw = static_cast<float>(pen->width()) * penScale, ph = static_cast<float>(pen->height()) * penScale;
+  const float pw = static_cast<float>(pen->width()) * penScale,
+              ph = static_cast<float>(pen->height()) * penScale;
   engine::Rect stamp{uv->x * w - pw / 2, h - uv->y * h - ph / 2, pw, ph};
   IntoLayer(rt, w, h, [&] { engine::Graphics::DrawTexture(stamp, pen, drawMat); });
 }
 
-void Painter::DrawRT2OtherRT(const std::shared_ptr<RenderTexture>& rt, const std::shared_ptr<RenderTexture>& otherRt,
+void Painter::DrawRT2OtherRT(const std::shared_ptr<RenderTexture>& rt,
+                             const std::shared_ptr<RenderTexture>& otherRt,
                              std::shared_ptr<engine::Material> drawMat) {
   if (!rt || !otherRt) return;
   if (!drawMat) drawMat = penMat;

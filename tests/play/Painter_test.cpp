@@ -4,18 +4,20 @@
 
 #include <cmath>
 
+#include "../engine/render/RenderTestSupport.h"
+#include "../engine/ui/UiTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "../engine/render/RenderTestSupport.h"
+#include "engine/ui/RawImage.h"
 
 namespace {
 
 using engine::Color;
 using engine::Color32;
-using sprout::PaintType;
 using sprout::Painter;
+using sprout::PaintType;
 
 // The pen: the stamp tinted by _Color and the vertex colour, its colour scaled by _FactorA, blended
 // by the numbers in _BlendSrc and _BlendDst.
@@ -79,7 +81,8 @@ class PainterTest : public testing_support::SceneRenderTest {
   // A local point on the quad: texel (x, y from the top) of a 32 x 32 layer.
   static engine::Vector3 Texel(float x, float yFromTop) { return {(x - 16) / 100, (16 - yFromTop) / 100, 0}; }
   void stroke(std::initializer_list<std::pair<float, float>> texels, bool outside = false) {
-    for (auto [x, y] : texels) painter->Drawing(Texel(x, y), nullptr, painter->renderTexture(), outside, true);
+    for (auto [x, y] : texels)
+      painter->Drawing(Texel(x, y), nullptr, painter->renderTexture(), outside, true);
     painter->EndDraw();
   }
 
@@ -143,10 +146,10 @@ TEST_F(PainterTest, AStrokeDrawsFromItsSecondSampleAndStaysOnTheCanvas) {
   EXPECT_EQ(at(8, 8).a, 0);
   painter->Drawing(Texel(24, 8), nullptr, painter->renderTexture(), false, true);
   painter->EndDraw();
-  EXPECT_EQ(at(8, 8), (Color32{255, 0, 0, 255}));   // the first stamp sits at the start
+  EXPECT_EQ(at(8, 8), (Color32{255, 0, 0, 255}));  // the first stamp sits at the start
   EXPECT_EQ(at(16, 8), (Color32{255, 0, 0, 255}));
-  EXPECT_EQ(at(16, 20).a, 0);                         // far from the line
-  EXPECT_EQ(at(25, 8).a, 255);                        // the stamp at the end reaches 2 texels
+  EXPECT_EQ(at(16, 20).a, 0);   // far from the line
+  EXPECT_EQ(at(25, 8).a, 255);  // the stamp at the end reaches 2 texels
   EXPECT_EQ(at(27, 8).a, 0);
 }
 
@@ -222,6 +225,30 @@ TEST_F(PainterTest, ScribbleRevealsTheSourceWhenComplete) {
   EXPECT_EQ(at(5, 5), (Color32{0, 0, 255, 255}));
   painter->ClearCanvas();
   EXPECT_EQ(at(5, 5), (Color32{0, 0, 0, 0}));
+}
+
+TEST_F(PainterTest, OnAUiElementTheRawImageShowsTheLayer) {
+  // A 32 x 32 image in the middle of the 64 x 64 screen, pivot at its centre.
+  engine::SceneObject* canvasObject = testing_support::OverlayCanvas();
+  engine::SceneObject* ui = testing_support::UiObject("Paint", canvasObject, {32, 32});
+  auto* raw = ui->AddComponent<engine::RawImage>();
+  auto* p = ui->AddComponent<Painter>();
+  p->m_isUGUI = true;
+  p->m_renderTexWidth = p->m_renderTexHeight = 32;
+  p->penMat = pen;
+  p->canvasMat = canvas;
+  p->paintType = PaintType::DrawLine;
+  p->useVectorGraphic = false;
+  p->m_penColor = Color(1, 0, 0, 1);
+  p->Init();
+  ASSERT_EQ(raw->texture(), p->renderTexture());
+  // Local units are texels around the pivot: a row 8 texels below the layer's top.
+  for (float x : {-12.0f, 12.0f}) p->Drawing({x, 8, 0}, nullptr, p->renderTexture(), false, true);
+  p->EndDraw();
+  step();
+  auto screen = device().screen()->ToTexture2D();
+  EXPECT_EQ(Bytes(screen->GetPixel(32, 40)), (Color32{255, 0, 0, 255}));  // 16 + 0.75 * 32
+  EXPECT_NE(Bytes(screen->GetPixel(32, 24)), (Color32{255, 0, 0, 255}));
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ class Application {
   double quitAfterSeconds = -1;
   // Every game sound holds while set (a full-screen ad is on screen).
   bool audioPaused = false;
+  // The scene the game is asked to open instead of its home screen (`sprout run --scene`); empty
+  // by default.
+  std::string startScene;
   // The Java bridge of this run, owned by whoever started the runtime; null: no Java runtime.
   JavaBridge* javaBridge = nullptr;
 

@@ -74,6 +74,11 @@ class GraphicsDevice {
   // Binds `target` (null: the screen) for drawing with a viewport covering it.
   bool BindTarget(RenderTexture* target);
   RenderTexture* boundTarget() const { return boundTarget_; }
+  // A target going away (or losing its buffers) stops being the bound one, so the next draw binds
+  // afresh instead of trusting a stale pointer that a new target may even share.
+  void ForgetTarget(const RenderTexture* target) {
+    if (boundTarget_ == target) boundTarget_ = nullptr;
+  }
   void SetViewport(int x, int y, int width, int height);
 
   // Sampler state of the texture bound to GL_TEXTURE_2D.

@@ -78,7 +78,9 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTexture
   Create();
 }
 
-RenderTexture::~RenderTexture() = default;
+RenderTexture::~RenderTexture() {
+  if (GraphicsDevice* device = GraphicsDevice::Current()) device->ForgetTarget(this);
+}
 
 std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int depthBits,
                                                      RenderTextureFormat format, std::string name) {
@@ -111,6 +113,7 @@ bool RenderTexture::Create() {
 }
 
 void RenderTexture::Release() {
+  if (GraphicsDevice* device = GraphicsDevice::Current()) device->ForgetTarget(this);
   bytes_ = {};
   floats_ = {};
   depth_ = {};

@@ -107,3 +107,25 @@ TEST_F(RenderTest, ReadPixelsCopiesFromTheActiveTargetOrTheScreen) {
   ASSERT_TRUE(into->ReadPixels(Rect{10, 10, 1, 1}, 0, 0));
   EXPECT_EQ(into->GetPixel(0, 0), Color::yellow);
 }
+
+TEST_F(RenderTest, ATargetThatGoesAwayOrReleasesIsNoLongerTheBoundOne) {
+  auto red = Texture2D::Create(1, 1, TextureFormat::RGBA8, "red");
+  red->Fill(Color(1, 0, 0, 1));
+  red->Apply();
+  auto drawInto = [&](const std::shared_ptr<RenderTexture>& target) {
+    ASSERT_TRUE(Graphics::Blit(red, target));
+    ASSERT_EQ(device().boundTarget(), target.get());
+  };
+  auto released = RenderTexture::Create(4, 4, 0, RenderTextureFormat::ARGB32, "released");
+  drawInto(released);
+  released->Release();
+  EXPECT_EQ(device().boundTarget(), nullptr);
+  auto temporary = RenderTexture::Create(4, 4, 0, RenderTextureFormat::ARGB32, "temporary");
+  drawInto(temporary);
+  temporary.reset();
+  EXPECT_EQ(device().boundTarget(), nullptr);
+  // The next draw (its material reads the bound target's size) binds its own target.
+  auto next = RenderTexture::Create(4, 4, 0, RenderTextureFormat::ARGB32, "next");
+  drawInto(next);
+  EXPECT_EQ(next->GetPixel(1, 1), Color(1, 0, 0, 1));
+}

@@ -11,6 +11,11 @@ local Home = require "Comm.Home"
 Sample.levels = {}
 
 function Main()
+  if Engine.Application.startScene == "paint" then
+    local PaintDemo = require "Paint.PaintDemo"
+    PaintDemo.Open()
+    return
+  end
   local parts = Strings.Split("a,b,c", ",")
   local settings = Json.Decode(Json.Encode({parts = #parts, mid = MathUtil.Midpoint(1, 3)}))
   local marker = Objects.Spawn("SampleMarker")
