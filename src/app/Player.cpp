@@ -98,6 +98,10 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error(fmt::format("sprout: cannot open log file {}", options_.logFile));
     return kExitFailure;
   }
+  if (auto opened = options_.timeline.empty() ? engine::Ok() : timeline_.Open(options_.timeline); !opened) {
+    Log::Error(fmt::format("sprout: --timeline {}", opened.error()));
+    return kExitUsage;
+  }
   engine::RuntimePlatform platform;
   if (!engine::ParseRuntimePlatform(options_.platform, &platform)) {
     Log::Error(fmt::format("sprout: unknown platform '{}' (desktop, android or ios)", options_.platform));
@@ -163,6 +167,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
 
   RegisterAllTypes();
   engine::Engine engine;
+  timeline_.Mark("engine");
   auto& application = engine.application();
   application.platform = platform;
   application.paths().Set({package, data, cache, package});
@@ -176,6 +181,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error(fmt::format("sprout: {}", screen.error()));
     return kExitFailure;
   }
+  // After the screen output's hook, so the mark comes once the first frame is presented.
+  int firstFrameHook = engine.AddFrameHook(engine::FramePhase::EndOfFrame, [&] {
+    timeline_.Mark("first-frame");
+    engine.RemoveFrameHook(firstFrameHook);
+  });
   engine::AudioSystem::Settings sound;
   sound.output = options_.mute ? engine::AudioSystem::Output::Null : engine::AudioSystem::Output::Device;
   sound.mute = options_.mute;
@@ -247,9 +257,15 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   TerminalProgress progress(TerminalProgress::StdoutIsTerminal());
   LaunchSequence launch(engine, progress);
   launch.Start();
+  int luaMainHook = engine.AddFrameHook(engine::FramePhase::AfterUpdate, [&] {
+    if (!launch.finished()) return;
+    timeline_.Mark("lua-main");
+    engine.RemoveFrameHook(luaMainHook);
+  });
 
   engine::Engine::RunOptions budget{options_.frames, options_.seconds};
   std::int64_t frames = engine.Run(budget, interrupted);
+  timeline_.Mark("quit");
   // Its thread logs; stopped before the log listeners of the launch and the bar go away.
   server.reset();
   report_ = launch.report();

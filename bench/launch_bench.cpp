@@ -1,0 +1,229 @@
+// The launch of `sprout run`, timed from outside as a user sees it: the driver reads the system
+// clock right before it spawns the process, and the process writes its launch marks (--timeline)
+// on the same clock. The peer is the bare Lua runtime starting and stopping (`luajit -e ''`),
+// spawned the same way, alternating with ours in every iteration so that the ratio holds on a
+// busy machine.
+//
+// First start: a fresh data folder (the packaged content is installed, then updated from the
+// embedded content server). Second start: the same folder again, with nothing to update.
+// Reported per start: spawn to first rendered frame (and its ratio to luajit), spawn to the Lua
+// main, the host's share of that (minus the launch page's prescribed 0.1 s wait, when the run went
+// through the launch page) in ms and in 60 fps frames, and the median time of every mark since the
+// one before it.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BuildSettings.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Enough for a first start to reach the Lua main at 60 fps with room to spare; the run's later
+// frames are not measured.
+constexpr int kFrames = 150;
+constexpr int kIterations = 10;
+// The launch page waits this long before it goes on (its other steps overlap the launch).
+constexpr double kLaunchPageWaitMs = 100;
+constexpr double kFrameMs = 1000.0 / 60;
+
+struct BenchDir {
+  fs::path path = fs::temp_directory_path() / ("sprout-launch-bench-" + std::to_string(::getpid()));
+  BenchDir() { fs::create_directories(path); }
+  ~BenchDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+const fs::path& root() {
+  static BenchDir dir;
+  return dir.path;
+}
+
+std::int64_t nowMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// Spawns `argv` with its output discarded and waits; the clock reading right before the spawn, or
+// -1 when it could not run or did not exit with 0.
+std::int64_t spawnAndWait(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const std::int64_t spawned = nowMicros();
+  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return spawned;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double luajitOnceMs(std::string* error) {
+  const std::int64_t start = spawnAndWait({"luajit", "-e", ""});
+  if (start < 0) {
+    *error = "luajit -e '' did not run (is the luajit package installed? see scripts/setup)";
+    return -1;
+  }
+  return static_cast<double>(nowMicros() - start) / 1000;
+}
+
+struct Mark {
+  std::string name;
+  double sinceSpawnMs;
+};
+
+// One `sprout run`; its marks in the order written, relative to the spawn.
+std::vector<Mark> launchOnce(const fs::path& data, std::string* error) {
+  const fs::path timeline = root() / "timeline.txt";
+  fs::remove(timeline);
+  const std::string sprout = (fs::path(build_settings::kBinaryDir) / "sprout").string();
+  const std::int64_t start =
+      spawnAndWait({sprout, "run", "--data", data.string(), "--frames", std::to_string(kFrames), "--timeline",
+                    timeline.string(), "--mute"});
+  if (start < 0) {
+    *error = sprout + " run failed";
+    return {};
+  }
+  std::vector<Mark> marks;
+  std::ifstream in(timeline);
+  std::int64_t micros = 0;
+  std::string name;
+  while (in >> micros >> name) marks.push_back({name, static_cast<double>(micros - start) / 1000});
+  if (marks.empty()) *error = "the run wrote no timeline";
+  return marks;
+}
+
+const Mark* find(const std::vector<Mark>& marks, const std::string& name) {
+  for (const auto& m : marks)
+    if (m.name == name) return &m;
+  return nullptr;
+}
+
+// The samples of every run, by what they measure.
+struct Samples {
+  std::vector<double> luajit, firstFrame, luaMain, hostShare;
+  std::vector<std::string> order;                     // marks in the order the first run wrote them
+  std::map<std::string, std::vector<double>> deltas;  // since the mark before (or the spawn)
+  std::map<std::string, std::vector<double>> since;   // since the spawn
+  bool throughLaunchPage = false;
+
+  void add(const std::vector<Mark>& marks) {
+    double previous = 0;
+    for (const auto& m : marks) {
+      if (!deltas.count(m.name)) order.push_back(m.name);
+      deltas[m.name].push_back(m.sinceSpawnMs - previous);
+      since[m.name].push_back(m.sinceSpawnMs);
+      previous = m.sinceSpawnMs;
+    }
+    if (const Mark* f = find(marks, "first-frame")) firstFrame.push_back(f->sinceSpawnMs);
+    if (const Mark* lua = find(marks, "lua-main")) {
+      luaMain.push_back(lua->sinceSpawnMs);
+      const bool page = find(marks, "launch-page") != nullptr;
+      throughLaunchPage = throughLaunchPage || page;
+      hostShare.push_back(lua->sinceSpawnMs - (page ? kLaunchPageWaitMs : 0));
+    }
+  }
+};
+
+void report(benchmark::State& state, const char* start, const Samples& s) {
+  const double luajit = median(s.luajit), firstFrame = median(s.firstFrame);
+  const double luaMain = median(s.luaMain), host = median(s.hostShare);
+  state.counters["luajit_ms"] = luajit;
+  state.counters["first_frame_ms"] = firstFrame;
+  state.counters["first_frame_x_luajit"] = firstFrame > 0 && luajit > 0 ? firstFrame / luajit : -1;
+  state.counters["lua_main_ms"] = luaMain;
+  state.counters["host_ms"] = host;
+  state.counters["host_frames"] = host > 0 ? host / kFrameMs : -1;
+  std::printf("\n%s start, medians of %zu runs (-1: mark missing)\n", start, s.firstFrame.size());
+  std::printf("  luajit -e ''            %8.1f ms\n", luajit);
+  std::printf("  spawn -> first-frame    %8.1f ms  (%.1fx luajit; goal <= 15x)\n", firstFrame,
+              luajit > 0 ? firstFrame / luajit : -1);
+  std::printf("  spawn -> lua-main       %8.1f ms\n", luaMain);
+  std::printf("  host share              %8.1f ms  = %.1f frames at 60 fps (goal <= 5)%s\n", host,
+              host > 0 ? host / kFrameMs : -1,
+              s.throughLaunchPage ? "; the launch page's 0.1 s wait taken off" : "; no launch page mark");
+  std::printf("  %-16s %12s %12s\n", "mark", "since prev", "since spawn");
+  for (const auto& name : s.order)
+    std::printf("  %-16s %9.1f ms %9.1f ms\n", name.c_str(), median(s.deltas.at(name)),
+                median(s.since.at(name)));
+  std::fflush(stdout);
+}
+
+void BM_Launch_FirstStart(benchmark::State& state) {
+  Samples s;
+  std::string error;
+  int run = 0;
+  for (auto _ : state) {
+    const fs::path data = root() / ("first-" + std::to_string(run++));
+    const double luajit = luajitOnceMs(&error);
+    const std::vector<Mark> marks = launchOnce(data, &error);
+    if (luajit < 0 || marks.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    s.luajit.push_back(luajit);
+    s.add(marks);
+    if (const Mark* f = find(marks, "first-frame")) state.SetIterationTime(f->sinceSpawnMs / 1000);
+    fs::remove_all(data);
+  }
+  report(state, "First", s);
+}
+BENCHMARK(BM_Launch_FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+
+void BM_Launch_SecondStart(benchmark::State& state) {
+  const fs::path data = root() / "second";
+  std::string error;
+  if (launchOnce(data, &error).empty()) {  // the first start, not measured
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Samples s;
+  for (auto _ : state) {
+    const double luajit = luajitOnceMs(&error);
+    const std::vector<Mark> marks = launchOnce(data, &error);
+    if (luajit < 0 || marks.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    s.luajit.push_back(luajit);
+    s.add(marks);
+    if (const Mark* f = find(marks, "first-frame")) state.SetIterationTime(f->sinceSpawnMs / 1000);
+  }
+  report(state, "Second", s);
+}
+BENCHMARK(BM_Launch_SecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+
+}  // namespace
+
+BENCHMARK_MAIN();
