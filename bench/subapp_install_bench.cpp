@@ -137,6 +137,18 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 enum class Frames { BackToBack, Paced60 };
 
 // One DownloadSonApp into an empty store, frames ticking as `frames` says; seconds, or < 0 on failure.
+// Every file of the package arrived whole (a fast install that drops files would be no result).
+bool unpackedWhole(const fs::path& folder, const Served& s) {
+  int files = 0;
+  std::int64_t bytes = 0;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file()) {
+      ++files;
+      bytes += static_cast<std::int64_t>(e.file_size());
+    }
+  return files == s.files && bytes == s.unpackedBytes;
+}
+
 double installOnce(const std::string& baseUrl, const fs::path& store, Frames frames, std::string* error) {
   fs::remove_all(store);
   fs::create_directories(store);
@@ -203,6 +215,10 @@ void InstallVsCurlUnzip(benchmark::State& state, Frames frames) {
     const double p = peerOnce(packageUrl, root() / "peer", &error);
     if (o < 0 || p < 0) {
       state.SkipWithError(error.c_str());
+      break;
+    }
+    if (!unpackedWhole(root() / "store" / kApp, s) || !unpackedWhole(root() / "peer" / "dir" / kApp, s)) {
+      state.SkipWithError("a side did not unpack every file of the package");
       break;
     }
     ours += o;
