@@ -2,7 +2,9 @@
 // clock right before it spawns the process, and the process writes its launch marks (--timeline)
 // on the same clock. The peer is the bare Lua runtime starting and stopping (`luajit -e ''`),
 // spawned the same way, alternating with ours in every iteration so that the ratio holds on a
-// busy machine.
+// busy machine. A second reference is the floor under any first frame drawn on this machine: a
+// process that only makes the same surfaceless GLES context and clears the screen once
+// (first_clear_floor), which on a machine without a GPU is the software rasterizer's start-up.
 //
 // First start: a fresh data folder (the packaged content is installed, then updated from the
 // embedded content server). Second start: the same folder again, with nothing to update.
@@ -98,6 +100,17 @@ double luajitOnceMs(std::string* error) {
   return static_cast<double>(nowMicros() - start) / 1000;
 }
 
+// The floor process from spawn to its cleared frame, or -1 when this machine has no such context.
+double floorOnceMs() {
+  const std::string program = (fs::path(build_settings::kBinaryDir) / "bench" / "first_clear_floor").string();
+  const fs::path timeline = root() / "floor.txt";
+  fs::remove(timeline);
+  const std::int64_t start = spawnAndWait({program, timeline.string()});
+  std::int64_t cleared = 0;
+  std::ifstream(timeline) >> cleared;
+  return start < 0 || cleared <= 0 ? -1 : static_cast<double>(cleared - start) / 1000;
+}
+
 struct Mark {
   std::string name;
   double sinceSpawnMs;
@@ -132,7 +145,7 @@ const Mark* find(const std::vector<Mark>& marks, const std::string& name) {
 
 // The samples of every run, by what they measure.
 struct Samples {
-  std::vector<double> luajit, firstFrame, luaMain, hostShare;
+  std::vector<double> luajit, floorMs, firstFrame, luaMain, hostShare;
   std::vector<std::string> order;                     // marks in the order the first run wrote them
   std::map<std::string, std::vector<double>> deltas;  // since the mark before (or the spawn)
   std::map<std::string, std::vector<double>> since;   // since the spawn
@@ -157,9 +170,10 @@ struct Samples {
 };
 
 void report(benchmark::State& state, const char* start, const Samples& s) {
-  const double luajit = median(s.luajit), firstFrame = median(s.firstFrame);
+  const double luajit = median(s.luajit), floorMs = median(s.floorMs), firstFrame = median(s.firstFrame);
   const double luaMain = median(s.luaMain), host = median(s.hostShare);
   state.counters["luajit_ms"] = luajit;
+  state.counters["floor_ms"] = floorMs;
   state.counters["first_frame_ms"] = firstFrame;
   state.counters["first_frame_x_luajit"] = firstFrame > 0 && luajit > 0 ? firstFrame / luajit : -1;
   state.counters["lua_main_ms"] = luaMain;
@@ -167,6 +181,8 @@ void report(benchmark::State& state, const char* start, const Samples& s) {
   state.counters["host_frames"] = host > 0 ? host / kFrameMs : -1;
   std::printf("\n%s start, medians of %zu runs (-1: mark missing)\n", start, s.firstFrame.size());
   std::printf("  luajit -e ''            %8.1f ms\n", luajit);
+  std::printf("  first clear floor       %8.1f ms  (%.1fx luajit; EGL and GLES only)\n", floorMs,
+              luajit > 0 && floorMs > 0 ? floorMs / luajit : -1);
   std::printf("  spawn -> first-frame    %8.1f ms  (%.1fx luajit; goal <= 15x)\n", firstFrame,
               luajit > 0 ? firstFrame / luajit : -1);
   std::printf("  spawn -> lua-main       %8.1f ms\n", luaMain);
@@ -193,6 +209,7 @@ void BM_Launch_FirstStart(benchmark::State& state) {
       return;
     }
     s.luajit.push_back(luajit);
+    if (const double f = floorOnceMs(); f >= 0) s.floorMs.push_back(f);
     s.add(marks);
     if (const Mark* f = find(marks, "first-frame")) state.SetIterationTime(f->sinceSpawnMs / 1000);
     fs::remove_all(data);
@@ -217,6 +234,7 @@ void BM_Launch_SecondStart(benchmark::State& state) {
       return;
     }
     s.luajit.push_back(luajit);
+    if (const double f = floorOnceMs(); f >= 0) s.floorMs.push_back(f);
     s.add(marks);
     if (const Mark* f = find(marks, "first-frame")) state.SetIterationTime(f->sinceSpawnMs / 1000);
   }
