@@ -20,12 +20,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BuildSettings.h"
@@ -36,9 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Enough for a first start to reach the Lua main at 60 fps with room to spare; the run's later
-// frames are not measured.
-constexpr int kFrames = 150;
+// A run is stopped once its Lua main has run; this only ends one that never gets there.
+constexpr int kFrameLimit = 60 * 60;
+constexpr int kExitInterrupted = 130;
 constexpr int kIterations = 10;
 // The launch page waits this long before it goes on (its other steps overlap the launch).
 constexpr double kLaunchPageWaitMs = 100;
@@ -63,9 +65,13 @@ std::int64_t nowMicros() {
   return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Spawns `argv` with its output discarded and waits; the clock reading right before the spawn, or
-// -1 when it could not run or did not exit with 0.
-std::int64_t spawnAndWait(const std::vector<std::string>& argv) {
+struct Child {
+  pid_t pid = -1;
+  std::int64_t spawnedMicros = -1;  // the clock reading right before the spawn
+};
+
+// Starts `argv` with its output discarded; pid -1 when it could not start.
+Child spawn(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -74,14 +80,26 @@ std::int64_t spawnAndWait(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const std::int64_t spawned = nowMicros();
-  const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  Child child;
+  child.spawnedMicros = nowMicros();
+  if (posix_spawnp(&child.pid, args[0], &actions, nullptr, args.data(), environ) != 0) child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
+  return child;
+}
+
+// The exit code, or -1 when it did not exit normally.
+int waitExit(pid_t pid) {
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return spawned;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Runs `argv` to its end; the clock reading right before the spawn, or -1 when it could not run
+// or did not exit with 0.
+std::int64_t spawnAndWait(const std::vector<std::string>& argv) {
+  const Child child = spawn(argv);
+  if (child.pid < 0 || waitExit(child.pid) != 0) return -1;
+  return child.spawnedMicros;
 }
 
 double median(std::vector<double> values) {
@@ -116,23 +134,46 @@ struct Mark {
   double sinceSpawnMs;
 };
 
-// One `sprout run`; its marks in the order written, relative to the spawn.
+bool hasMark(const fs::path& timeline, const std::string& mark) {
+  std::ifstream in(timeline);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.ends_with(" " + mark) && !in.eof()) return true;  // a whole line, not one being written
+  return false;
+}
+
+// One `sprout run`, stopped (as Ctrl-C would) once the Lua main has run, since nothing after it
+// is measured; its marks in the order written, relative to the spawn.
 std::vector<Mark> launchOnce(const fs::path& data, std::string* error) {
   const fs::path timeline = root() / "timeline.txt";
   fs::remove(timeline);
   const std::string sprout = (fs::path(build_settings::kBinaryDir) / "sprout").string();
-  const std::int64_t start =
-      spawnAndWait({sprout, "run", "--data", data.string(), "--frames", std::to_string(kFrames), "--timeline",
-                    timeline.string(), "--mute"});
-  if (start < 0) {
-    *error = sprout + " run failed";
+  const Child child = spawn({sprout, "run", "--data", data.string(), "--frames", std::to_string(kFrameLimit),
+                             "--timeline", timeline.string(), "--mute"});
+  if (child.pid < 0) {
+    *error = "cannot start " + sprout;
+    return {};
+  }
+  bool stopped = false;
+  int status = 0;
+  while (::waitpid(child.pid, &status, WNOHANG) == 0) {
+    if (!stopped && hasMark(timeline, "lua-main")) {
+      ::kill(child.pid, SIGTERM);
+      stopped = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code != 0 && !(stopped && code == kExitInterrupted)) {
+    *error = sprout + " run failed (exit " + std::to_string(code) + ")";
     return {};
   }
   std::vector<Mark> marks;
   std::ifstream in(timeline);
   std::int64_t micros = 0;
   std::string name;
-  while (in >> micros >> name) marks.push_back({name, static_cast<double>(micros - start) / 1000});
+  while (in >> micros >> name)
+    marks.push_back({name, static_cast<double>(micros - child.spawnedMicros) / 1000});
   if (marks.empty()) *error = "the run wrote no timeline";
   return marks;
 }
@@ -189,7 +230,8 @@ void report(benchmark::State& state, const char* start, const Samples& s) {
   std::printf("  host share              %8.1f ms  = %.1f frames at 60 fps (goal <= 5)%s\n", host,
               host > 0 ? host / kFrameMs : -1,
               s.throughLaunchPage ? "; the launch page's 0.1 s wait taken off" : "; no launch page mark");
-  std::printf("  %-16s %12s %12s\n", "mark", "since prev", "since spawn");
+  std::printf("  %-16s %12s %12s   (the bench stops a run once lua-main is marked)\n", "mark", "since prev",
+              "since spawn");
   for (const auto& name : s.order)
     std::printf("  %-16s %9.1f ms %9.1f ms\n", name.c_str(), median(s.deltas.at(name)),
                 median(s.since.at(name)));
