@@ -10,6 +10,7 @@
 // frame, so no engine-time limit runs fast), which counts the job's own cost rather than the
 // frames it waits at 60 fps; the paced variant is the product's own frame loop at 60 fps.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,8 +88,8 @@ struct Served {
     for (int i = 0; i < kFiles; ++i) {
       const int kind = i % 3;
       static const char* suffixes[] = {".png", ".lua", ".abx"};
-      fs::path file =
-          tree / kApp / ("d" + std::to_string(i % 12)) / ("f" + std::to_string(i) + suffixes[kind]);
+      const fs::path file =
+          tree / kApp / fmt::format("d{}", i % 12) / fmt::format("f{}{}", i, suffixes[kind]);
       fs::create_directories(file.parent_path());
       const std::string bytes = fileBytes(rng, kind, size(rng));
       std::ofstream(file, std::ios::binary) << bytes;
@@ -149,7 +150,14 @@ bool unpackedWhole(const fs::path& folder, const Served& s) {
   return files == s.files && bytes == s.unpackedBytes;
 }
 
-double installOnce(const std::string& baseUrl, const fs::path& store, Frames frames, std::string* error) {
+// Seconds of a whole install and of its download part (the rest is unpacking and the listing);
+// total < 0 on failure.
+struct Timing {
+  double total = -1;
+  double download = 0;
+};
+
+Timing installOnce(const std::string& baseUrl, const fs::path& store, Frames frames, std::string* error) {
   fs::remove_all(store);
   fs::create_directories(store);
   engine::Engine engine;  // the wall clock
@@ -167,6 +175,11 @@ double installOnce(const std::string& baseUrl, const fs::path& store, Frames fra
     engine.Quit();
   };
   const auto start = std::chrono::steady_clock::now();
+  Timing timing;
+  // The package download reports 0.9 once it has ended; unpacking follows.
+  updater->OnProgress = [&](float p) {
+    if (p >= 0.9f && timing.download == 0) timing.download = secondsSince(start);
+  };
   updater->DownloadSonApp(kApp, kVersion);
   if (frames == Frames::BackToBack) {
     while (!done) engine.Tick();
@@ -177,22 +190,32 @@ double installOnce(const std::string& baseUrl, const fs::path& store, Frames fra
   const double seconds = secondsSince(start);
   if (!ok || !sprout::AppUpdateAndDownloader::IsAppIsInstalled(kApp)) {
     if (error->empty()) *error = "the sub-app is not installed after OnComplete";
-    return -1;
+    return {};
   }
-  return seconds;
+  timing.total = seconds;
+  return timing;
 }
 
-double peerOnce(const std::string& packageUrl, const fs::path& folder, std::string* error) {
+// The two commands of `curl ... && unzip ...`, timed one after the other.
+Timing peerOnce(const std::string& packageUrl, const fs::path& folder, std::string* error) {
   fs::remove_all(folder);
   fs::create_directories(folder);
-  const std::string command = "cd '" + folder.string() + "' && curl -s -f -o pkg.zip '" + packageUrl +
-                              "' && unzip -q -o pkg.zip -d dir";
+  const std::string in = "cd '" + folder.string() + "' && ";
+  const std::string download = in + "curl -s -f -o pkg.zip '" + packageUrl + "'";
+  const std::string unpack = in + "unzip -q -o pkg.zip -d dir";
   const auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) {
-    *error = "curl or unzip failed";
-    return -1;
+  if (std::system(download.c_str()) != 0) {
+    *error = "curl failed";
+    return {};
   }
-  return secondsSince(start);
+  Timing timing;
+  timing.download = secondsSince(start);
+  if (std::system(unpack.c_str()) != 0) {
+    *error = "unzip failed";
+    return {};
+  }
+  timing.total = secondsSince(start);
+  return timing;
 }
 
 void InstallVsCurlUnzip(benchmark::State& state, Frames frames) {
@@ -208,12 +231,12 @@ void InstallVsCurlUnzip(benchmark::State& state, Frames frames) {
   // The package's meta is not signed here; measured as a build without a listing key.
   sprout::ListingSignature::SetTrustedKey("");
   const std::string packageUrl = server.baseUrl() + "/" + s.versionRoot + kApp + ".zip";
-  double ours = 0, peer = 0;
+  double ours = 0, peer = 0, oursDownload = 0, peerDownload = 0;
   std::string error;
   for (auto _ : state) {
-    const double o = installOnce(server.baseUrl(), root() / "store", frames, &error);
-    const double p = peerOnce(packageUrl, root() / "peer", &error);
-    if (o < 0 || p < 0) {
+    const Timing o = installOnce(server.baseUrl(), root() / "store", frames, &error);
+    const Timing p = peerOnce(packageUrl, root() / "peer", &error);
+    if (o.total < 0 || p.total < 0) {
       state.SkipWithError(error.c_str());
       break;
     }
@@ -221,14 +244,18 @@ void InstallVsCurlUnzip(benchmark::State& state, Frames frames) {
       state.SkipWithError("a side did not unpack every file of the package");
       break;
     }
-    ours += o;
-    peer += p;
-    state.SetIterationTime(o);
+    ours += o.total;
+    peer += p.total;
+    oursDownload += o.download;
+    peerDownload += p.download;
+    state.SetIterationTime(o.total);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["ours_ms"] = 1000 * ours / n;
   state.counters["peer_ms"] = 1000 * peer / n;
   state.counters["ratio"] = ours / peer;
+  state.counters["ours_download_ms"] = 1000 * oursDownload / n;
+  state.counters["peer_download_ms"] = 1000 * peerDownload / n;
   state.counters["package_MB"] = static_cast<double>(s.packageBytes) / 1e6;
   state.counters["unpacked_MB"] = static_cast<double>(s.unpackedBytes) / 1e6;
   state.counters["files"] = s.files;
