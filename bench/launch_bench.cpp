@@ -31,6 +31,8 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "ScratchDir.h"
+#include "app/RunOptions.h"
 
 extern char** environ;
 
@@ -40,24 +42,14 @@ namespace {
 
 // A run is stopped once its Lua main has run; this only ends one that never gets there.
 constexpr int kFrameLimit = 60 * 60;
-constexpr int kExitInterrupted = 130;
 constexpr int kIterations = 10;
 // The launch page waits this long before it goes on (its other steps overlap the launch).
 constexpr double kLaunchPageWaitMs = 100;
 constexpr double kFrameMs = 1000.0 / 60;
 
-struct BenchDir {
-  fs::path path = fs::temp_directory_path() / ("sprout-launch-bench-" + std::to_string(::getpid()));
-  BenchDir() { fs::create_directories(path); }
-  ~BenchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 const fs::path& root() {
-  static BenchDir dir;
-  return dir.path;
+  static bench_support::ScratchDir dir("launch-bench");
+  return dir.path();
 }
 
 std::int64_t nowMicros() {
@@ -164,7 +156,7 @@ std::vector<Mark> launchOnce(const fs::path& data, std::string* error) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (code != 0 && !(stopped && code == kExitInterrupted)) {
+  if (code != 0 && !(stopped && code == app::kExitInterrupted)) {
     *error = sprout + " run failed (exit " + std::to_string(code) + ")";
     return {};
   }

@@ -11,7 +11,6 @@
 // frames it waits at 60 fps; the paced variant is the product's own frame loop at 60 fps.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include <string>
 
 #include "BuildSettings.h"
+#include "ScratchDir.h"
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -39,18 +39,9 @@ const std::string kApp = "game";
 constexpr int kVersion = 1;
 constexpr int kFiles = 300;
 
-struct BenchDir {
-  fs::path path = fs::temp_directory_path() / ("sprout-subapp-bench-" + std::to_string(::getpid()));
-  BenchDir() { fs::create_directories(path); }
-  ~BenchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 const fs::path& root() {
-  static BenchDir dir;
-  return dir.path;
+  static bench_support::ScratchDir dir("subapp-bench");
+  return dir.path();
 }
 
 // What a sub-app ships: compressed media (noise to deflate), scripts and data (text), and bundles
