@@ -57,6 +57,33 @@ endforeach()
 
 file(REMOVE_RECURSE ${OUT}/server)
 sprout_tool(pack server ${stage}/updated ${OUT}/server --version ${wrap_version})
+
+# The sample sub-app, installed by the game from the server: garden.zip (its bundles under garden/
+# and its script bundle under lua/), its zip meta file and its listing, beside mainapp.txt in every
+# version folder.
+set(garden ${stage}/garden)
+file(REMOVE_RECURSE ${garden})
+file(MAKE_DIRECTORY ${garden}/garden ${garden}/lua)
+file(GLOB garden_bundles LIST_DIRECTORIES true ${SRC}/subapps/garden/garden/*)
+foreach(bundle ${garden_bundles})
+  if(IS_DIRECTORY ${bundle})
+    get_filename_component(name ${bundle} NAME)
+    sprout_tool(pack bundle ${bundle} ${garden}/garden/${name}.abx)
+  endif()
+endforeach()
+sprout_tool(pack lua ${SRC}/subapps/garden/lua ${garden}/lua)
+file(REMOVE ${garden}/lua/.built)
+sprout_tool(pack package ${garden} ${stage}/garden.zip garden lua)
+sprout_tool(pack listing ${garden} ${stage}/garden.txt)
+file(MD5 ${stage}/garden.zip garden_md5)
+file(SIZE ${stage}/garden.zip garden_size)
+file(WRITE ${stage}/garden.zip.txt "${garden_md5}|${garden_size}")
+file(GLOB_RECURSE version_listings ${OUT}/server/*/mainapp.txt)
+foreach(listing ${version_listings})
+  get_filename_component(version_folder ${listing} DIRECTORY)
+  file(COPY ${stage}/garden.zip ${stage}/garden.zip.txt ${stage}/garden.txt DESTINATION ${version_folder})
+endforeach()
+
 # Signed with the build's listing key when there is one, so the host verifies what it updates from.
 if(SIGNING_KEY)
   sprout_tool(pack sign ${OUT}/server --key ${SIGNING_KEY})

@@ -18,6 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/LayerTables.h"
+#include "engine/scene/SceneObject.h"
+#include "launch/MainAppLaunchPageManager.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
 #include "shell/AppConst.h"
@@ -64,6 +66,14 @@ class EmbeddedServer {
  private:
   tools::ContentServer server_;
 };
+
+sprout::MainAppLaunchPageManager* FindLaunchPageManager(engine::Engine& engine) {
+  engine::Scene* scene = engine.scenes().activeScene();
+  if (!scene) return nullptr;
+  for (engine::SceneObject* root : scene->rootObjects())
+    if (auto* manager = root->GetComponent<sprout::MainAppLaunchPageManager>()) return manager;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -171,6 +181,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   auto& application = engine.application();
   application.platform = platform;
   application.paths().Set({package, data, cache, package});
+  application.quitAfterSeconds = options_.quitAfterSeconds.value_or(options_.window ? -1.0 : 2.0);
   application.preferences().Open((fs::path(data) / sprout::ContentStore::kPreferencesFile).string());
   if (script)
     engine.input().AddFeed([&script](const engine::Time& time, engine::InputState& input) {
@@ -235,33 +246,25 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   // The content's layer names and sorting layers come before any scene refers to them.
   if (auto tables = engine::LayerTables::ApplyConfig(*configText); !tables)
     Log::Error(fmt::format("sprout: {}: {}", configPath.string(), tables.error()));
-  engine.scenes().LoadScene(0);
-  engine.scenes().ProcessPendingLoads();
-  // The plugin manager exists from the first scene on and hands its name to the SDK.
-  sprout::PluginManager* plugins = sprout::PluginManager::Instance();
   if (auto set = sprout::AppConst::SetConfig(*configText); !set) {
     Log::Error(fmt::format("sprout: {} is not a usable configuration: {}", configPath.string(), set.error()));
     return kExitFailure;
   }
-  // Stand-in for the launch controller's network callback until the launch flow lands; the launch
-  // below updates at once instead of waiting for the SDK.
-  plugins->AddNetworkCheckCallBack([](const std::string& answer) {
-    Log::Info(fmt::format("sprout: the SDK reports the network ready ({})", answer));
-  });
-
   if (options_.endpoints)
     sprout::AppUpdateAndDownloader::Instance()->UseEndpoints(options_.endpoints);
   else if (server)
     sprout::AppUpdateAndDownloader::Instance()->UseEndpoints(server->endpoints());
 
+  // The first scene's components run the launch; this only watches it.
   TerminalProgress progress(TerminalProgress::StdoutIsTerminal());
-  LaunchSequence launch(engine, progress);
-  launch.Start();
-  int luaMainHook = engine.AddFrameHook(engine::FramePhase::AfterUpdate, [&] {
-    if (!launch.finished()) return;
-    timeline_.Mark("lua-main");
-    engine.RemoveFrameHook(luaMainHook);
-  });
+  LaunchObserver launch(engine, progress);
+  launch.onMark = [this](const char* mark) { timeline_.Mark(mark); };
+  engine.scenes().LoadScene(0);
+  engine.scenes().ProcessPendingLoads();
+  if (sprout::MainAppLaunchPageManager* manager = FindLaunchPageManager(engine))
+    launch.Watch(*manager);
+  else
+    Log::Warning("sprout: the first scene has no MainAppLaunchPageManager, so nothing launches the game");
 
   engine::Engine::RunOptions budget{options_.frames, options_.seconds};
   std::int64_t frames = engine.Run(budget, interrupted);

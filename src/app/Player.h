@@ -1,12 +1,13 @@
-// The main job: starts the runtime on an application package, installs and updates its content
-// (from an embedded content server by default), starts the Lua game and runs it until its frame
-// budget is used up, the game asks to quit, or the user interrupts.
+// The main job: starts the runtime on an application package (with an embedded content server by
+// default) and loads its first scene, whose launch components install and update the content and
+// start the Lua game; runs until the frame budget is used up, the game asks to quit, or the user
+// interrupts.
 #pragma once
 
 #include <atomic>
 #include <string>
 
-#include "app/LaunchSequence.h"
+#include "app/LaunchObserver.h"
 #include "app/RunOptions.h"
 #include "app/Timeline.h"
 

@@ -3,6 +3,7 @@
 #include "audio/AudioTypes.h"
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
+#include "launch/LaunchTypes.h"
 #include "platform/PlatformTypes.h"
 #include "play/PlayTypes.h"
 #include "resources/ResourceTypes.h"
@@ -29,6 +30,7 @@ void RegisterAllTypes() {
   sprout::RegisterUpdateTypes(r);
   sprout::RegisterPlayTypes(r);
   sprout::RegisterAudioTypes(r);
+  sprout::RegisterLaunchTypes(r);
 }
 
 }  // namespace app

@@ -33,6 +33,9 @@ struct RunOptions {
   std::string audioOut;            // WAV file of the final mix; empty: none
   bool mute = false;               // play nothing (the sound card is not opened); --audio-out still records
   std::string timeline;            // launch marks with their wall-clock times; empty: none
+  // Seconds the game lingers once it has done what it came to do; below zero it stays until
+  // closed. Unset: 2 headless, stay in a window.
+  std::optional<double> quitAfterSeconds;
 };
 
 // "WxH" with both sides in 1..16384; false otherwise.

@@ -32,6 +32,7 @@ engine::Component* GetComponentByName(const engine::Registry& r, engine::SceneOb
 void Quit() { engine::Engine::Require().Quit(); }
 bool IsMobilePlatform() { return engine::Engine::Require().application().isMobilePlatform(); }
 engine::RuntimePlatform Platform() { return engine::Engine::Require().application().platform; }
+double QuitAfterSeconds() { return engine::Engine::Require().application().quitAfterSeconds; }
 double RealtimeSinceStartup() { return engine::Engine::Require().time().realtimeSinceStartup; }
 
 }  // namespace
@@ -56,7 +57,11 @@ void RegisterLuaBindTypes(engine::Registry& r) {
       .staticMethod("GetPlatform", &Platform)
       .doc("The platform, an Engine.RuntimePlatform.")
       .staticMethod("RealtimeSinceStartup", &RealtimeSinceStartup)
-      .doc("Seconds of wall-clock time since the engine started.");
+      .doc("Seconds of wall-clock time since the engine started.")
+      .staticProperty("quitAfterSeconds", &QuitAfterSeconds)
+      .doc(
+          "Seconds a game that has shown what it came to show lingers before quitting on its own (sprout run "
+          "--quit-after); below zero: it stays until closed.");
 }
 
 }  // namespace luabind

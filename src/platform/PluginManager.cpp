@@ -163,6 +163,12 @@ void PluginManager::NotifyEngineIsReady() {
 void PluginManager::AddNetworkCheckCallBack(std::function<void(std::string)> onNetworkIsReady) {
   _OnNetworkSuccess = std::move(onNetworkIsReady);
   NotifyEngineIsReady();
+  if (IsDevicePlatform()) return;
+  // Off a device nothing would answer: the engine's reachability does, between frames as the SDK would.
+  engine::Handle<PluginManager> self(this);
+  engine::Engine::Require().Post([self] {
+    if (PluginManager* plugins = self.get()) plugins->OnNetworkIsReady(netAvailable() ? "true" : "false");
+  });
 }
 
 void PluginManager::AddUserDataCallBack(std::function<void(std::string)> onUserIsReady) {

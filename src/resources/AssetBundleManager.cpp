@@ -1,5 +1,7 @@
 #include "resources/AssetBundleManager.h"
 
+#include "engine/assets/BundleAssetResolver.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -380,10 +382,7 @@ std::shared_ptr<engine::Material> bundleLoadMaterial(engine::AssetBundle& b, std
 }
 // A template entry built as a tree under `parent` (nil: a root of the active scene).
 engine::SceneObject* bundleInstantiate(engine::AssetBundle& b, std::string name, engine::Transform* parent) {
-  std::optional<nlohmann::json> node = b.LoadJson(name);
-  if (!node) return nullptr;
-  engine::Result<engine::SceneObject*> tree = engine::TemplateLoader::Instantiate(*node, parent);
-  return tree ? *tree : nullptr;
+  return engine::BundleAssetResolver::InstantiateTemplate(b, name, parent);
 }
 void bundleUnload(engine::AssetBundle& b, bool all) { b.Unload(all); }
 // By the index's kind name: a texture, a material or a shader as its object; text, atlas and audio
@@ -430,7 +429,7 @@ void RegisterAssetBundleManagerTypes(engine::Registry& r) {
       .method("LoadMaterial", &bundleLoadMaterial)
       .doc("A material entry with its shader and textures; nil when missing.")
       .method("Instantiate", &bundleInstantiate, engine::Defaults{engine::Value()})
-      .doc("Builds a template entry as a tree under `parent` (nil: the active scene); nil when missing.")
+      .doc("Builds a template entry as a tree under `parent` (nil: the active scene), its asset references read from this bundle; nil when missing.")
       .method("LoadAsset", &bundleLoadAsset)
       .doc(
           "An asset by name and kind (\"texture\", \"material\", \"shader\"; \"text\", \"atlas\" and "

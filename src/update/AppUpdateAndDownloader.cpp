@@ -165,6 +165,7 @@ engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
   if (FileExists(ContentStore::StorePath(ContentStore::kMainAppListing)) &&
       AppConst::resVersion() == ContentStore::InstalledMiniVersion()) {
     installOutcome_.kind = InstallOutcome::Kind::AlreadyInstalled;
+    installEnded.Raise(installOutcome_);
     callComplete(MAINAPP);
     co_return;
   }
@@ -211,6 +212,7 @@ engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
     installOutcome_.kind = InstallOutcome::Kind::Installed;
   }
   co_await engine::WaitSeconds(0.1);
+  installEnded.Raise(installOutcome_);
   callComplete(MAINAPP);
 }
 
@@ -380,6 +382,7 @@ void AppUpdateAndDownloader::failJob(const std::string& app, const std::string& 
 void AppUpdateAndDownloader::endUpdate(UpdateOutcome::Kind kind, std::string error) {
   updateOutcome_.kind = kind;
   updateOutcome_.error = std::move(error);
+  updateEnded.Raise(updateOutcome_);
 }
 
 std::map<std::string, std::string> AppUpdateAndDownloader::analyticsParams(const std::string& app) const {

@@ -14,6 +14,7 @@
 
 #include "engine/core/Result.h"
 #include "engine/net/WebRequest.h"
+#include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/FrameTask.h"
 #include "update/ConfigUrls.h"
@@ -82,6 +83,10 @@ class AppUpdateAndDownloader : public engine::Component {
   std::function<void(std::string)> OnFail;
   std::function<void()> OnNoUpdate;
   std::function<void(const UpdaterProgress&)> OnProgressEvent;
+  // For those who watch the launch beside the callbacks' owner: raised as each packaged-content
+  // installation and each UpdateGame job ends, before its callbacks.
+  engine::Event<const InstallOutcome&> installEnded;
+  engine::Event<const UpdateOutcome&> updateEnded;
 
   // The services this updater asks (SDK, analytics, digests). Replacing them rebuilds the
   // built-in server list, as creating the updater does.

@@ -105,6 +105,41 @@ TEST_F(PlayerTest, FirstStartInstallsAndUpdatesSecondStartFindsNothingNew) {
   EXPECT_TRUE(logs.contains("sprout: packaged content already installed, no update, Lua main started"));
 }
 
+TEST_F(PlayerTest, TheWholeRoadFromLaunchToSubAppAndBackRunsInOrder) {
+  engine::LogCapture logs;
+  RunOptions o = options();
+  o.quitAfterSeconds = 0.2;
+  Player player(o);
+  ASSERT_EQ(player.Run(), kExitOk);
+  EXPECT_EQ(player.report().finishReason, "normal");
+  const std::vector<std::string> road = {
+      "======Enter Game========",
+      "Copy Sub Finish",
+      "AddNetworkCheckCallBack",
+      "Network is OK",
+      "MainAppLauch 更新完成",
+      "Sample>> Lua main started",
+      "Sample>> home screen shown",
+      "Sample>> installing the sub-app garden",
+      "Sample>> sub-app garden installed; entering it",
+      "Garden>> flowers planted",
+      "Garden>> back to the main app",
+      "Sample>> Lua main started",
+      "Sample>> the loading page started the game again",
+      "Sample>> back home from the garden sub-app",
+      "Sample>> done, asking the engine to quit",
+  };
+  std::size_t next = 0;
+  for (const auto& line : logs.lines())
+    if (next < road.size() && line.message.find(road[next]) != std::string::npos) ++next;
+  EXPECT_EQ(next, road.size()) << "the road stopped before: " << (next < road.size() ? road[next] : "");
+  // The sub-app is installed with its listing; its package is gone.
+  EXPECT_TRUE(fs::exists(store("garden.txt")));
+  EXPECT_TRUE(fs::exists(store("garden/garden_assets.abx")));
+  EXPECT_TRUE(fs::exists(store("lua/lua_garden.abx")));
+  EXPECT_FALSE(fs::exists(store("garden.zip")));
+}
+
 TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
   // One endpoint (the mainland list) on a port nothing listens on: three refused probes.
   WriteText(dir.path("profile.json"), R"({"isCN": true})");

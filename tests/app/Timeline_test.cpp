@@ -62,22 +62,23 @@ TEST(TimelineTest, AFileThatCannotBeWrittenIsAnError) {
   EXPECT_FALSE(timeline.isOpen());
 }
 
-TEST(TimelineTest, ARunMarksEngineFirstFrameAndQuitInOrder) {
+// What the launch benchmark reads: the run's own marks and the launch's steps, in launch order.
+TEST(TimelineTest, ARunMarksItsLaunchInOrder) {
   testing_support::TempDir dir;
   RunOptions o;
   o.dataFolder = dir.path("data");
-  o.frames = 3;
-  o.noServer = true;
+  o.seconds = 30;  // a hung launch fails the test instead of the whole run
+  o.quitAfterSeconds = 0;
   o.mute = true;
   o.timeline = dir.path("timeline.txt");
   ASSERT_EQ(Player(o).Run(), kExitOk);
   const auto marks = ReadMarks(o.timeline);
-  std::vector<std::string> names = Names(marks);
-  // Other launch steps may mark between these; these three come once each and in this order.
-  std::vector<std::string> ours;
-  for (const auto& n : names)
-    if (n == "engine" || n == "first-frame" || n == "quit") ours.push_back(n);
-  EXPECT_EQ(ours, (std::vector<std::string>{"engine", "first-frame", "quit"}));
+  std::vector<std::string> names;
+  for (const auto& name : Names(marks))
+    if (name == "engine" || name == "first-frame" || name == "launch-page" || name == "lua-main" ||
+        name == "quit")
+      names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"engine", "first-frame", "launch-page", "lua-main", "quit"}));
   for (std::size_t i = 1; i < marks.size(); ++i) EXPECT_LE(marks[i - 1].first, marks[i].first);
 
   o.timeline = dir.path("missing/timeline.txt");

@@ -286,13 +286,15 @@ class SampleGameTest : public testing_support::EngineTest {
   testing_support::TempDir dir;
 };
 
-TEST_F(SampleGameTest, StartsFromItsEightBundlesAndAsksToQuit) {
+TEST_F(SampleGameTest, StartsFromItsEightBundlesAndForwardsLevelLoads) {
   engine::LogCapture logs;
   LuaManager* m = LuaManager::Instance();
   EXPECT_TRUE(logs.contains("Sample>> Lua main started"));
   EXPECT_EQ(m->loader()->bundles().size(), 8u);
   step(40, 0.02);
-  EXPECT_TRUE(engine().quitRequested());
+  // Nothing is installed in this store, so the home screen cannot show; the game says so and waits.
+  EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "mainapp/mainapp_home.abx is missing"));
+  EXPECT_FALSE(engine().quitRequested());
   engine().scenes().SetBuildScenes({{"Game", nlohmann::json::parse(R"({"objects": []})")}});
   engine().scenes().LoadSceneNow("Game");
   EXPECT_TRUE(logs.contains("Sample>> level loaded: Game"));

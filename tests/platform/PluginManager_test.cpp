@@ -63,6 +63,20 @@ TEST_F(PluginManagerTest, NotifyEngineIsReadyOffDeviceOnlyLogs) {
   EXPECT_TRUE(logs.contains("Something is wrong while atempt to notify engine is ready "));
 }
 
+TEST_F(PluginManagerTest, OffADeviceTheEnginesReachabilityAnswersTheNetworkCheckBetweenFrames) {
+  goDesktop();
+  engine().application().javaBridge = nullptr;
+  for (auto [reachability, answer] : {std::pair{engine::NetworkReachability::ReachableViaLocalAreaNetwork, "true"},
+                                      std::pair{engine::NetworkReachability::NotReachable, "false"}}) {
+    engine().application().internetReachability = reachability;
+    std::vector<std::string> calls;
+    manager()->AddNetworkCheckCallBack([&](std::string a) { calls.push_back(a); });
+    EXPECT_TRUE(calls.empty());  // not from inside the call
+    step(2);
+    EXPECT_EQ(calls, std::vector<std::string>{answer});
+  }
+}
+
 TEST_F(PluginManagerTest, UserDataCallbackIsOneShot) {
   int called = 0;
   manager()->AddUserDataCallBack([&](std::string) { ++called; });

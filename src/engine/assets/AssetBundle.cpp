@@ -25,6 +25,8 @@ std::string_view FileName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string_view Stem(std::string_view fileName) { return fileName.substr(0, fileName.find('.')); }
+
 void OpenError(const std::string& origin, const std::string& cause) {
   Log::Error(fmt::format("AssetBundle: cannot open {}: {}", origin, cause));
 }
@@ -183,6 +185,7 @@ bool AssetBundle::ReadIndex(const std::string& origin) {
     byName_.emplace(entry.name, position);
     byLowerName_.emplace(Lower(entry.name), position);  // the first of names differing in case wins
     byLowerFileName_[Lower(FileName(entry.name))].push_back(position);
+    byLowerStem_[Lower(Stem(FileName(entry.name)))].push_back(position);
     entries_.push_back(std::move(entry));
   }
 
@@ -209,6 +212,8 @@ const AssetBundle::Entry* AssetBundle::Find(std::string_view name) const {
   std::string lower = Lower(name);
   if (auto it = byLowerName_.find(lower); it != byLowerName_.end()) return &entries_[it->second];
   if (auto it = byLowerFileName_.find(lower); it != byLowerFileName_.end() && it->second.size() == 1)
+    return &entries_[it->second.front()];
+  if (auto it = byLowerStem_.find(lower); it != byLowerStem_.end() && it->second.size() == 1)
     return &entries_[it->second.front()];
   return nullptr;
 }

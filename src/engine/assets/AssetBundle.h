@@ -6,7 +6,9 @@
 // exist in the archive, so a bundle that opens can serve every name it lists.
 //
 // Names are looked up exactly first, then ignoring ASCII case, then by the last path component
-// when exactly one asset has it ("Main.lua.bytes" finds "comm/Main.lua.bytes").
+// when exactly one asset has it ("Main.lua.bytes" finds "comm/Main.lua.bytes"), then by that
+// component without its extensions when exactly one asset has it ("Launch" finds
+// "pages/Launch.template.json").
 //
 // Loaded objects are cached: the same name returns the same shared_ptr. Unload(false) drops the
 // archive and the cache; objects that callers hold stay usable. Unload(true) also marks every
@@ -106,6 +108,8 @@ class AssetBundle {
   std::map<std::string, size_t, std::less<>> byName_;
   std::map<std::string, size_t, std::less<>> byLowerName_;
   std::map<std::string, std::vector<size_t>, std::less<>> byLowerFileName_;
+  std::map<std::string, std::vector<size_t>, std::less<>> byLowerStem_;  // file name before its first '.'
+
   std::vector<std::string> dependencies_;
   std::map<std::pair<size_t, ObjectType>, std::shared_ptr<Asset>> loaded_;
 };

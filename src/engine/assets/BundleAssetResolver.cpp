@@ -7,6 +7,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/TemplateLoader.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 
@@ -28,7 +29,12 @@ Value BundleAssetResolver::Resolve(const std::string& reference, const TypeDesc&
   }
   auto bundle = Bundle(reference.substr(0, slash));
   if (!bundle) return {};
-  std::string asset = reference.substr(slash + 1);
+  return ResolveIn(*bundle, reference.substr(slash + 1), type, reference);
+}
+
+Value BundleAssetResolver::ResolveIn(AssetBundle& in, const std::string& asset, const TypeDesc& type,
+                                     const std::string& reference) {
+  AssetBundle* bundle = &in;
   if (type.cppType == typeid(Material)) {
     if (auto m = bundle->LoadMaterial(asset)) return AssetRef::Of(m);
   } else if (type.cppType == typeid(Shader)) {
@@ -66,6 +72,17 @@ Value BundleAssetResolver::Resolve(const std::string& reference, const TypeDesc&
                            type.className));
   }
   return {};
+}
+
+SceneObject* BundleAssetResolver::InstantiateTemplate(AssetBundle& bundle, const std::string& name,
+                                                      Transform* parent) {
+  std::optional<nlohmann::json> node = bundle.LoadJson(name);
+  if (!node) return nullptr;
+  AssetResolver assets = [&bundle](const std::string& asset, const TypeDesc& type) {
+    return ResolveIn(bundle, asset, type, bundle.name() + "/" + asset);
+  };
+  Result<SceneObject*> tree = TemplateLoader::Instantiate(*node, parent, assets);
+  return tree ? *tree : nullptr;
 }
 
 }  // namespace engine

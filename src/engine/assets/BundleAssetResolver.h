@@ -13,12 +13,24 @@
 
 namespace engine {
 
+class SceneObject;
+class Transform;
+
 class BundleAssetResolver {
  public:
   explicit BundleAssetResolver(std::string folder) : folder_(std::move(folder)) {}
 
   // Nil (with an error naming the reference) when the bundle or the asset is missing.
   Value Resolve(const std::string& reference, const TypeDesc& type);
+
+  // `asset` of `bundle` as the kind the field asks for; `reference` names it in errors.
+  static Value ResolveIn(AssetBundle& bundle, const std::string& asset, const TypeDesc& type,
+                         const std::string& reference);
+  // A template entry of `bundle` built under `parent` (null: a root of the active scene); its
+  // {"asset": name} references name entries of the same bundle. Null when the entry is missing or
+  // malformed (logged).
+  static SceneObject* InstantiateTemplate(AssetBundle& bundle, const std::string& name,
+                                          Transform* parent = nullptr);
 
  private:
   std::shared_ptr<AssetBundle> Bundle(const std::string& name);

@@ -34,6 +34,9 @@ class Application {
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   std::string version = "1.0.0";
   std::string identifier = "com.sprout.sample";
+  // How long a game that has shown what it came to show lingers before it quits on its own; below
+  // zero it stays until closed (a windowed run).
+  double quitAfterSeconds = -1;
   // Every game sound holds while set (a full-screen ad is on screen).
   bool audioPaused = false;
   // The Java bridge of this run, owned by whoever started the runtime; null: no Java runtime.

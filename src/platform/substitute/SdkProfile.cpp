@@ -97,6 +97,7 @@ void readAll(const json& j, SdkProfile& p) {
   read(j, "isDebug", p.isDebug);
   read(j, "isTablet", p.isTablet);
   read(j, "networkAvailable", p.networkAvailable);
+  read(j, "answersNetworkCheck", p.answersNetworkCheck);
   read(j, "mainAppDynamicUrls", p.mainAppDynamicUrls);
   read(j, "networkReadyArgument", p.networkReadyArgument);
   if (auto it = j.find("userData"); it != j.end())

@@ -28,6 +28,7 @@ struct SdkProfile {
   bool networkAvailable = true;
   std::string mainAppDynamicUrls;
   std::string networkReadyArgument = "true";
+  bool answersNetworkCheck = true;  // false: the network-ready message never comes
   std::string userData = "{}";
   std::string userId = "substitute-user";
   bool accountLoggedIn = false;

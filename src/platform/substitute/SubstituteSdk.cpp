@@ -45,6 +45,10 @@ std::string describeArgs(const Args& args) {
 SubstituteSdk::SubstituteSdk(engine::Engine& engine, SdkProfile profile, std::string logPath)
     : engine_(engine), profile_(std::move(profile)), logPath_(std::move(logPath)) {
   if (!logPath_.empty()) log_.open(logPath_, std::ios::out | std::ios::trunc);
+  // The device's reachability is what the profile says.
+  engine_.application().internetReachability = profile_.networkAvailable
+                                                   ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                   : engine::NetworkReachability::NotReachable;
   const char* known[] = {AndroidHelper::kInternalClass,  AndroidHelper::kAdsClass,
                          AndroidHelper::kAnalyticsClass, AndroidHelper::kPermissionClass,
                          AndroidHelper::kMoreGamesClass, AndroidHelper::kTalSdkClass,
@@ -416,6 +420,7 @@ void SubstituteSdk::addPermissionAndMoreGamesMethods() {
 
 void SubstituteSdk::addActivityAndReadiness() {
   on(AndroidHelper::kTalSdkClass, "engineIsReady", kVoid, [this](const Args&) {
+    if (!profile_.answersNetworkCheck) return JavaValue();
     Send(orDefault(internalObject_.empty() ? adsObject_ : internalObject_), "OnNetworkIsReady",
          profile_.networkReadyArgument);
     return JavaValue();

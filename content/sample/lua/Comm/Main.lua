@@ -6,6 +6,7 @@ local TypeInfo = require "System.Reflection.TypeInfo"
 local Objects = require "EngineEngine.Objects"
 local Strings = require "Misc.Strings"
 local Json = require "cjson.Json"
+local Home = require "Comm.Home"
 
 Sample.levels = {}
 
@@ -14,14 +15,13 @@ function Main()
   local settings = Json.Decode(Json.Encode({parts = #parts, mid = MathUtil.Midpoint(1, 3)}))
   local marker = Objects.Spawn("SampleMarker")
   Engine.Log.Info("Sample>> Lua main started (" .. settings.parts .. " parts, " .. TypeInfo.NameOf(marker) .. ")")
-  coroutine.start(function()
-    coroutine.wait(Sample.quitAfterSeconds)
-    Engine.Log.Info("Sample>> done, asking the engine to quit")
-    Engine.Application.Quit()
-  end)
+  Home.Show()
 end
 
 function OnLevelWasLoaded(name)
   Sample.levels[#Sample.levels + 1] = name
   Engine.Log.Info("Sample>> level loaded: " .. tostring(name))
+  if name == Sample.subAppScene then
+    require("Garden.GardenMain").Enter()
+  end
 end

@@ -1,15 +1,21 @@
-// What `sprout run` does before the Lua game takes over, in the order of the launch: install the
-// packaged content, bring the main application up to the content server (a finished update is
-// followed by a check that must find nothing new), then start the Lua manager. Every step is a
-// frame task on the updater or posted to the next frame, so frames keep ticking throughout.
+// What `sprout run` tells of the launch that the first scene's components run: it watches the
+// updater's outcomes and the launch page's progress and ending, shows them on the terminal bar and
+// sums them up in one line. It drives nothing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/TerminalProgress.h"
 #include "engine/Engine.h"
+#include "engine/scene/Handle.h"
+#include "launch/MainAppLaunchController.h"
 #include "update/AppUpdateAndDownloader.h"
+
+namespace sprout {
+class MainAppLaunchPageManager;
+}  // namespace sprout
 
 namespace app {
 
@@ -30,48 +36,49 @@ struct LaunchReport {
   bool luaStarted = false;
   bool luaFailed = false;      // the host could not run the game; the run ends with a failure
   bool luaMainFailed = false;  // Comm/Main.lua or its Main raised
+  std::string finishReason;    // the launch page's first LoadFinish: "normal", "fail" or "timeout"
 
   // One line: "installed packaged content, updated 3 files, follow-up check: no update, Lua main
   // started".
   std::string Summary() const;
 };
 
-class LaunchSequence {
+class LaunchObserver {
  public:
-  // The update is abandoned after this long, as the launch page does.
-  static constexpr double kUpdateTimeLimit = 25;
+  LaunchObserver(engine::Engine& engine, TerminalProgress& progress);
+  ~LaunchObserver();
+  LaunchObserver(const LaunchObserver&) = delete;
+  LaunchObserver& operator=(const LaunchObserver&) = delete;
 
-  LaunchSequence(engine::Engine& engine, TerminalProgress& progress);
-  ~LaunchSequence();
-  LaunchSequence(const LaunchSequence&) = delete;
-  LaunchSequence& operator=(const LaunchSequence&) = delete;
-
-  void Start();
-  // The Lua manager has been asked for (whether or not it started).
-  bool finished() const { return finished_; }
+  // Watches the launch of this page manager (the first scene's).
+  void Watch(sprout::MainAppLaunchPageManager& manager);
   const LaunchReport& report() const { return report_; }
+  // Called with the name of each step as it is reached ("installed", "launch-page", "network",
+  // "updated", "load-finish", "lua-main").
+  std::function<void(const char* mark)> onMark;
 
  private:
+  void mark(const char* name);
   void onProgress(const sprout::UpdaterProgress& progress);
-  void onInstalled();
-  void startUpdate();
-  void onChecked();
-  void onCheckFailed();
-  void endUpdate(LaunchReport::Update outcome);
-  void startLua();
-  void checkTimeLimit();
-  void clearUpdaterCallbacks();
-  void post(void (LaunchSequence::*step)());
+  void onInstallEnded(const sprout::InstallOutcome& outcome);
+  void onUpdateEnded(const sprout::UpdateOutcome& outcome);
+  void onLaunchPage(sprout::MainAppLaunchController& page);
+  void onLoadFinished(bool isTimeOut, const std::string& reason);
+  void onFrame();
+  void checkLua();
 
   engine::Engine& engine_;
   TerminalProgress& progress_;
   LaunchReport report_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   int frameHook_ = 0;
-  bool updating_ = false;
-  double updateStart_ = 0;
-  int checks_ = 0;
+  int installToken_ = 0;
+  int updateToken_ = 0;
+  bool installed_ = false;
   bool finished_ = false;
+  bool luaChecked_ = false;
+  std::string detail_;
+  engine::Handle<sprout::MainAppLaunchController> page_;
 };
 
 }  // namespace app
