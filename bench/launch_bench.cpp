@@ -9,9 +9,9 @@
 // First start: a fresh data folder (the packaged content is installed, then updated from the
 // embedded content server). Second start: the same folder again, with nothing to update.
 // Reported per start: spawn to first rendered frame (and its ratio to luajit), spawn to the Lua
-// main, the host's share of that (minus the launch page's prescribed 0.1 s wait, when the run went
-// through the launch page) in ms and in 60 fps frames, and the median time of every mark since the
-// one before it.
+// main, the host's share of that in ms and in 60 fps frames (minus the launch page's prescribed
+// 0.1 s wait when the run went through the launch page, and once more minus the installers'
+// prescribed closing waits as well), and the median time of every mark since the one before it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -43,8 +43,13 @@ namespace {
 // A run is stopped once its Lua main has run; this only ends one that never gets there.
 constexpr int kFrameLimit = 60 * 60;
 constexpr int kIterations = 10;
-// The launch page waits this long before it goes on (its other steps overlap the launch).
+// The waits the launch prescribes: the launch page's before it goes on, and the one that ends
+// the built-in sub-apps' installation, which the page always runs; on a first start also the one
+// that ends the packaged content's installation. Each may take up to a frame longer; that part
+// counts as the host's.
 constexpr double kLaunchPageWaitMs = 100;
+constexpr double kBuiltInSubAppsWaitMs = 100;
+constexpr double kPackagedInstallWaitMs = 100;
 constexpr double kFrameMs = 1000.0 / 60;
 
 const fs::path& root() {
@@ -178,7 +183,12 @@ const Mark* find(const std::vector<Mark>& marks, const std::string& name) {
 
 // The samples of every run, by what they measure.
 struct Samples {
-  std::vector<double> luajit, floorMs, firstFrame, luaMain, hostShare;
+  explicit Samples(bool firstStart) : firstStart(firstStart) {}
+
+  bool firstStart;
+  std::vector<double> luajit, floorMs, firstFrame, luaMain;
+  std::vector<double> hostShare;                      // minus the launch page's wait
+  std::vector<double> hostShareAllWaits;              // minus every prescribed wait
   std::vector<std::string> order;                     // marks in the order the first run wrote them
   std::map<std::string, std::vector<double>> deltas;  // since the mark before (or the spawn)
   std::map<std::string, std::vector<double>> since;   // since the spawn
@@ -197,7 +207,10 @@ struct Samples {
       luaMain.push_back(lua->sinceSpawnMs);
       const bool page = find(marks, "launch-page") != nullptr;
       throughLaunchPage = throughLaunchPage || page;
-      hostShare.push_back(lua->sinceSpawnMs - (page ? kLaunchPageWaitMs : 0));
+      const double pageWait = page ? kLaunchPageWaitMs : 0;
+      const double otherWaits = page ? kBuiltInSubAppsWaitMs + (firstStart ? kPackagedInstallWaitMs : 0) : 0;
+      hostShare.push_back(lua->sinceSpawnMs - pageWait);
+      hostShareAllWaits.push_back(lua->sinceSpawnMs - pageWait - otherWaits);
     }
   }
 };
@@ -205,6 +218,7 @@ struct Samples {
 void report(benchmark::State& state, const char* start, const Samples& s) {
   const double luajit = median(s.luajit), floorMs = median(s.floorMs), firstFrame = median(s.firstFrame);
   const double luaMain = median(s.luaMain), host = median(s.hostShare);
+  const double hostAllWaits = median(s.hostShareAllWaits);
   state.counters["luajit_ms"] = luajit;
   state.counters["floor_ms"] = floorMs;
   state.counters["first_frame_ms"] = firstFrame;
@@ -212,6 +226,7 @@ void report(benchmark::State& state, const char* start, const Samples& s) {
   state.counters["lua_main_ms"] = luaMain;
   state.counters["host_ms"] = host;
   state.counters["host_frames"] = host > 0 ? host / kFrameMs : -1;
+  state.counters["host_all_waits_off_frames"] = hostAllWaits > 0 ? hostAllWaits / kFrameMs : -1;
   std::printf("\n%s start, medians of %zu runs (-1: mark missing)\n", start, s.firstFrame.size());
   std::printf("  luajit -e ''            %8.1f ms\n", luajit);
   std::printf("  first clear floor       %8.1f ms  (%.1fx luajit; EGL and GLES only)\n", floorMs,
@@ -222,6 +237,10 @@ void report(benchmark::State& state, const char* start, const Samples& s) {
   std::printf("  host share              %8.1f ms  = %.1f frames at 60 fps (goal <= 5)%s\n", host,
               host > 0 ? host / kFrameMs : -1,
               s.throughLaunchPage ? "; the launch page's 0.1 s wait taken off" : "; no launch page mark");
+  if (s.throughLaunchPage)
+    std::printf(
+        "  host share, all waits   %8.1f ms  = %.1f frames (also the installers' closing 0.1 s waits off)\n",
+        hostAllWaits, hostAllWaits > 0 ? hostAllWaits / kFrameMs : -1);
   std::printf("  %-16s %12s %12s   (the bench stops a run once lua-main is marked)\n", "mark", "since prev",
               "since spawn");
   for (const auto& name : s.order)
@@ -231,7 +250,7 @@ void report(benchmark::State& state, const char* start, const Samples& s) {
 }
 
 void BM_Launch_FirstStart(benchmark::State& state) {
-  Samples s;
+  Samples s(true);
   std::string error;
   int run = 0;
   for (auto _ : state) {
@@ -259,7 +278,7 @@ void BM_Launch_SecondStart(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  Samples s;
+  Samples s(false);
   for (auto _ : state) {
     const double luajit = luajitOnceMs(&error);
     const std::vector<Mark> marks = launchOnce(data, &error);
