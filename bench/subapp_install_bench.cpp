@@ -1,6 +1,7 @@
 // Installing a ~50 MB sub-app package from the loopback content server, against what a studio
 // would type instead: `curl -s -o pkg.zip URL && unzip -q -o pkg.zip -d dir`, on the same package
-// from the same server. Both sides alternate inside one benchmark so the ratio holds up on a busy
+// from the same server (its two commands timed one after the other, so the download part of each
+// side shows on its own). Both sides alternate inside one benchmark so the ratio holds up on a busy
 // machine; each iteration starts from an empty content store (or an empty folder), so both really
 // download and unpack.
 //

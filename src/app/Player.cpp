@@ -192,7 +192,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error(fmt::format("sprout: {}", screen.error()));
     return kExitFailure;
   }
-  // After the screen output's hook, so the mark comes once the first frame is presented.
+  // After the screen output's hook, so the mark comes once the first frame is drawn (and shown).
   int firstFrameHook = engine.AddFrameHook(engine::FramePhase::EndOfFrame, [&] {
     timeline_.Mark("first-frame");
     engine.RemoveFrameHook(firstFrameHook);
