@@ -53,6 +53,12 @@ class LaunchTest : public testing_support::DeviceTest {
     DeviceTest::TearDown();
   }
 
+  // A device whose SDK never answers the network check.
+  void startSilentDevice() {
+    SdkProfile silent;
+    silent.answersNetworkCheck = false;
+    startDevice(silent);
+  }
   // The first scene: a camera and the page manager.
   void startLaunch() {
     engine::SceneObject::Create("Main Camera")->AddComponent<engine::Camera>();
@@ -161,9 +167,7 @@ TEST_F(LaunchTest, NoReachabilityFailsWithoutAskingTheServer) {
 }
 
 TEST_F(LaunchTest, AnSdkThatNeverAnswersTimesOutAfterTwentyFiveSecondsOfEngineTime) {
-  SdkProfile silent;
-  silent.answersNetworkCheck = false;
-  startDevice(silent);
+  startSilentDevice();
   startLaunch();
   ASSERT_TRUE(testing_support::StepUntil(engine(), [&] { return page() && page()->_updateTimeOut; }));
   const double limitStart = engine().time().time;
@@ -177,9 +181,7 @@ TEST_F(LaunchTest, AnSdkThatNeverAnswersTimesOutAfterTwentyFiveSecondsOfEngineTi
 }
 
 TEST_F(LaunchTest, ALateNetworkAnswerStillUpdatesAndEndsTheLaunchASecondTime) {
-  SdkProfile silent;
-  silent.answersNetworkCheck = false;
-  startDevice(silent);
+  startSilentDevice();
   serveThePackagedListing();
   startLaunch();
   // Without a game that would take the page down, the page is still there when the answer comes.
