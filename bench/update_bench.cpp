@@ -4,7 +4,6 @@
 //   unpacking a 100 MB package of 2,000 files into an empty folder  vs  unzip -q -o
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "BuildSettings.h"
+#include "ScratchDir.h"
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -35,19 +35,9 @@ constexpr std::size_t kListedFileSize = 16 * 1024;
 constexpr int kPackageFiles = 2000;
 constexpr std::size_t kPackageFileSize = 50 * 1000;  // 2,000 x 50 kB = 100 MB
 
-// One scratch folder per run, removed at exit.
-struct BenchDir {
-  fs::path path = fs::temp_directory_path() / ("sprout-update-bench-" + std::to_string(::getpid()));
-  BenchDir() { fs::create_directories(path); }
-  ~BenchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 const fs::path& root() {
-  static BenchDir dir;
-  return dir.path;
+  static bench_support::ScratchDir dir("update-bench");
+  return dir.path();
 }
 
 std::string randomBytes(std::mt19937& rng, std::size_t size) {

@@ -108,6 +108,10 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error(fmt::format("sprout: cannot open log file {}", options_.logFile));
     return kExitFailure;
   }
+  if (auto opened = options_.timeline.empty() ? engine::Ok() : timeline_.Open(options_.timeline); !opened) {
+    Log::Error(fmt::format("sprout: --timeline {}", opened.error()));
+    return kExitUsage;
+  }
   engine::RuntimePlatform platform;
   if (!engine::ParseRuntimePlatform(options_.platform, &platform)) {
     Log::Error(fmt::format("sprout: unknown platform '{}' (desktop, android or ios)", options_.platform));
@@ -173,6 +177,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
 
   RegisterAllTypes();
   engine::Engine engine;
+  timeline_.Mark("engine");
   auto& application = engine.application();
   application.platform = platform;
   application.startScene = options_.startScene;
@@ -188,6 +193,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error(fmt::format("sprout: {}", screen.error()));
     return kExitFailure;
   }
+  // After the screen output's hook, so the mark comes once the first frame is drawn (and shown).
+  int firstFrameHook = engine.AddFrameHook(engine::FramePhase::EndOfFrame, [&] {
+    timeline_.Mark("first-frame");
+    engine.RemoveFrameHook(firstFrameHook);
+  });
   engine::AudioSystem::Settings sound;
   sound.output = options_.mute ? engine::AudioSystem::Output::Null : engine::AudioSystem::Output::Device;
   sound.mute = options_.mute;
@@ -249,6 +259,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   // The first scene's components run the launch; this only watches it.
   TerminalProgress progress(TerminalProgress::StdoutIsTerminal());
   LaunchObserver launch(engine, progress);
+  launch.onMark = [this](const char* mark) { timeline_.Mark(mark); };
   engine.scenes().LoadScene(0);
   engine.scenes().ProcessPendingLoads();
   if (sprout::MainAppLaunchPageManager* manager = FindLaunchPageManager(engine))
@@ -258,6 +269,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
 
   engine::Engine::RunOptions budget{options_.frames, options_.seconds};
   std::int64_t frames = engine.Run(budget, interrupted);
+  timeline_.Mark("quit");
   // Its thread logs; stopped before the log listeners of the launch and the bar go away.
   server.reset();
   report_ = launch.report();

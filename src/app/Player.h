@@ -9,6 +9,7 @@
 
 #include "app/LaunchObserver.h"
 #include "app/RunOptions.h"
+#include "app/Timeline.h"
 
 namespace app {
 
@@ -26,10 +27,13 @@ class Player {
 
   // How far the last Run got; its Summary() is the run's last line.
   const LaunchReport& report() const { return report_; }
+  // Where the launch marks of --timeline go (marks nothing without it).
+  Timeline& timeline() { return timeline_; }
 
  private:
   RunOptions options_;
   LaunchReport report_;
+  Timeline timeline_;
 };
 
 }  // namespace app

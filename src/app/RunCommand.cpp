@@ -46,6 +46,8 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
                   "Replay scripted pointer events (JSON, one event a line; see the README)");
   run->add_option("--audio-out", options->audioOut, "Record the final audio mix to FILE (WAV)");
   run->add_flag("--mute", options->mute, "Play no sound (an --audio-out recording still gets the mix)");
+  run->add_option("--timeline", options->timeline,
+                  "Write each launch mark to FILE as '<microseconds since the epoch> <mark>'");
   run->add_option("--quit-after", options->quitAfterSeconds,
                   "Seconds the game lingers once back from its sub-app before it quits (default 2 headless; "
                   "a window stays until closed; below 0: never)");

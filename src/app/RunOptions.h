@@ -32,6 +32,7 @@ struct RunOptions {
   std::string inputFile;           // scripted pointer events replayed during the run
   std::string audioOut;            // WAV file of the final mix; empty: none
   bool mute = false;               // play nothing (the sound card is not opened); --audio-out still records
+  std::string timeline;            // launch marks with their wall-clock times; empty: none
   // Seconds the game lingers once it has done what it came to do; below zero it stays until
   // closed. Unset: 2 headless, stay in a window.
   std::optional<double> quitAfterSeconds;

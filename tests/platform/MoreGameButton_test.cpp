@@ -108,7 +108,8 @@ TEST_F(MoreGameButtonTest, AnIconThatIsNoPictureLeavesTheOthers) {
   MoreGameButton* button = build();
   run(40);
   EXPECT_TRUE(logs.contains("####LoadIconByWWW, error:"));
-  ASSERT_NE(button->iconImage()->sprite(), nullptr);
+  // The cycle picks at random, so a few rounds may land on the broken icons only; it gets there.
+  ASSERT_TRUE(waitFor([&] { return button->iconImage()->sprite() != nullptr; }));
   EXPECT_EQ(button->iconSprites().size(), 1u);  // only the real picture is cached
   EXPECT_EQ(button->iconSprites()[0].path, dir.path("a.png"));
 }

@@ -1,0 +1,300 @@
+// The launch of `sprout run`, timed from outside as a user sees it: the driver reads the system
+// clock right before it spawns the process, and the process writes its launch marks (--timeline)
+// on the same clock. The peer is the bare Lua runtime starting and stopping (`luajit -e ''`),
+// spawned the same way, alternating with ours in every iteration so that the ratio holds on a
+// busy machine. A second reference is the floor under any first frame drawn on this machine: a
+// process that only makes the same surfaceless GLES context and clears the screen once
+// (first_clear_floor), which on a machine without a GPU is the software rasterizer's start-up.
+//
+// First start: a fresh data folder (the packaged content is installed, then updated from the
+// embedded content server). Second start: the same folder again, with nothing to update.
+// Reported per start: spawn to first rendered frame (and its ratio to luajit), spawn to the Lua
+// main, the host's share of that in ms and in 60 fps frames (minus the launch page's prescribed
+// 0.1 s wait when the run went through the launch page, and once more minus the installers'
+// prescribed closing waits as well), and the median time of every mark since the one before it.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BuildSettings.h"
+#include "ScratchDir.h"
+#include "app/RunOptions.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A run is stopped once its Lua main has run; this only ends one that never gets there.
+constexpr int kFrameLimit = 60 * 60;
+constexpr int kIterations = 10;
+// The waits the launch prescribes: the launch page's before it goes on, and the one that ends
+// the built-in sub-apps' installation, which the page always runs; on a first start also the one
+// that ends the packaged content's installation. Each may take up to a frame longer; that part
+// counts as the host's.
+constexpr double kLaunchPageWaitMs = 100;
+constexpr double kBuiltInSubAppsWaitMs = 100;
+constexpr double kPackagedInstallWaitMs = 100;
+constexpr double kFrameMs = 1000.0 / 60;
+
+const fs::path& root() {
+  static bench_support::ScratchDir dir("launch-bench");
+  return dir.path();
+}
+
+std::int64_t nowMicros() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+struct Child {
+  pid_t pid = -1;
+  std::int64_t spawnedMicros = -1;  // the clock reading right before the spawn
+};
+
+// Starts `argv` with its output discarded; pid -1 when it could not start.
+Child spawn(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  Child child;
+  child.spawnedMicros = nowMicros();
+  if (posix_spawnp(&child.pid, args[0], &actions, nullptr, args.data(), environ) != 0) child.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+// The exit code, or -1 when it did not exit normally.
+int waitExit(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Runs `argv` to its end; the clock reading right before the spawn, or -1 when it could not run
+// or did not exit with 0.
+std::int64_t spawnAndWait(const std::vector<std::string>& argv) {
+  const Child child = spawn(argv);
+  if (child.pid < 0 || waitExit(child.pid) != 0) return -1;
+  return child.spawnedMicros;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double luajitOnceMs(std::string* error) {
+  const std::int64_t start = spawnAndWait({"luajit", "-e", ""});
+  if (start < 0) {
+    *error = "luajit -e '' did not run (is the luajit package installed? see scripts/setup)";
+    return -1;
+  }
+  return static_cast<double>(nowMicros() - start) / 1000;
+}
+
+// The floor process from spawn to its cleared frame, or -1 when this machine has no such context.
+double floorOnceMs() {
+  const std::string program = (fs::path(build_settings::kBinaryDir) / "bench" / "first_clear_floor").string();
+  const fs::path timeline = root() / "floor.txt";
+  fs::remove(timeline);
+  const std::int64_t start = spawnAndWait({program, timeline.string()});
+  std::int64_t cleared = 0;
+  std::ifstream(timeline) >> cleared;
+  return start < 0 || cleared <= 0 ? -1 : static_cast<double>(cleared - start) / 1000;
+}
+
+struct Mark {
+  std::string name;
+  double sinceSpawnMs;
+};
+
+bool hasMark(const fs::path& timeline, const std::string& mark) {
+  std::ifstream in(timeline);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.ends_with(" " + mark) && !in.eof()) return true;  // a whole line, not one being written
+  return false;
+}
+
+// One `sprout run`, stopped (as Ctrl-C would) once the Lua main has run, since nothing after it
+// is measured; its marks in the order written, relative to the spawn.
+std::vector<Mark> launchOnce(const fs::path& data, std::string* error) {
+  const fs::path timeline = root() / "timeline.txt";
+  fs::remove(timeline);
+  const std::string sprout = (fs::path(build_settings::kBinaryDir) / "sprout").string();
+  const Child child = spawn({sprout, "run", "--data", data.string(), "--frames", std::to_string(kFrameLimit),
+                             "--timeline", timeline.string(), "--mute"});
+  if (child.pid < 0) {
+    *error = "cannot start " + sprout;
+    return {};
+  }
+  bool stopped = false;
+  int status = 0;
+  while (::waitpid(child.pid, &status, WNOHANG) == 0) {
+    if (!stopped && hasMark(timeline, "lua-main")) {
+      ::kill(child.pid, SIGTERM);
+      stopped = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code != 0 && !(stopped && code == app::kExitInterrupted)) {
+    *error = sprout + " run failed (exit " + std::to_string(code) + ")";
+    return {};
+  }
+  std::vector<Mark> marks;
+  std::ifstream in(timeline);
+  std::int64_t micros = 0;
+  std::string name;
+  while (in >> micros >> name)
+    marks.push_back({name, static_cast<double>(micros - child.spawnedMicros) / 1000});
+  if (marks.empty()) *error = "the run wrote no timeline";
+  return marks;
+}
+
+const Mark* find(const std::vector<Mark>& marks, const std::string& name) {
+  for (const auto& m : marks)
+    if (m.name == name) return &m;
+  return nullptr;
+}
+
+// The samples of every run, by what they measure.
+struct Samples {
+  explicit Samples(bool firstStart) : firstStart(firstStart) {}
+
+  bool firstStart;
+  std::vector<double> luajit, floorMs, firstFrame, luaMain;
+  std::vector<double> hostShare;                      // minus the launch page's wait
+  std::vector<double> hostShareAllWaits;              // minus every prescribed wait
+  std::vector<std::string> order;                     // marks in the order the first run wrote them
+  std::map<std::string, std::vector<double>> deltas;  // since the mark before (or the spawn)
+  std::map<std::string, std::vector<double>> since;   // since the spawn
+  bool throughLaunchPage = false;
+
+  void add(const std::vector<Mark>& marks) {
+    double previous = 0;
+    for (const auto& m : marks) {
+      if (!deltas.count(m.name)) order.push_back(m.name);
+      deltas[m.name].push_back(m.sinceSpawnMs - previous);
+      since[m.name].push_back(m.sinceSpawnMs);
+      previous = m.sinceSpawnMs;
+    }
+    if (const Mark* f = find(marks, "first-frame")) firstFrame.push_back(f->sinceSpawnMs);
+    if (const Mark* lua = find(marks, "lua-main")) {
+      luaMain.push_back(lua->sinceSpawnMs);
+      const bool page = find(marks, "launch-page") != nullptr;
+      throughLaunchPage = throughLaunchPage || page;
+      const double pageWait = page ? kLaunchPageWaitMs : 0;
+      const double otherWaits = page ? kBuiltInSubAppsWaitMs + (firstStart ? kPackagedInstallWaitMs : 0) : 0;
+      hostShare.push_back(lua->sinceSpawnMs - pageWait);
+      hostShareAllWaits.push_back(lua->sinceSpawnMs - pageWait - otherWaits);
+    }
+  }
+};
+
+void report(benchmark::State& state, const char* start, const Samples& s) {
+  const double luajit = median(s.luajit), floorMs = median(s.floorMs), firstFrame = median(s.firstFrame);
+  const double luaMain = median(s.luaMain), host = median(s.hostShare);
+  const double hostAllWaits = median(s.hostShareAllWaits);
+  state.counters["luajit_ms"] = luajit;
+  state.counters["floor_ms"] = floorMs;
+  state.counters["first_frame_ms"] = firstFrame;
+  state.counters["first_frame_x_luajit"] = firstFrame > 0 && luajit > 0 ? firstFrame / luajit : -1;
+  state.counters["lua_main_ms"] = luaMain;
+  state.counters["host_ms"] = host;
+  state.counters["host_frames"] = host > 0 ? host / kFrameMs : -1;
+  state.counters["host_all_waits_off_frames"] = hostAllWaits > 0 ? hostAllWaits / kFrameMs : -1;
+  std::printf("\n%s start, medians of %zu runs (-1: mark missing)\n", start, s.firstFrame.size());
+  std::printf("  luajit -e ''            %8.1f ms\n", luajit);
+  std::printf("  first clear floor       %8.1f ms  (%.1fx luajit; EGL and GLES only)\n", floorMs,
+              luajit > 0 && floorMs > 0 ? floorMs / luajit : -1);
+  std::printf("  spawn -> first-frame    %8.1f ms  (%.1fx luajit; goal <= 15x)\n", firstFrame,
+              luajit > 0 ? firstFrame / luajit : -1);
+  std::printf("  spawn -> lua-main       %8.1f ms\n", luaMain);
+  std::printf("  host share              %8.1f ms  = %.1f frames at 60 fps (goal <= 5)%s\n", host,
+              host > 0 ? host / kFrameMs : -1,
+              s.throughLaunchPage ? "; the launch page's 0.1 s wait taken off" : "; no launch page mark");
+  if (s.throughLaunchPage)
+    std::printf(
+        "  host share, all waits   %8.1f ms  = %.1f frames (also the installers' closing 0.1 s waits off)\n",
+        hostAllWaits, hostAllWaits > 0 ? hostAllWaits / kFrameMs : -1);
+  std::printf("  %-16s %12s %12s   (the bench stops a run once lua-main is marked)\n", "mark", "since prev",
+              "since spawn");
+  for (const auto& name : s.order)
+    std::printf("  %-16s %9.1f ms %9.1f ms\n", name.c_str(), median(s.deltas.at(name)),
+                median(s.since.at(name)));
+  std::fflush(stdout);
+}
+
+void BM_Launch_FirstStart(benchmark::State& state) {
+  Samples s(true);
+  std::string error;
+  int run = 0;
+  for (auto _ : state) {
+    const fs::path data = root() / ("first-" + std::to_string(run++));
+    const double luajit = luajitOnceMs(&error);
+    const std::vector<Mark> marks = launchOnce(data, &error);
+    if (luajit < 0 || marks.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    s.luajit.push_back(luajit);
+    if (const double f = floorOnceMs(); f >= 0) s.floorMs.push_back(f);
+    s.add(marks);
+    if (const Mark* f = find(marks, "first-frame")) state.SetIterationTime(f->sinceSpawnMs / 1000);
+    fs::remove_all(data);
+  }
+  report(state, "First", s);
+}
+BENCHMARK(BM_Launch_FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+
+void BM_Launch_SecondStart(benchmark::State& state) {
+  const fs::path data = root() / "second";
+  std::string error;
+  if (launchOnce(data, &error).empty()) {  // the first start, not measured
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Samples s(false);
+  for (auto _ : state) {
+    const double luajit = luajitOnceMs(&error);
+    const std::vector<Mark> marks = launchOnce(data, &error);
+    if (luajit < 0 || marks.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    s.luajit.push_back(luajit);
+    if (const double f = floorOnceMs(); f >= 0) s.floorMs.push_back(f);
+    s.add(marks);
+    if (const Mark* f = find(marks, "first-frame")) state.SetIterationTime(f->sinceSpawnMs / 1000);
+  }
+  report(state, "Second", s);
+}
+BENCHMARK(BM_Launch_SecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+
+}  // namespace
+
+BENCHMARK_MAIN();
