@@ -155,7 +155,10 @@ class DrawSorter {
     byGroup.resize(groups.size());
     rank.resize(groups.size());
     for (uint32_t g = 0; g < groups.size(); ++g) byGroup[g] = g;
-    std::sort(byGroup.begin(), byGroup.end(), [&](uint32_t a, uint32_t b) { return groups[a] < groups[b]; });
+    // A named reference: some compilers cannot capture a structured binding.
+    const auto& groupKeys = s_.groups;
+    std::sort(byGroup.begin(), byGroup.end(),
+              [&groupKeys](uint32_t a, uint32_t b) { return groupKeys[a] < groupKeys[b]; });
     for (uint32_t r = 0; r < byGroup.size(); ++r) rank[byGroup[r]] = r;
     keys.resize(groupOf.size());
     indices.resize(groupOf.size());
