@@ -24,12 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const nlohmann::json& doc = *parsed;
   // A scene holds its roots under "objects"; anything else is tried as one template node.
   bool scene = doc.is_object() && doc.contains("objects");
-  std::string error;
-  std::vector<engine::SceneObject*> roots =
-      scene ? engine::TemplateLoader::InstantiateAll(doc["objects"], nullptr, {}, &error)
-            : std::vector<engine::SceneObject*>{};
-  if (!scene)
-    if (auto* one = engine::TemplateLoader::Instantiate(doc, nullptr, {}, &error)) roots.push_back(one);
+  std::vector<engine::SceneObject*> roots;
+  if (scene) {
+    if (auto all = engine::TemplateLoader::InstantiateAll(doc["objects"], nullptr, {})) roots = *all;
+  } else if (auto one = engine::TemplateLoader::Instantiate(doc, nullptr, {})) {
+    roots.push_back(*one);
+  }
   if (roots.empty() && engine::Object::LiveCount() != before) __builtin_trap();
   for (engine::SceneObject* root : roots)
     if (engine::Object::Resolve(root->id())) (void)engine::TemplateLoader::Serialize(root);
