@@ -249,22 +249,29 @@ void report(benchmark::State& state, const char* start, const Samples& s) {
   std::fflush(stdout);
 }
 
+// One iteration: the peer, the launch on `data` and the floor, in that order; false (the
+// benchmark skipped with the error) when a run failed.
+bool measureOnce(benchmark::State& state, const fs::path& data, Samples& s, std::string* error) {
+  const double luajit = luajitOnceMs(error);
+  const std::vector<Mark> marks = launchOnce(data, error);
+  if (luajit < 0 || marks.empty()) {
+    state.SkipWithError(error->c_str());
+    return false;
+  }
+  s.luajit.push_back(luajit);
+  if (const double f = floorOnceMs(); f >= 0) s.floorMs.push_back(f);
+  s.add(marks);
+  if (const Mark* f = find(marks, "first-frame")) state.SetIterationTime(f->sinceSpawnMs / 1000);
+  return true;
+}
+
 void BM_Launch_FirstStart(benchmark::State& state) {
   Samples s(true);
   std::string error;
   int run = 0;
   for (auto _ : state) {
     const fs::path data = root() / ("first-" + std::to_string(run++));
-    const double luajit = luajitOnceMs(&error);
-    const std::vector<Mark> marks = launchOnce(data, &error);
-    if (luajit < 0 || marks.empty()) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    s.luajit.push_back(luajit);
-    if (const double f = floorOnceMs(); f >= 0) s.floorMs.push_back(f);
-    s.add(marks);
-    if (const Mark* f = find(marks, "first-frame")) state.SetIterationTime(f->sinceSpawnMs / 1000);
+    if (!measureOnce(state, data, s, &error)) return;
     fs::remove_all(data);
   }
   report(state, "First", s);
@@ -279,18 +286,8 @@ void BM_Launch_SecondStart(benchmark::State& state) {
     return;
   }
   Samples s(false);
-  for (auto _ : state) {
-    const double luajit = luajitOnceMs(&error);
-    const std::vector<Mark> marks = launchOnce(data, &error);
-    if (luajit < 0 || marks.empty()) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    s.luajit.push_back(luajit);
-    if (const double f = floorOnceMs(); f >= 0) s.floorMs.push_back(f);
-    s.add(marks);
-    if (const Mark* f = find(marks, "first-frame")) state.SetIterationTime(f->sinceSpawnMs / 1000);
-  }
+  for (auto _ : state)
+    if (!measureOnce(state, data, s, &error)) return;
   report(state, "Second", s);
 }
 BENCHMARK(BM_Launch_SecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
