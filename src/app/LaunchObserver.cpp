@@ -132,6 +132,7 @@ void LaunchObserver::onInstallEnded(const sprout::InstallOutcome& outcome) {
       break;
   }
   report_.installed = report_.install == LaunchReport::Install::Installed;
+  installedAt_ = engine_.time().realtimeSinceStartup;
   progress_.Done();
   mark("installed");
 }
@@ -163,6 +164,7 @@ void LaunchObserver::onUpdateEnded(const sprout::UpdateOutcome& outcome) {
 
 void LaunchObserver::onLaunchPage(sprout::MainAppLaunchController& page) {
   page_ = engine::Handle<sprout::MainAppLaunchController>(&page);
+  pageOpened_ = true;
   mark("launch-page");
   std::weak_ptr<bool> alive = alive_;
   page.loadFinished.Subscribe([this, alive](bool isTimeOut, const std::string& reason) {
@@ -193,9 +195,23 @@ void LaunchObserver::onFrame() {
   if (!finished_) {
     if (sprout::MainAppLaunchController* page = page_.get())
       progress_.Show("launching", page->progress, detail_);
+    else
+      warnWithoutLaunchPage();
     return;
   }
   if (!luaChecked_) checkLua();
+}
+
+void LaunchObserver::warnWithoutLaunchPage() {
+  // The launch waits for its page for ever (that is the launch's rule); the run says why it stands.
+  if (!installed_ || pageWarned_ || pageOpened_ ||
+      engine_.time().realtimeSinceStartup - installedAt_ < kLaunchPageWait)
+    return;
+  pageWarned_ = true;
+  Log::Warning(fmt::format(
+      "sprout: no launch page {} s after the packaged content was installed; is {} with its \"{}\" template in "
+      "the content store? Nothing starts the game without it",
+      kLaunchPageWait, sprout::MainAppLaunchPageManager::kLaunchBundle, sprout::MainAppLaunchPageManager::kLaunchTemplate));
 }
 
 void LaunchObserver::checkLua() {

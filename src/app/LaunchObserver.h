@@ -65,7 +65,10 @@ class LaunchObserver {
   void onLaunchPage(sprout::MainAppLaunchController& page);
   void onLoadFinished(bool isTimeOut, const std::string& reason);
   void onFrame();
+  void warnWithoutLaunchPage();
   void checkLua();
+
+  static constexpr double kLaunchPageWait = 10;
 
   engine::Engine& engine_;
   TerminalProgress& progress_;
@@ -77,6 +80,9 @@ class LaunchObserver {
   bool installed_ = false;
   bool finished_ = false;
   bool luaChecked_ = false;
+  bool pageOpened_ = false;
+  bool pageWarned_ = false;
+  double installedAt_ = 0;
   std::string detail_;
   engine::Handle<sprout::MainAppLaunchController> page_;
 };
