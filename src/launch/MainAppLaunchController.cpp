@@ -51,11 +51,6 @@ void MainAppLaunchController::SetProgress(float pst, float time) {
   progressSpeed = (pst - progress) / time;
 }
 
-void MainAppLaunchController::setBarProgress(float target, float seconds) {
-  targetProgress = target;
-  progressSpeed = (targetProgress - progress) / seconds;
-}
-
 void MainAppLaunchController::clearUpdaterCallbacks() {
   AppUpdateAndDownloader* u = updater();
   u->OnProgress = nullptr;
@@ -96,7 +91,7 @@ engine::FrameTask<> MainAppLaunchController::startTask() {
   engine::Handle<MainAppLaunchController> self(this);
   AppUpdateAndDownloader* u = updater();
   u->OnProgress = [self](float p) {
-    if (MainAppLaunchController* c = self.get()) c->setBarProgress(0.2f + 0.2f * p, kApproachSeconds);
+    if (MainAppLaunchController* c = self.get()) c->SetProgress(0.2f + 0.2f * p, kApproachSeconds);
   };
   u->OnComplete = [self](const std::string&) {
     Log::Info("Copy Sub Finish");
@@ -126,7 +121,7 @@ void MainAppLaunchController::onNetworkReady() {
   engine::Handle<MainAppLaunchController> self(this);
   AppUpdateAndDownloader* u = updater();
   u->OnProgress = [self](float p) {
-    if (MainAppLaunchController* c = self.get()) c->setBarProgress(0.2f + 0.6f * p, kApproachSeconds);
+    if (MainAppLaunchController* c = self.get()) c->SetProgress(0.2f + 0.6f * p, kApproachSeconds);
   };
   // A finished update is checked again, which must find nothing new. Started from the next frame:
   // the callback runs inside the job that UpdateGame would cancel.

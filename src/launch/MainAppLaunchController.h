@@ -54,7 +54,6 @@ class MainAppLaunchController : public engine::Component {
   engine::FrameTask<> startTask();
   void InitLoad();
   void onNetworkReady();
-  void setBarProgress(float target, float seconds);
   static void clearUpdaterCallbacks();
 };
 

@@ -5,7 +5,6 @@
 #include "audio/AudioManager.h"
 #include "engine/assets/BundleAssetResolver.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Transform.h"
 #include "engine/ui/UiTweens.h"
 #include "luahost/LuaManager.h"
 #include "luahost/PimoMessenger.h"
@@ -21,11 +20,6 @@ using engine::Log;
 namespace {
 constexpr float kFadeDelay = 0.1f;
 constexpr float kFadeSeconds = 0.3f;
-
-engine::SceneObject* child(engine::SceneObject* root, const char* name) {
-  engine::Transform* t = root ? root->transform()->Find(name) : nullptr;
-  return t ? t->sceneObject() : nullptr;
-}
 }  // namespace
 
 const std::vector<std::string>& MainAppLoadingPage::KeptBundles() {
@@ -65,7 +59,7 @@ void MainAppLoadingPage::showLoadingPage() {
     if (!canvas) return;
     engine::KeepAcrossScenes(canvas);
     canvas->setName(kLoadingObjectName);
-    engine::SceneObject* block = child(canvas, "Block");
+    engine::SceneObject* block = Util::Child(canvas, "Block");
     engine::Image* image = block ? block->GetComponent<engine::Image>() : nullptr;
     if (!image) return;
     block->SetActive(true);
@@ -75,7 +69,7 @@ void MainAppLoadingPage::showLoadingPage() {
       if (engine::Image* blockImage = imageHandle.get()) blockImage->raycastTarget = false;
       // Unused assets go with their last holder; there is nothing else to unload.
       if (engine::SceneObject* root = canvasHandle.get())
-        if (engine::SceneObject* script = child(root, "Script")) script->SetActive(true);
+        if (engine::SceneObject* script = Util::Child(root, "Script")) script->SetActive(true);
     });
   });
 }

@@ -76,7 +76,7 @@ void Painter::Init() {
     canvasMat->SetTexture("_MainTex", m_rt);
     if (!m_rt2) {
       m_rt2 = MakeLayer();
-      ClearTo(m_rt2, Color{0, 0, 0, 0});
+      ClearTo(m_rt2, Color::clear);
     }
     canvasMat2->SetTexture("_SourceTex", m_sourceTex);
     canvasMat2->SetTexture("_RenderTex", m_rt2);
@@ -306,13 +306,13 @@ void Painter::ResetCanvas(std::shared_ptr<RenderTexture> rt) {
   if (m_isEraser)
     color.a = 1;
   else if (paintType == PaintType::DrawLine || paintType == PaintType::DrawColorfulLine)
-    color = Color{0, 0, 0, 0};
+    color = Color::clear;
   ClearTo(rt, color);
 }
 
 void Painter::ClearCanvas(std::shared_ptr<RenderTexture> rt) {
   if (!rt) rt = m_rt;
-  if (rt) ClearTo(rt, Color{0, 0, 0, 0});
+  if (rt) ClearTo(rt, Color::clear);
 }
 
 void Painter::ShowTexture(const std::shared_ptr<engine::Texture>& texture) {

@@ -5,27 +5,13 @@
 #include "luabind/LuaState.h"
 #include "platform/DeviceFixture.h"
 #include "platform/PluginManager.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 
 using engine::Value;
 
-class PlatformLuaTest : public testing_support::DeviceTest {
- protected:
-  void SetUp() override {
-    lua.BindAll(engine::Registry::Global());
-    lua.Start();
-  }
-  void TearDown() override {
-    lua.Dispose();
-    DeviceTest::TearDown();
-  }
-  Value eval(const std::string& expression) {
-    auto out = lua.DoString("return " + expression);
-    return out.empty() ? Value() : out[0];
-  }
-  luabind::LuaState lua;
-};
+using PlatformLuaTest = testing_support::ScriptTest<testing_support::DeviceTest>;
 
 TEST_F(PlatformLuaTest, UtilitiesAndCsvAnswerUnderTheirScriptNames) {
   struct Case {

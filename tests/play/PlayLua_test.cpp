@@ -6,28 +6,13 @@
 #include "engine/scene/Transform.h"
 #include "luabind/LuaState.h"
 #include "play/PainterProgressChecker.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 
 using engine::Value;
 
-class PlayLuaTest : public testing_support::EngineTest {
- protected:
-  void SetUp() override {
-    lua.BindAll(engine::Registry::Global());
-    lua.Start();
-  }
-  void TearDown() override {
-    lua.Dispose();
-    EngineTest::TearDown();
-  }
-  Value eval(const std::string& expression) {
-    auto out = lua.DoString("return " + expression);
-    return out.empty() ? Value() : out[0];
-  }
-  luabind::LuaState lua;
-};
+using PlayLuaTest = testing_support::ScriptTest<>;
 
 TEST_F(PlayLuaTest, MathUtilAnswersUnderItsScriptName) {
   struct Case {

@@ -11,27 +11,13 @@
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/TemplateLoader.h"
 #include "luabind/LuaState.h"
+#include "support/ScriptFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class PhysicsTypesTest : public testing_support::Physics3DTest {
- protected:
-  void SetUp() override {
-    lua.BindAll(Registry::Global());
-    lua.Start();
-  }
-  void TearDown() override {
-    lua.Dispose();
-    Physics3DTest::TearDown();
-  }
-  Value eval(const std::string& expression) {
-    auto out = lua.DoString("return " + expression);
-    return out.empty() ? Value() : out[0];
-  }
-  luabind::LuaState lua;
-};
+using PhysicsTypesTest = testing_support::ScriptTest<testing_support::Physics3DTest>;
 
 const char* kChain = R"({
   "name": "Chain",
