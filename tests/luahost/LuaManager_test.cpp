@@ -6,7 +6,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "luabind/LuaError.h"
-#include "luahost/LuaBundleBuilder.h"
+#include "tools/LuaBundleBuilder.h"
 #include "resources/Util.h"
 #include "luahost/LuaHostFixture.h"
 
