@@ -9,7 +9,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "luabind/LuaError.h"
 #include "update/ContentStore.h"
 
