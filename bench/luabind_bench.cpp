@@ -15,7 +15,7 @@
 #include "luabind/LuaHeaders.h"
 #include "luabind/LuaState.h"
 #include "resources/Util.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 
 namespace {
 

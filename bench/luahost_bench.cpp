@@ -14,7 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "luabind/LuaHeaders.h"
-#include "luahost/LuaBundleBuilder.h"
+#include "tools/LuaBundleBuilder.h"
 #include "luahost/LuaComponent.h"
 #include "luahost/LuaManager.h"
 #include "luahost/PimoMessenger.h"

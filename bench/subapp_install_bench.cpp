@@ -25,7 +25,7 @@
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "tools/ContentPacker.h"
 #include "tools/ContentServer.h"
 #include "update/AppUpdateAndDownloader.h"

@@ -18,7 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "resources/Util.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "tools/ContentServer.h"
 #include "update/AppUpdateAndDownloader.h"
 #include "update/FileListing.h"

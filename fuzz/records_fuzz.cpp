@@ -4,7 +4,7 @@
 #include "engine/core/JsonInput.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SdkProfile.h"
-#include "shell/Config.h"
+#include "config/Config.h"
 #include "update/RemoteConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

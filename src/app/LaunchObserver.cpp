@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "launch/MainAppLaunchPageManager.h"
+#include "shell/MainAppLaunchPageManager.h"
 #include "luahost/LuaManager.h"
 #include "update/AppUpdateAndDownloader.h"
 

@@ -10,7 +10,7 @@
 #include "app/TerminalProgress.h"
 #include "engine/Engine.h"
 #include "engine/scene/Handle.h"
-#include "launch/MainAppLaunchController.h"
+#include "shell/MainAppLaunchController.h"
 #include "update/AppUpdateAndDownloader.h"
 
 namespace sprout {

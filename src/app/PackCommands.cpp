@@ -4,7 +4,7 @@
 #include "app/Command.h"
 #include "app/RunOptions.h"
 #include "engine/core/Log.h"
-#include "luahost/LuaBundleBuilder.h"
+#include "tools/LuaBundleBuilder.h"
 #include "tools/BundlePacker.h"
 #include "tools/ContentPacker.h"
 #include "update/ListingSignature.h"

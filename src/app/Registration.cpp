@@ -3,7 +3,7 @@
 #include "audio/AudioTypes.h"
 #include "engine/reflect/EngineTypes.h"
 #include "engine/reflect/Registry.h"
-#include "launch/LaunchTypes.h"
+#include "config/ConfigTypes.h"
 #include "platform/PlatformTypes.h"
 #include "play/PlayTypes.h"
 #include "resources/ResourceTypes.h"
@@ -21,7 +21,7 @@ void RegisterAllTypes() {
   done = true;
   engine::Registry& r = engine::Registry::Global();
   engine::RegisterEngineTypes(r);
-  sprout::RegisterShellTypes(r);
+  sprout::RegisterConfigTypes(r);
   sprout::RegisterPlatformTypes(r);
   sprout::RegisterUtilTypes(r);
   sprout::RegisterResourceTypes(r);
@@ -30,7 +30,7 @@ void RegisterAllTypes() {
   sprout::RegisterUpdateTypes(r);
   sprout::RegisterPlayTypes(r);
   sprout::RegisterAudioTypes(r);
-  sprout::RegisterLaunchTypes(r);
+  sprout::RegisterShellTypes(r);
 }
 
 }  // namespace app

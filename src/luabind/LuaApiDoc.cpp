@@ -3,6 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+#include <string_view>
+
+#include "BuildSettings.h"
+#include "SourceHeaders.h"
+#include "engine/core/Demangle.h"
 
 namespace luabind {
 namespace {
@@ -114,8 +123,57 @@ std::string Result(const engine::Overload& o, const engine::Registry* r) {
 
 std::string Described(const std::string& doc) { return doc.empty() ? "" : ". " + doc; }
 
+std::string ShortName(const std::string& cppName) {
+  std::string name = cppName.substr(0, cppName.find('<'));
+  return name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
+}
+
+std::string ReadHeader(const std::string& header) {
+  std::ifstream in(std::string(build_settings::kSourceDir) + "/" + header);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool Declares(const std::string& header, const std::string& name) {
+  const std::string text = ReadHeader(header);
+  for (const char* kind : {"class ", "struct "})
+    for (std::size_t at = text.find(kind + name); at != std::string::npos; at = text.find(kind + name, at + 1)) {
+      char next = at + std::strlen(kind) + name.size() < text.size() ? text[at + std::strlen(kind) + name.size()] : ';';
+      if (next == ' ' || next == '{' || next == ':') return true;
+    }
+  return false;
+}
+
+// One class per header named after it; a class declared beside another (RectTransform in
+// Transform.h) is found by reading the headers.
+std::string HeaderOf(const std::string& cppName) {
+  const std::string name = ShortName(cppName);
+  const std::string file = "/" + name + ".h";
+  const std::string space = "namespace " + cppName.substr(0, cppName.find("::")) + " {";
+  std::vector<std::string> named;
+  for (std::string_view header : build_settings::kSourceHeaders)
+    if (header.size() >= file.size() && header.substr(header.size() - file.size()) == file) named.emplace_back(header);
+  if (named.size() > 1)  // Asset.h of the runtime and of the resource layer: the namespace tells
+    std::erase_if(named, [&](const std::string& h) { return ReadHeader(h).find(space) == std::string::npos; });
+  if (named.size() == 1) return named.front();
+  std::vector<std::string> declaring;
+  for (std::string_view header : build_settings::kSourceHeaders)
+    if (Declares(std::string(header), name)) declaring.emplace_back(header);
+  return declaring.size() == 1 ? declaring.front() : "";  // ambiguous: say nothing rather than guess
+}
+
+std::string WhereDeclared(const engine::ClassInfo& c) {
+  if (c.type == typeid(void)) return "";
+  std::string cppName = engine::Demangle(c.type.name());
+  if (cppName.find("(anonymous namespace)") != std::string::npos) return "";
+  cppName = cppName.substr(0, cppName.find('<'));
+  std::string header = HeaderOf(cppName);
+  return header.empty() ? fmt::format("C++ `{}`.\n\n", cppName)
+                        : fmt::format("C++ `{}` in `{}`.\n\n", cppName, header);
+}
+
 void WriteClass(std::string& out, const engine::ClassInfo& c) {
   out += fmt::format("\n### {}\n\n", c.name);
+  out += WhereDeclared(c);
   if (const engine::ClassInfo* b = c.base()) out += fmt::format("Extends `{}`. ", b->name);
   out += c.isComponent ? "Component (weak handle)." : c.isObject ? "Runtime object (weak handle)." : "Class.";
   out += (c.doc.empty() ? "" : " " + c.doc) + "\n";

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/scene/Component.h"
-#include "shell/AssetsRef.h"
+#include "config/AssetsRef.h"
 
 namespace sprout {
 

@@ -10,7 +10,7 @@
 #include "engine/events/PointerEventData.h"
 #include "engine/scene/Component.h"
 #include "luabind/LuaFunction.h"
-#include "shell/AssetsRef.h"
+#include "config/AssetsRef.h"
 
 namespace sprout {
 

@@ -9,8 +9,9 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "luabind/LuaError.h"
+#include "resources/Util.h"
 #include "update/ContentStore.h"
 
 extern "C" {
@@ -50,6 +51,11 @@ void LuaManager::onCreate() {
   lua_settop(_lua->L(), 0);
   _lua->BindAll(engine::Registry::Global());
   InitStart();
+  Util::SetLuaHost({.collectGarbage = [this] { LuaGC(); },
+                    .callFunction = [this](const std::string& name, const engine::ValueList& args) {
+                      auto results = CallFunction(name, args);
+                      return results ? engine::Value(std::move(*results)) : engine::Value();
+                    }});
   levelLoadedToken_ = engine::Engine::Require().scenes().sceneLoaded.Subscribe(
       [this](engine::Scene* scene, engine::LoadSceneMode mode) { OnLevelLoaded(scene, mode); });
 }
@@ -154,6 +160,7 @@ void LuaManager::Close() {
   if (auto* looper = _loop.get()) engine::Destroy(looper);
   _loop = nullptr;
   if (_lua) {
+    Util::SetLuaHost({});
     _lua->Dispose();
     _lua.reset();
   }

@@ -102,21 +102,10 @@ engine::Application* application() {
   throw std::runtime_error(fmt::format("{} {}: {}", what, path, ec.message()));
 }
 
-// The Lua manager lives in the Lua host; reaching it through the registry keeps this toolbox
-// free of a link-time dependency on it. Nil when it is not registered or not running.
-Value callLuaManager(const std::string& method, const engine::ValueList& args) {
-  const engine::ClassInfo* cls = engine::Registry::Global().Find("LuaManager");
-  if (!cls) return {};
-  auto readStatic = [cls](const char* name) -> Value {
-    if (const engine::FieldInfo* f = cls->FindField(name); f && f->isStatic) return f->get(nullptr);
-    if (const engine::MethodInfo* m = cls->FindMethod(name); m && m->isStatic) return m->Invoke(nullptr, {});
-    return {};
-  };
-  if (!readStatic("IsInited").asBool()) return {};
-  engine::Object* manager = readStatic("Instance").asObject();
-  const engine::MethodInfo* call = cls->FindMethod(method);
-  if (!manager || !call) return {};
-  return call->Invoke(manager, args);
+// The Lua host sits above this toolbox: it hands its calls in rather than being looked up.
+Util::LuaHost& luaHost() {
+  static Util::LuaHost host;
+  return host;
 }
 }  // namespace
 
@@ -335,10 +324,14 @@ void Util::LogError(const std::string& str) { engine::Log::Error(str); }
 
 // The runtime frees assets when their last reference goes, so only the Lua side has garbage to
 // collect on request.
-void Util::ClearMemory() { callLuaManager("LuaGC", {}); }
+void Util::ClearMemory() {
+  if (luaHost().collectGarbage) luaHost().collectGarbage();
+}
+
+void Util::SetLuaHost(LuaHost host) { luaHost() = std::move(host); }
 
 Value Util::CallMethod(const std::string& module, const std::string& func, const engine::ValueList& args) {
-  return callLuaManager("CallFunction", {Value(module + "." + func), Value(args)});
+  return luaHost().callFunction ? luaHost().callFunction(module + "." + func, args) : Value();
 }
 
 void Util::ClearEvents(engine::Object* objectHasEvents, const std::string& eventName) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -89,6 +90,15 @@ class Util {
   static void LogWarning(const std::string& str);
   static void LogError(const std::string& str);
   static void ClearMemory();
+
+  // What a running Lua host offers the toolbox; the Lua manager installs it while its state is open
+  // and empties it when it closes. Empty members: no Lua host.
+  struct LuaHost {
+    std::function<void()> collectGarbage;
+    // Results of the global (or dotted) function as a list, nil when there is no such function.
+    std::function<engine::Value(const std::string& funcName, const engine::ValueList& args)> callFunction;
+  };
+  static void SetLuaHost(LuaHost host);
 
   // Calls the Lua function module.func when a Lua manager runs; otherwise nil.
   static engine::Value CallMethod(const std::string& module, const std::string& func,

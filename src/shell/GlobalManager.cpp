@@ -35,31 +35,4 @@ void GlobalManager::OnApplicationWillEnterForeground() {
   if (plugins->adsPlugin()->ShowAd(AdTypeInterstitialAds)) onInterstitialWillShow.Raise();
 }
 
-void RegisterGlobalManager(engine::Registry& r) {
-  using G = GlobalManager;
-  r.cls<G>("GlobalManager")
-      .doc(
-          "Applies the frame rate and multi-touch setting once and reports returns to the foreground; lives "
-          "on \"[GlobalManager]\".")
-      .base<engine::Component>()
-      .staticProperty("Instance", &G::Instance)
-      .doc("The manager, created on the object \"[GlobalManager]\" on first use.")
-      .staticProperty("IsInited", &G::IsInited)
-      .doc("Whether the manager exists (without creating it).")
-      .field("frameRate", &G::frameRate)
-      .doc("The target frame rate applied when the manager is created; 60 by default.")
-      .field("multiTouchEnabled", &G::multiTouchEnabled)
-      .doc(
-          "Whether several touches are reported at once, applied when the manager is created; false by "
-          "default.")
-      .field("resumeShowAd", &G::resumeShowAd)
-      .doc("Allows an interstitial when the application returns to the foreground; true by default.")
-      .event("onAppResume", &G::onAppResume)
-      .doc("Fires on every return to the foreground.")
-      .event("onInterstitialWillShow", &G::onInterstitialWillShow)
-      .doc("Fires when the interstitial requested on a return to the foreground was accepted.")
-      .method("OnApplicationWillEnterForeground", &G::OnApplicationWillEnterForeground)
-      .doc("What the SDK's \"OnApplicationWillEnterForeground\" message runs.");
-}
-
 }  // namespace sprout

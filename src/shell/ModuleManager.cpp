@@ -27,20 +27,4 @@ bool ModuleManager::EnterModule(const std::string& moduleName, bool isShowAd) {
   return plugins->adsPlugin()->ShowAd(AdTypeInterstitialAds);
 }
 
-void RegisterModuleManager(engine::Registry& r) {
-  using M = ModuleManager;
-  r.cls<M>("ModuleManager")
-      .doc("Remembers the part of the game the player is in; lives on \"[ModuleManager]\".")
-      .base<engine::Component>()
-      .staticProperty("Instance", &M::Instance)
-      .doc("The manager, created on the object \"[ModuleManager]\" on first use.")
-      .staticProperty("IsInited", &M::IsInited)
-      .doc("Whether the manager exists (without creating it).")
-      .method("EnterModule", &M::EnterModule)
-      .doc(
-          "Enters a module: a new name is reported as a screen view and, with isShowAd, requests an "
-          "interstitial in scenes from PluginManager.showBannerSceneIdx on; true only when one was "
-          "accepted.");
-}
-
 }  // namespace sprout

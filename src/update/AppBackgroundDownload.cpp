@@ -10,7 +10,7 @@
 #include "engine/scene/PersistentSingleton.h"
 #include "engine/scene/SceneObject.h"
 #include "resources/Util.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "update/ContentStore.h"
 #include "update/ServerProbe.h"
 #include "update/StoreFiles.h"

@@ -12,7 +12,7 @@
 #include "engine/core/Text.h"
 #include "engine/scene/PersistentSingleton.h"
 #include "engine/scene/SceneObject.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "resources/Util.h"
 #include "update/AppBackgroundDownload.h"
 #include "update/ContentStore.h"

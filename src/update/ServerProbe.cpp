@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "update/StoreFiles.h"
 
 namespace sprout {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "luahost/LuaBundleBuilder.h"
+#include "tools/LuaBundleBuilder.h"
 #include "luahost/LuaManager.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"

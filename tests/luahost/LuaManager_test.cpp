@@ -6,7 +6,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "luabind/LuaError.h"
-#include "luahost/LuaBundleBuilder.h"
+#include "tools/LuaBundleBuilder.h"
 #include "resources/Util.h"
 #include "luahost/LuaHostFixture.h"
 
@@ -256,6 +256,9 @@ TEST_F(LuaManagerTest, ScriptsReachCallFunctionRequireFileAndUtilCallMethod) {
     EXPECT_EQ(eval(m, c.expression), c.expected);
   }
   EXPECT_EQ(sprout::Util::CallMethod("Game", "Add", {1, 1}), Value(engine::ValueList{2, "sum"}));
+  m->Close();  // the toolbox must not reach a closed state
+  EXPECT_TRUE(sprout::Util::CallMethod("Game", "Add", {1, 1}).isNil());
+  sprout::Util::ClearMemory();
 }
 
 TEST_F(LuaManagerTest, StartBundleOrderAndKeys) {

@@ -17,7 +17,7 @@
 
 #include "BuildSettings.h"
 #include "engine/core/Log.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "support/EngineFixture.h"
 #include "support/FaultServer.h"
 #include "support/Files.h"

@@ -1,5 +1,6 @@
 #include "engine/core/UnhandledException.h"
 
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Demangle.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -85,10 +87,7 @@ void UnhandledException::RaiseCurrent(std::string_view where, std::string logLin
 }
 
 std::string UnhandledException::DottedTypeName(const char* mangled) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  std::string name = Demangle(mangled);
   replaceAll(name, "::", ".");
   // The standard library's inline namespace is noise in a report.
   replaceAll(name, "std.__cxx11.", "std.");

@@ -5,14 +5,14 @@
 #include <atomic>
 
 #include "engine/Engine.h"
-#include "engine/java/none/NoJavaBridge.h"
+#include "engine/java/null/NullJavaBridge.h"
 
 namespace engine {
 namespace {
 std::atomic<std::uint64_t> g_nextSerial{1};
 
-NoJavaBridge& desktopBridge() {
-  static NoJavaBridge bridge;
+NullJavaBridge& desktopBridge() {
+  static NullJavaBridge bridge;
   return bridge;
 }
 }  // namespace

@@ -1,12 +1,12 @@
 #include "engine/scene/Object.h"
 
-#include <cxxabi.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
+#include "engine/core/Demangle.h"
 #include "engine/reflect/Registry.h"
 
 namespace engine {
@@ -34,10 +34,7 @@ std::size_t Object::LiveCount() { return table().size(); }
 std::string Object::typeName() const {
   const std::type_info& type = typeid(*this);
   if (const ClassInfo* c = Registry::Global().Find(std::type_index(type))) return c->name;
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> demangled(
-      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : type.name();
+  std::string name = Demangle(type.name());
   // Namespaces are lower case here (or anonymous); classes are not.
   auto isNamespace = [](char c) { return std::islower(static_cast<unsigned char>(c)) || c == '('; };
   while (!name.empty() && isNamespace(name[0]) && name.find("::") != std::string::npos)

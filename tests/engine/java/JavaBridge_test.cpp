@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/java/none/NoJavaBridge.h"
+#include "engine/java/null/NullJavaBridge.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST(JavaBridge, TypedReadsRefuseOtherTypes) {
 }
 
 TEST(JavaBridge, DesktopBridgeFailsEveryLookupWithAJavaLookupError) {
-  engine::NoJavaBridge none;
+  engine::NullJavaBridge none;
   try {
     none.FindClass("com.common.android.utils.TalSDK");
     FAIL() << "expected a lookup error";
@@ -70,7 +70,7 @@ TEST(JavaBridge, DesktopBridgeFailsEveryLookupWithAJavaLookupError) {
 
 TEST(JavaBridge, EngineWithoutARegisteredBridgeUsesTheDesktopOne) {
   engine::Engine engine(std::make_unique<engine::ManualClock>());
-  EXPECT_NE(dynamic_cast<engine::NoJavaBridge*>(&engine::CurrentJavaBridge()), nullptr);
+  EXPECT_NE(dynamic_cast<engine::NullJavaBridge*>(&engine::CurrentJavaBridge()), nullptr);
 }
 
 }  // namespace

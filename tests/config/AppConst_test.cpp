@@ -1,4 +1,4 @@
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 
 #include <gtest/gtest.h>
 

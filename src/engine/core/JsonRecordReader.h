@@ -11,7 +11,7 @@
 
 #include "engine/core/Result.h"
 
-namespace sprout {
+namespace engine {
 
 class JsonRecordReader {
  public:
@@ -47,4 +47,4 @@ class JsonRecordReader {
   static engine::Error typeError(const char* name, const char* expected);
 };
 
-}  // namespace sprout
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "shell/LuaConst.h"
+#include "config/LuaConst.h"
 
 #include <gtest/gtest.h>
 

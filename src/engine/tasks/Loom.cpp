@@ -1,4 +1,4 @@
-#include "update/Loom.h"
+#include "engine/tasks/Loom.h"
 
 #include <condition_variable>
 #include <deque>
@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/UnhandledException.h"
 
-namespace sprout {
+namespace engine {
 
 namespace {
 
@@ -83,4 +83,4 @@ void Loom::RunAsync(std::function<void()> job) { pool().run(std::move(job)); }
 
 int Loom::activeJobs() { return pool().active(); }
 
-}  // namespace sprout
+}  // namespace engine

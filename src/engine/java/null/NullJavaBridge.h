@@ -5,7 +5,7 @@
 
 namespace engine {
 
-class NoJavaBridge final : public JavaBridge {
+class NullJavaBridge final : public JavaBridge {
  public:
   JavaClass FindClass(const std::string& dottedName) override;
   JavaValue GetStaticField(const JavaClass& cls, const std::string& field,

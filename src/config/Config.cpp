@@ -1,7 +1,7 @@
-#include "shell/Config.h"
+#include "config/Config.h"
 
 #include "engine/core/Log.h"
-#include "shell/JsonRecordReader.h"
+#include "engine/core/JsonRecordReader.h"
 
 namespace sprout {
 
@@ -11,13 +11,13 @@ const char* boolText(bool b) { return b ? "True" : "False"; }
 // One member of the wrong type should not cost the whole file: the others still apply.
 template <class T>
 void readOrKeepDefault(const nlohmann::json& object, const char* name, T* field) {
-  if (auto read = JsonRecordReader::Read(object, name, field); !read)
+  if (auto read = engine::JsonRecordReader::Read(object, name, field); !read)
     engine::Log::Warning(fmt::format("config: {}; keeping the default for \"{}\"", read.error(), name));
 }
 }  // namespace
 
 engine::Result<Config> Config::FromJson(const std::string& text) {
-  auto parsed = JsonRecordReader::ParseObject(text);
+  auto parsed = engine::JsonRecordReader::ParseObject(text);
   if (!parsed) return engine::Fail(parsed.error());
   const nlohmann::json& object = *parsed;
   Config c;

@@ -1,4 +1,4 @@
-#include "launch/MainAppLaunchController.h"
+#include "shell/MainAppLaunchController.h"
 
 #include <fmt/format.h>
 
@@ -19,7 +19,7 @@
 #include "platform/InternalSDKManagerScript.h"
 #include "platform/PluginManager.h"
 #include "resources/AssetBundleManager.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "update/AppUpdateAndDownloader.h"
 
 namespace sprout {

@@ -1,4 +1,4 @@
-#include "launch/MainAppLoadingPage.h"
+#include "shell/MainAppLoadingPage.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "engine/java/none/NoJavaBridge.h"
+#include "engine/java/null/NullJavaBridge.h"
 
 #include <fmt/format.h>
 
@@ -9,18 +9,18 @@ namespace {
 }
 }  // namespace
 
-JavaClass NoJavaBridge::FindClass(const std::string& dottedName) { noJava("class " + dottedName); }
+JavaClass NullJavaBridge::FindClass(const std::string& dottedName) { noJava("class " + dottedName); }
 
-JavaValue NoJavaBridge::GetStaticField(const JavaClass& cls, const std::string& field, const std::string&) {
+JavaValue NullJavaBridge::GetStaticField(const JavaClass& cls, const std::string& field, const std::string&) {
   noJava("field " + cls.name + "." + field);
 }
 
-JavaValue NoJavaBridge::CallMethod(const JavaObject& target, const std::string& method,
+JavaValue NullJavaBridge::CallMethod(const JavaObject& target, const std::string& method,
                                    const std::string& signature, const std::vector<JavaValue>&) {
   noJava("method " + target.className + "." + method + signature);
 }
 
-JavaValue NoJavaBridge::CallStaticMethod(const JavaClass& cls, const std::string& method,
+JavaValue NullJavaBridge::CallStaticMethod(const JavaClass& cls, const std::string& method,
                                          const std::string& signature, const std::vector<JavaValue>&) {
   noJava("method " + cls.name + "." + method + signature);
 }

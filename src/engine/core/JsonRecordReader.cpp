@@ -1,9 +1,9 @@
-#include "shell/JsonRecordReader.h"
+#include "engine/core/JsonRecordReader.h"
 
 #include "engine/core/JsonInput.h"
 #include "engine/reflect/Convert.h"
 
-namespace sprout {
+namespace engine {
 
 engine::Result<nlohmann::json> JsonRecordReader::ParseObject(const std::string& text) {
   auto parsed = engine::ParseJsonInput(text);
@@ -49,4 +49,4 @@ engine::Status JsonRecordReader::Read(const nlohmann::json& object, const char* 
   return engine::Ok();
 }
 
-}  // namespace sprout
+}  // namespace engine

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace sprout {
+namespace engine {
 
 class Loom {
  public:
@@ -17,4 +17,4 @@ class Loom {
   static int activeJobs();
 };
 
-}  // namespace sprout
+}  // namespace engine

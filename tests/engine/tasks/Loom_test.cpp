@@ -1,4 +1,4 @@
-#include "update/Loom.h"
+#include "engine/tasks/Loom.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "engine/core/UnhandledException.h"
 
-using namespace sprout;
+using engine::Loom;
 
 TEST(Loom, RunsAtMostEightJobsAtOnceAndMakesTheNinthWait) {
   std::atomic<bool> release{false};
@@ -58,7 +58,7 @@ TEST(Loom, AJobThatThrowsIsRaisedAsUnhandledOnItsWorkerThread) {
     raisedOn = std::this_thread::get_id();
     heard.notify_all();
   });
-  sprout::Loom::RunAsync([] { throw std::invalid_argument("bad archive entry"); });
+  engine::Loom::RunAsync([] { throw std::invalid_argument("bad archive entry"); });
   {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(heard.wait_for(lock, std::chrono::seconds(10), [&] { return !raised.empty(); }));

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "luabind/LuaState.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "luahost/LuaBundleBuilder.h"
+#include "tools/LuaBundleBuilder.h"
 
 #include <filesystem>
 #include <map>

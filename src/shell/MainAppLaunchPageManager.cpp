@@ -1,4 +1,4 @@
-#include "launch/MainAppLaunchPageManager.h"
+#include "shell/MainAppLaunchPageManager.h"
 
 #include <fmt/format.h>
 
@@ -6,11 +6,11 @@
 #include "engine/assets/BundleAssetResolver.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
-#include "launch/MainAppLaunchController.h"
+#include "shell/MainAppLaunchController.h"
 #include "luahost/LuaManager.h"
 #include "resources/AssetBundleManager.h"
 #include "resources/Util.h"
-#include "shell/AppConst.h"
+#include "config/AppConst.h"
 #include "shell/GlobalManager.h"
 #include "update/AppUpdateAndDownloader.h"
 

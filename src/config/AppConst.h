@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/Config.h"
+#include "config/Config.h"
 
 namespace sprout {
 
