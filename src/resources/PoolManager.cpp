@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/reflect/SceneCopy.h"
 
 namespace PimoPool {
 
@@ -38,17 +38,16 @@ void PoolManager::InitNamed(const std::string& name, engine::SceneObject* templa
   auto& list = pool[name];
   Prune(list);
   if (static_cast<int>(list.size()) >= size) return;
-  // Copies are built inactive, so none of their hooks run until a caller takes one.
-  nlohmann::json node = engine::TemplateLoader::Serialize(templateObject);
-  node["active"] = false;
-  node["name"] = name;
+  // Copies are made as the template is, then deactivated and named after the pool.
   for (int i = 0; i < size; ++i) {
-    engine::Result<engine::SceneObject*> copy = engine::TemplateLoader::Instantiate(node, transform());
+    engine::SceneObject* copy = engine::SceneCopy::Instantiate(templateObject, transform());
     if (!copy) {
-      engine::Log::Error("PoolManager>> cannot copy " + name + ": " + copy.error());
+      engine::Log::Error("PoolManager>> cannot copy " + name);
       return;
     }
-    list.emplace_back((*copy)->transform());
+    copy->SetActive(false);
+    copy->setName(name);
+    list.emplace_back(copy->transform());
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "luabind/LuaState.h"
 #include "support/EngineFixture.h"
 
@@ -94,6 +96,19 @@ TEST_F(PoolManagerTest, GenericPoolsAreNamedAfterTheComponentType) {
   EXPECT_EQ(manager->CountOf(name), 4);
   manager->BackToPool(copy);
   EXPECT_EQ(manager->CountOf(name), 5);
+}
+
+TEST_F(PoolManagerTest, CopiesKeepTheTemplatesAssets) {
+  auto sprite = engine::Sprite::Create(engine::Texture2D::Create(4, 4), {0, 0, 4, 4});
+  bullet->AddComponent<engine::SpriteRenderer>()->setSprite(sprite);
+  SceneObject* copy = manager->Get(bullet);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->GetComponent<engine::SpriteRenderer>(), nullptr);
+  EXPECT_EQ(copy->GetComponent<engine::SpriteRenderer>()->sprite(), sprite);
+  for (engine::Transform* child : manager->transform()->children()) {
+    SCOPED_TRACE(child->sceneObject()->name());
+    EXPECT_EQ(child->sceneObject()->GetComponent<engine::SpriteRenderer>()->sprite(), sprite);
+  }
 }
 
 TEST_F(PoolManagerTest, DestroyingTheManagerTakesThePooledCopies) {

@@ -36,6 +36,11 @@ struct Reader {
     if (!v.is_number() || !std::isfinite(v.get<double>())) return fail(fmt::format("\"{}\" must be a number", key));
     return v.get<float>();
   }
+  Result<bool> flag(const json& j, const char* key) const {
+    if (!j.contains(key)) return false;
+    if (!j[key].is_boolean()) return fail(fmt::format("\"{}\" must be true or false", key));
+    return j[key].get<bool>();
+  }
   Result<std::string> text(const json& j, const char* key, bool required) const {
     if (!j.contains(key)) {
       if (required) return fail(fmt::format("\"{}\" is missing", key));
@@ -84,7 +89,9 @@ Result<AnimationClip> ReadClip(const json& j, const std::string& name, const Rea
   if (!length) return Fail(length.error());
   if (*length < 0) return r.fail("\"length\" must not be negative");
   clip.length = *length;
-  clip.loop = j.value("loop", false);
+  auto loop = r.flag(j, "loop");
+  if (!loop) return Fail(loop.error());
+  clip.loop = *loop;
   auto curves = r.list(j, "curves");
   if (!curves) return Fail(curves.error());
   for (std::size_t i = 0; i < (*curves)->size(); ++i) {
@@ -134,8 +141,10 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::FromJson(const s
   if (!doc->is_object()) return Fail(fmt::format("animator '{}': the document must be an object", name));
   auto controller = std::make_shared<AnimatorController>();
   controller->name_ = name;
-  controller->applyRootMotion = doc->value("applyRootMotion", false);
   Reader top{fmt::format("animator '{}'", name)};
+  auto rootMotion = top.flag(*doc, "applyRootMotion");
+  if (!rootMotion) return Fail(rootMotion.error());
+  controller->applyRootMotion = *rootMotion;
   auto layers = top.list(*doc, "layers");
   if (!layers) return Fail(layers.error());
   for (std::size_t i = 0; i < (*layers)->size(); ++i) {
@@ -149,7 +158,9 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::FromJson(const s
     if (!defaultState) return Fail(defaultState.error());
     layer.name = *layerName;
     layer.defaultState = *defaultState;
-    layer.ikPass = lj.value("ikPass", false);
+    auto ikPass = r.flag(lj, "ikPass");
+    if (!ikPass) return Fail(ikPass.error());
+    layer.ikPass = *ikPass;
     auto states = r.list(lj, "states");
     if (!states) return Fail(states.error());
     for (const json& sj : **states) {

@@ -52,7 +52,7 @@ constexpr const char* kResourceExtensions[] = {"", ".wav", ".ogg", ".flac", ".mp
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
                                              int frequency) {
-  if (channels < 1 || frequency < 1) return nullptr;
+  if (channels < 1 || frequency < kMinClipRate || frequency > kMaxClipRate) return nullptr;
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->setName(std::move(name));
   clip->channels_ = channels;
@@ -74,7 +74,7 @@ Result<std::shared_ptr<AudioClip>> AudioClip::Decode(std::span<const std::uint8_
     SNDFILE* f;
     ~Closer() { sf_close(f); }
   } closer{file};
-  if (info.channels < 1 || info.channels > 64 || info.samplerate < 1 || info.samplerate > 1'000'000)
+  if (info.channels < 1 || info.channels > 64 || info.samplerate < kMinClipRate || info.samplerate > kMaxClipRate)
     return Fail(
         fmt::format("{}: unusable format ({} channels at {} Hz)", source, info.channels, info.samplerate));
   if (info.frames > kMaxSamples / info.channels)

@@ -23,7 +23,8 @@ class AudioClip : public Asset {
   // Refused rather than allocated: more samples than this (all channels) in one clip.
   static constexpr std::int64_t kMaxSamples = std::int64_t{1} << 28;  // 1 GiB of floats
 
-  // `samples` holds frames × channels interleaved values.
+  // `samples` holds frames × channels interleaved values. Null for a rate outside kMinClipRate to
+  // kMaxClipRate.
   static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels,
                                            int frequency);
   // The reason on failure is "<source>: <library message>".

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <samplerate.h>
 
-#include <limits>
+#include <algorithm>
 
 namespace engine {
 
@@ -25,12 +25,14 @@ Result<std::vector<float>> ResampleToStereo(const float* samples, std::int64_t f
                                             int fromRate, int toRate) {
   if (channels < 1 || fromRate < 1 || toRate < 1 || frames < 0)
     return Fail(fmt::format("cannot resample {} channels from {} Hz to {} Hz", channels, fromRate, toRate));
-  std::vector<float> stereo = ToStereo(samples, frames, channels);
-  if (fromRate == toRate || frames == 0) return stereo;
+  if (fromRate < kMinClipRate || fromRate > kMaxClipRate)
+    return Fail(fmt::format("a clip rate of {} Hz is outside {} to {} Hz", fromRate, kMinClipRate, kMaxClipRate));
   const double ratio = static_cast<double>(toRate) / fromRate;
   const double outFrames = static_cast<double>(frames) * ratio;
-  if (outFrames > static_cast<double>(std::numeric_limits<long>::max() / 2))
-    return Fail("the clip is too long to resample");
+  if (std::max(outFrames, static_cast<double>(frames)) * 2 + 128 > static_cast<double>(kMaxMixSamples))
+    return Fail(fmt::format("{} frames at {} Hz are too long to play at {} Hz", frames, fromRate, toRate));
+  std::vector<float> stereo = ToStereo(samples, frames, channels);
+  if (fromRate == toRate || frames == 0) return stereo;
   std::vector<float> out((static_cast<std::size_t>(outFrames) + 64) * 2, 0.0f);
   SRC_DATA data{};
   data.data_in = stereo.data();

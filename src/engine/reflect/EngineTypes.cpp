@@ -10,6 +10,7 @@
 #include "engine/physics3d/PhysicsTypes.h"
 #include "engine/reflect/GradientValue.h"
 #include "engine/reflect/Registry.h"
+#include "engine/reflect/SceneCopy.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Texture2D.h"
@@ -211,6 +212,13 @@ void RegisterEngineTypes(Registry& r) {
       .doc("A new empty object in the active scene.")
       .staticMethod("Find", &findObject)
       .doc("An active object of a loaded scene by name or by path (\"Root/Child\"), or nil.")
+      .staticMethod("Instantiate", std::function<SceneObject*(SceneObject*, Transform*)>(
+                                       [&r](SceneObject* original, Transform* parent) {
+                                         return SceneCopy::Instantiate(original, parent, r);
+                                       }),
+                    Defaults{Value()})
+      .doc("A copy of the object and its children with every component and field, references inside the "
+           "tree pointing into the copy; under `parent` (or at the root) with the original's local position.")
       .staticMethod("Destroy", &destroyObject)
       .doc("Destroys the object and its children at the end of the frame.")
       .staticMethod("Destroy", &destroyObjectAfter)

@@ -266,7 +266,9 @@ float Material::GetFloat(const std::string& name) const {
   const ShaderProperty* p = shader_ ? shader_->FindProperty(name) : nullptr;
   return p ? p->defaultValue.x : 0.0f;
 }
-int Material::GetInt(const std::string& name) const { return static_cast<int>(GetFloat(name)); }
+int Material::GetInt(const std::string& name) const {
+  return IntegerFrom<int>(static_cast<double>(GetFloat(name))).value_or(0);
+}
 Color Material::GetColor(const std::string& name) const { return Color::FromVector4(GetVector(name)); }
 Vector4 Material::GetVector(const std::string& name) const {
   if (const MaterialValue* v = Find(name)) return v->vector;
@@ -354,7 +356,7 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
     glDepthFunc(GlCompare(state.zTest));
   }
   glDepthMask(state.zWrite ? GL_TRUE : GL_FALSE);
-  int cull = static_cast<int>(StateValue(state.cull, overrides));
+  int cull = IntegerFrom<int>(static_cast<double>(StateValue(state.cull, overrides))).value_or(0);
   if (cull == 1 || cull == 2) {
     bool front = (cull == 1) != GraphicsDevice::invertCulling;
     glEnable(GL_CULL_FACE);
@@ -433,7 +435,7 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
         break;
       case GL_INT:
       case GL_BOOL:
-        glUniform1i(at, static_cast<int>(vec.x));
+        glUniform1i(at, IntegerFrom<int>(static_cast<double>(vec.x)).value_or(0));
         break;
       case GL_FLOAT_VEC2:
         glUniform2f(at, vec.x, vec.y);

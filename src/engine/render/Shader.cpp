@@ -9,8 +9,10 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Convert.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/ShaderSourceCheck.h"
 
 namespace engine {
 
@@ -59,9 +61,9 @@ std::optional<CompareFunction> ParseCompare(const std::string& word) {
 std::optional<StateSource> ParseSource(const std::string& word, int max) {
   float value = 0;
   if (ParseFloat(word, value)) {
-    int fixed = static_cast<int>(value);
-    if (fixed != value || fixed < 0 || fixed > max) return std::nullopt;
-    return StateSource{fixed, {}};
+    std::optional<int> fixed = IntegerFrom<int>(static_cast<double>(value));
+    if (!fixed || *fixed != value || *fixed < 0 || *fixed > max) return std::nullopt;
+    return StateSource{*fixed, {}};
   }
   if (word.empty() || !(std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_'))
     return std::nullopt;
@@ -135,7 +137,9 @@ Result<std::shared_ptr<Shader>> Shader::Parse(const std::string& name, std::stri
     if (key == "queue" && w.size() == 2) {
       float q = 0;
       if (!ParseFloat(w[1], q)) return fail("queue needs a number");
-      queue = static_cast<int>(q);
+      std::optional<int> fixed = IntegerFrom<int>(static_cast<double>(q));
+      if (!fixed) return fail(fmt::format("queue {} is out of range", w[1]));
+      queue = *fixed;
     } else if (key == "property" && w.size() >= 3) {
       auto type = ParseType(w[2]);
       if (!type) return fail(fmt::format("unknown property kind '{}'", w[2]));
@@ -238,6 +242,12 @@ bool Shader::Compile() const {
   uniforms_.clear();
   passUniforms_ = {};
   GLuint vs = 0, fs = 0;
+  for (auto [stage, source] : {std::pair{"vertex", &vertexSource_}, std::pair{"fragment", &fragmentSource_}}) {
+    if (auto problem = ShaderSourceCheck::Problem(*source)) {
+      compileError_ = fmt::format("Shader '{}': the {} program does not compile: {}", name(), stage, *problem);
+      return false;
+    }
+  }
   if (std::string log = CompileStage(GL_VERTEX_SHADER, vertexSource_, vs); !log.empty()) {
     compileError_ = fmt::format("Shader '{}': the vertex program does not compile: {}", name(), log);
     return false;

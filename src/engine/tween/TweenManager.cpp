@@ -3,8 +3,25 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
+namespace {
+
+// A scene object's tweens include those of its components (its transform's above all).
+bool IsTweenOf(const TweenTarget& tweenTarget, const TweenTarget& asked, const SceneObject* askedObject) {
+  if (tweenTarget.matches(asked)) return true;
+  if (!askedObject || !tweenTarget.object) return false;
+  auto* component = dynamic_cast<Component*>(Object::Resolve(tweenTarget.object));
+  return component && component->sceneObject() == askedObject;
+}
+
+const SceneObject* SceneObjectOf(const TweenTarget& target) {
+  return target.object ? dynamic_cast<SceneObject*>(Object::Resolve(target.object)) : nullptr;
+}
+
+}  // namespace
 
 TweenManager::TweenManager(Engine& engine) : engine_(engine) {
   hookToken_ = engine_.AddFrameHook(FramePhase::AfterUpdate, [this] {
@@ -32,11 +49,12 @@ void TweenManager::Add(const std::shared_ptr<Tween>& tween) {
 }
 
 int TweenManager::Kill(const TweenTarget& target, bool complete) {
+  const SceneObject* object = SceneObjectOf(target);
   int killed = 0;
   for (auto* list : {&tweens_, &added_})
     for (std::size_t i = 0; i < list->size(); ++i) {
       std::shared_ptr<Tween> t = (*list)[i];  // a callback may add to the list
-      if (t->isActive() && !t->inSequence() && t->target().matches(target)) {
+      if (t->isActive() && !t->inSequence() && IsTweenOf(t->target(), target, object)) {
         t->Kill(complete);
         ++killed;
       }
@@ -58,10 +76,11 @@ int TweenManager::KillAll(bool complete) {
 }
 
 int TweenManager::Count(const TweenTarget& target) const {
+  const SceneObject* object = SceneObjectOf(target);
   int n = 0;
   for (auto* list : {&tweens_, &added_})
     for (auto& t : *list)
-      if (t->isActive() && !t->inSequence() && t->target().matches(target)) ++n;
+      if (t->isActive() && !t->inSequence() && IsTweenOf(t->target(), target, object)) ++n;
   return n;
 }
 

@@ -40,10 +40,10 @@ class TweenManager {
   void Add(const std::shared_ptr<Tween>& tween);
 
   // Kills the running tweens of the target (never those inside a sequence); how many. A target
-  // without tweens is 0, not an error.
+  // without tweens is 0, not an error. A scene object's tweens include its components'.
   int Kill(const TweenTarget& target, bool complete = false);
   int KillAll(bool complete = false);
-  // Running tweens of the target.
+  // Running tweens of the target (a scene object's include its components').
   int Count(const TweenTarget& target) const;
   // Tweens not yet ended (sequence children are counted by their sequence).
   std::size_t activeCount() const;

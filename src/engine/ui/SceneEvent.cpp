@@ -44,6 +44,16 @@ void CallListener(const PersistentListener& l, const Value& argument) {
 }  // namespace
 
 void SceneEvent::Invoke(const Value& argument) const {
+  if (*running_) {
+    Log::Error("SceneEvent: a listener invoked the event it is called from; the nested call is refused");
+    return;
+  }
+  std::shared_ptr<bool> running = running_;
+  *running = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{*running};
   // A listener may change the list it is called from.
   std::vector<PersistentListener> listeners = persistent;
   for (const PersistentListener& l : listeners) CallListener(l, argument);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,16 @@ class SceneEvent {
 
   // Persistent listeners first, in order: each gets its fixed argument when it has one, else
   // `argument`; then the run-time listeners get `argument`. A listener whose target is gone, or
-  // that names nothing the target has, logs a warning and the others still run.
+  // that names nothing the target has, logs a warning and the others still run. A call made while
+  // the event runs (a button whose listener presses it again, two buttons pressing each other) is
+  // refused with an error instead of recursing until the stack overflows.
   void Invoke(const Value& argument = {}) const;
 
  private:
   Event<const Value&> runtime_;
+  // Shared, like the run-time listeners, so a listener that destroys the event's owner does not
+  // leave the running call writing into freed memory.
+  std::shared_ptr<bool> running_ = std::make_shared<bool>(false);
 };
 
 // Templates write persistent listeners as a list of

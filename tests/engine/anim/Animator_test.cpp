@@ -105,8 +105,12 @@ TEST(AnimatorControllerTest, BadDocumentsSayWhereAndWhat) {
       {R"({"layers": [{"states": [{"name": "S", "clip": {"curves": [{"property": "active", "keys": [[0]]}]}}]}]})",
        "a key must be [time, value]"},
       {R"({"layers": [{"states": [{"name": "S", "clip": {"length": -1}}]}]})", "\"length\" must not be negative"},
+      {R"({"layers": [{"states": [{"name": "S", "clip": {"loop": "yes"}}]}]})", "\"loop\" must be true or false"},
+      {R"({"layers": [{"ikPass": 1, "states": []}]})", "layer 0: \"ikPass\" must be true or false"},
+      {R"({"applyRootMotion": "no", "layers": []})", "\"applyRootMotion\" must be true or false"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
     auto made = AnimatorController::FromJson("bad", c.json);
     ASSERT_FALSE(made) << c.json;
     EXPECT_NE(made.error().find(c.error), std::string::npos) << made.error();

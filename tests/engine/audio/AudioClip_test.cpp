@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/audio/ClipResampler.h"
 #include "engine/core/Paths.h"
 #include "engine/net/DownloadHandlerAudioClip.h"
 #include "engine/net/WebRequest.h"
@@ -64,6 +65,15 @@ TEST_F(AudioClipTest, CorruptOrUnsupportedBytesGiveNoClipAndNameTheSource) {
   std::vector<std::uint8_t> badFormat = wav;
   badFormat[20] = 0x77;  // the format tag of the fmt chunk
   badFormat[21] = 0x77;
+  // The fmt chunk's sample rate and byte rate, little-endian.
+  auto withRate = [&](std::uint32_t rate) {
+    std::vector<std::uint8_t> out = wav;
+    for (int i = 0; i < 4; ++i) {
+      out[24 + i] = static_cast<std::uint8_t>(rate >> (8 * i));
+      out[28 + i] = static_cast<std::uint8_t>((rate * 2) >> (8 * i));
+    }
+    return out;
+  };
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -72,6 +82,9 @@ TEST_F(AudioClipTest, CorruptOrUnsupportedBytesGiveNoClipAndNameTheSource) {
       {"garbage", garbage},
       {"header only", std::vector<std::uint8_t>(wav.begin(), wav.begin() + 12)},
       {"unknown format tag", badFormat},
+      {"a rate of 1 Hz", withRate(1)},
+      {"a rate of 3999 Hz", withRate(3999)},
+      {"a rate of 384001 Hz", withRate(384001)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +96,24 @@ TEST_F(AudioClipTest, CorruptOrUnsupportedBytesGiveNoClipAndNameTheSource) {
     engine::LogCapture log;
     EXPECT_EQ(AudioClip::Load(c.bytes, source), nullptr);
     EXPECT_TRUE(log.containsAt(engine::LogLevel::Error, source)) << c.name;
+  }
+}
+
+TEST_F(AudioClipTest, ClipsTooLongToConvertAreRefusedBeforeAllocating) {
+  // 2M frames at the lowest rate become more than kMaxMixSamples at the highest.
+  auto clip = AudioClip::Create("long", std::vector<float>(std::size_t{1} << 21, 0.1f), 1, engine::kMinClipRate);
+  ASSERT_NE(clip, nullptr);
+  engine::LogCapture log;
+  EXPECT_EQ(clip->MixData(engine::kMaxClipRate), nullptr);
+  EXPECT_TRUE(log.containsAt(engine::LogLevel::Error, "AudioClip: long: 2097152 frames at 4000 Hz are too long"));
+  auto lowest = AudioClip::Create("low", std::vector<float>(4000, 0.1f), 1, engine::kMinClipRate);
+  ASSERT_NE(lowest, nullptr);
+  auto mixed = lowest->MixData(engine::kMaxClipRate);
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_NEAR(static_cast<double>(mixed->size()), 2.0 * engine::kMaxClipRate, 256);
+  for (int rate : {0, 1, engine::kMinClipRate - 1, engine::kMaxClipRate + 1}) {
+    SCOPED_TRACE(rate);
+    EXPECT_EQ(AudioClip::Create("bad", std::vector<float>(100, 0.0f), 1, rate), nullptr);
   }
 }
 

@@ -40,11 +40,18 @@ class Sample : public Component {
   }
 };
 
+// The sample's own registry: a class registered in the global one would reach every later test
+// of the process (the script binder refuses its asset field).
+Registry& sampleRegistry() {
+  static Registry registry;
+  return registry;
+}
+
 void registerSample() {
   static bool done = false;
   if (done) return;
   done = true;
-  Registry& r = Registry::Global();
+  Registry& r = sampleRegistry();
   r.enumeration<Mood>("Test.Mood", {{"Calm", 0}, {"Busy", 3}});
   r.cls<Sample>("Test.Sample")
       .base<Component>()
@@ -88,7 +95,7 @@ class TemplateLoaderTest : public testing_support::EngineTest {
 };
 
 TEST_F(TemplateLoaderTest, InstantiatesFieldsReferencesAndAssetsBeforeCreationHooks) {
-  SceneObject* panel = orNull(TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets));
+  SceneObject* panel = orNull(TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets, sampleRegistry()));
   ASSERT_NE(panel, nullptr);
   auto* s = panel->GetComponent<Sample>();
   ASSERT_NE(s, nullptr);
@@ -113,11 +120,11 @@ TEST_F(TemplateLoaderTest, InstantiatesFieldsReferencesAndAssetsBeforeCreationHo
 }
 
 TEST_F(TemplateLoaderTest, SerializeThenInstantiateGivesAnEqualTree) {
-  SceneObject* panel = orNull(TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets));
-  json first = TemplateLoader::Serialize(panel);
-  SceneObject* copy = orNull(TemplateLoader::Instantiate(first, nullptr, assets));
+  SceneObject* panel = orNull(TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets, sampleRegistry()));
+  json first = TemplateLoader::Serialize(panel, sampleRegistry());
+  SceneObject* copy = orNull(TemplateLoader::Instantiate(first, nullptr, assets, sampleRegistry()));
   ASSERT_NE(copy, nullptr);
-  json second = TemplateLoader::Serialize(copy);
+  json second = TemplateLoader::Serialize(copy, sampleRegistry());
   EXPECT_EQ(first, second);
   auto* s = copy->GetComponent<Sample>();
   EXPECT_EQ(s->peer.get(), copy->transform()->Find("Button")->sceneObject()->GetComponent<Sample>())
@@ -143,7 +150,7 @@ TEST_F(TemplateLoaderTest, BadInputIsReportedAndSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture logs;
-    SceneObject* o = orNull(TemplateLoader::Instantiate(json::parse(c.node)));
+    SceneObject* o = orNull(TemplateLoader::Instantiate(json::parse(c.node), nullptr, {}, sampleRegistry()));
     EXPECT_NE(o, nullptr) << "the object itself is still built";
     EXPECT_TRUE(logs.contains(c.log));
   }
@@ -193,7 +200,7 @@ TEST_F(TemplateLoaderTest, AFailedTemplateDestroysWhatItBuiltAndNamesTheNode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture logs;
-    auto built = TemplateLoader::InstantiateAll(json::parse(c.nodes), nullptr, assets);
+    auto built = TemplateLoader::InstantiateAll(json::parse(c.nodes), nullptr, assets, sampleRegistry());
     ASSERT_FALSE(built);
     EXPECT_NE(built.error().find(c.error), std::string::npos) << built.error();
     EXPECT_TRUE(logs.containsAt(LogLevel::Error, c.error));
@@ -207,7 +214,7 @@ TEST_F(TemplateLoaderTest, AFailedTemplateDestroysWhatItBuiltAndNamesTheNode) {
   EXPECT_TRUE(Object::Resolve(host->id()));
   EXPECT_EQ(host->transform()->children().size(), 0u);
   // Creation hooks still run for the next template.
-  SceneObject* ok = orNull(TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets));
+  SceneObject* ok = orNull(TemplateLoader::Instantiate(json::parse(kTemplate), nullptr, assets, sampleRegistry()));
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->GetComponent<Sample>()->countAtCreate, 7);
 }
@@ -220,7 +227,7 @@ TEST_F(TemplateLoaderTest, IntegerFieldsRejectNumbersOutOfRange) {
     std::string node =
         std::string(R"({"name": "x", "components": [{"type": "Test.Sample", "fields": {"count": )") + value +
         "}}]}";
-    SceneObject* o = orNull(TemplateLoader::Instantiate(json::parse(node), nullptr, assets));
+    SceneObject* o = orNull(TemplateLoader::Instantiate(json::parse(node), nullptr, assets, sampleRegistry()));
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->GetComponent<Sample>()->count, 0);
     EXPECT_TRUE(logs.contains("out of range for int32"));

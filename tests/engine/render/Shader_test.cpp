@@ -69,6 +69,11 @@ TEST(Shader, BadDeclarationsNameTheShaderAndTheLine) {
       {"unknown depth test", WithFragment("ztest sometimes\n", body), "unknown depth test 'sometimes'"},
       {"stray line", WithFragment("shiny yes\n", body), "cannot read 'shiny yes'"},
       {"no fragment", std::string("cull off\n") + kPassThroughVertex, "needs a #vertex and a #fragment"},
+      {"queue past int", WithFragment("queue 3e9\n", body), "line 1: queue 3e9 is out of range"},
+      {"queue not a number", WithFragment("queue nan\n", body), "queue nan is out of range"},
+      {"cull not a number", WithFragment("cull nan\n", body), "cull is off, front, back or a float property"},
+      {"blend past int", WithFragment("blend 1e10 0\n", body), "blend factors are numbers 0..10"},
+      {"blend infinite", WithFragment("blend 1 inf\n", body), "blend factors are numbers 0..10"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,6 +94,23 @@ TEST_F(RenderTest, EveryBuiltinShaderCompiles) {
     EXPECT_TRUE(shader->isSupported()) << shader->compileError();
   }
   EXPECT_EQ(Shader::Find("Nope/Missing"), nullptr);
+}
+
+TEST_F(RenderTest, AProgramWhoseMacrosExplodeIsRefusedBeforeTheDriverSeesIt) {
+  // 28 levels, each twice the one before: a few hundred bytes that expand to 2^28 tokens.
+  std::string macros = "#define A0 o.x += 1.0;\n";
+  for (int i = 1; i <= 28; ++i) macros += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+  auto shader = Shader::Parse("Test/Macros", WithFragment("", macros + "out vec4 o; void main() { A28 }\n"));
+  ASSERT_TRUE(shader) << shader.error();
+  LogCapture log;
+  EXPECT_FALSE((*shader)->isSupported());
+  EXPECT_TRUE(log.containsAt(LogLevel::Error, "Shader 'Test/Macros': the fragment program does not compile: its macros expand to more than"))
+      << (*shader)->compileError();
+  // A few levels compile as before.
+  auto modest = Shader::Parse("Test/FewMacros", WithFragment("", "#define A0 o.x += 0.1;\n#define A1 A0 A0\n"
+                                                                     "out vec4 o; void main() { o = vec4(0.0); A1 }\n"));
+  ASSERT_TRUE(modest) << modest.error();
+  EXPECT_TRUE((*modest)->isSupported()) << (*modest)->compileError();
 }
 
 TEST_F(RenderTest, ShaderThatDoesNotCompileIsNamedAndItsMaterialsDrawTheErrorColour) {

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 #include "luabind/LuaBindTypes.h"
 #include "luabind/LuaState.h"
 #include "support/EngineFixture.h"
@@ -83,6 +84,31 @@ TEST_F(TweenTypesTest, KillByTargetFromAScriptCountsAndMayComplete) {
   EXPECT_EQ(eval("mover:DOKill()").asInt(), 0);
   EXPECT_EQ(eval("Engine.Tweens.Kill(sprite)").asInt(), 0);
   EXPECT_EQ(eval("Engine.Tweens.Kill(nil)").asInt(), 0);
+}
+
+TEST_F(TweenTypesTest, ASceneObjectsTweensAreThoseOfItsComponents) {
+  lua.SetGlobal("go", Value(ObjectRef{object->id()}));
+  SceneObject* other = SceneObject::Create("Other");
+  lua.SetGlobal("other", Value(ObjectRef{other->transform()->id()}));
+  lua.DoString(R"(
+    mover:DOLocalMove(Vector3.New(4, 0, 0), 1)
+    sprite:DOFade(0, 1)
+    other:DOLocalMove(Vector3.New(4, 0, 0), 1)
+  )");
+  play(0.25f);
+  EXPECT_EQ(eval("Engine.Tweens.IsTweening(go)"), Value(true));
+  EXPECT_EQ(eval("Engine.Tweens.Kill(go)").asInt(), 2);
+  EXPECT_EQ(eval("Engine.Tweens.IsTweening(go)"), Value(false));
+  EXPECT_EQ(eval("Engine.Tweens.IsTweening(other)"), Value(true));  // another object's tween runs on
+  const float stopped = object->transform()->localPosition.x;
+  play(1);
+  EXPECT_FLOAT_EQ(object->transform()->localPosition.x, stopped);
+  EXPECT_LT(stopped, 4);
+  EXPECT_FLOAT_EQ(other->transform()->localPosition.x, 4);
+  lua.DoString("mover:DOLocalMove(Vector3.New(0, 0, 0), 1)");
+  EXPECT_EQ(eval("Engine.Tweens.Kill(go, true)").asInt(), 1);
+  EXPECT_FLOAT_EQ(object->transform()->localPosition.x, 0);
+  EXPECT_EQ(Tweens::DOKill(object), 0);
 }
 
 TEST_F(TweenTypesTest, SequencesMaterialsDelayedCallsAndNumbers) {

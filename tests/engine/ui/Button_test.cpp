@@ -91,6 +91,38 @@ TEST_F(ButtonTest, ASerializedTemplateKeepsItsListenersTargets) {
   EXPECT_EQ(script->calls, (std::vector<std::string>{"OnPlay", ""}));
 }
 
+TEST_F(ButtonTest, AButtonPressedFromItsOwnListenersIsRefusedNotRecursed) {
+  // One button that presses itself, and two that press each other.
+  auto built = TemplateLoader::Instantiate(nlohmann::json::parse(R"({
+    "name": "Loops", "rect": true,
+    "children": [
+      {"name": "Self", "rect": true, "components": [{"type": "Engine.Button", "fields": {"onClick": [
+        {"target": {"ref": "Loops/Self", "component": "Engine.Button"}, "method": "Press"}]}}]},
+      {"name": "Ping", "rect": true, "components": [{"type": "Engine.Button", "fields": {"onClick": [
+        {"target": {"ref": "Loops/Pong", "component": "Engine.Button"}, "method": "Press"}]}}]},
+      {"name": "Pong", "rect": true, "components": [{"type": "Engine.Button", "fields": {"onClick": [
+        {"target": {"ref": "Loops/Ping", "component": "Engine.Button"}, "method": "Press"}]}}]}
+    ]})"));
+  ASSERT_TRUE(built) << built.error();
+  for (const char* name : {"Self", "Ping"}) {
+    SCOPED_TRACE(name);
+    auto* button = built.value()->transform()->Find(name)->sceneObject()->GetComponent<Button>();
+    ASSERT_EQ(button->onClick.persistent.size(), 1u);
+    int clicked = 0;
+    button->clicked.Subscribe([&] { ++clicked; });
+    LogCapture log;
+    PointerEventData click;
+    button->OnPointerClick(click);
+    EXPECT_TRUE(log.containsAt(LogLevel::Error, "SceneEvent: a listener invoked the event it is called from"));
+    EXPECT_EQ(log.count("the nested call is refused"), 1);
+    EXPECT_EQ(clicked, 2);  // the outer press and the refused inner one
+    // The guard lets go once the call is over: the next press runs its listener again.
+    button->Press();
+    EXPECT_EQ(log.count("the nested call is refused"), 2);
+    EXPECT_EQ(clicked, 4);
+  }
+}
+
 TEST_F(ButtonTest, OnlyAPrimaryClickOnAnInteractableButtonCounts) {
   SceneObject* panel = UiObject("Panel", nullptr, {100, 100});
   auto* group = panel->AddComponent<CanvasGroup>();
