@@ -1,5 +1,6 @@
 // The resources layer against the libraries underneath it, each pair in one run:
-// - the key-value store's SetValue/GetValue of small values against raw prepared SQLite statements
+// - the key-value store's SetValue (new keys and overwrites) and GetValue of small values against raw
+//   prepared SQLite statements
 //   on the same table, with the store's journal mode (WAL) and synchronous level (NORMAL), one
 //   transaction each;
 // - a bundle with three dependencies through AssetBundleManager (first load, again with its
@@ -86,6 +87,39 @@ void RawPreparedInsert(benchmark::State& state) {
 }
 
 constexpr int kStoredKeys = 10000;
+
+// The common save: a key that is already stored gets a new value.
+void KeyValueOverwrite(benchmark::State& state) {
+  std::string folder = FreshFolder("kv-overwrite");
+  SQLiteExtension::SQLite store(folder + "/data.db");
+  for (int i = 0; i < kStoredKeys; ++i) store.SetValue("t", "key" + std::to_string(i), "small value");
+  int i = 0;
+  for (auto _ : state) store.SetValue("t", "key" + std::to_string(i++ % kStoredKeys), "other value");
+  state.SetItemsProcessed(state.iterations());
+  store.CloseDB();
+  fs::remove_all(folder);
+}
+
+void RawPreparedUpdate(benchmark::State& state) {
+  std::string folder = FreshFolder("kv-update");
+  {
+    SQLiteExtension::SQLite store(folder + "/data.db");
+    for (int i = 0; i < kStoredKeys; ++i) store.SetValue("t", "key" + std::to_string(i), "small value");
+  }
+  RawDb raw(folder + "/data.db");
+  sqlite3_stmt* update = raw.prepare("UPDATE t SET value = ? WHERE key = ?");
+  int i = 0;
+  for (auto _ : state) {
+    std::string key = "key" + std::to_string(i++ % kStoredKeys);
+    sqlite3_bind_text(update, 1, "other value", -1, SQLITE_STATIC);
+    sqlite3_bind_text(update, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    benchmark::DoNotOptimize(sqlite3_step(update));
+    sqlite3_reset(update);
+  }
+  sqlite3_finalize(update);
+  state.SetItemsProcessed(state.iterations());
+  fs::remove_all(folder);
+}
 
 void KeyValueGetValue(benchmark::State& state) {
   std::string folder = FreshFolder("kv-get");
@@ -278,6 +312,8 @@ void StbDecodeThousandTextures(benchmark::State& state) {
 
 BENCHMARK(KeyValueSetValue);
 BENCHMARK(RawPreparedInsert);
+BENCHMARK(KeyValueOverwrite);
+BENCHMARK(RawPreparedUpdate);
 BENCHMARK(KeyValueGetValue);
 BENCHMARK(RawPreparedSelect);
 BENCHMARK(BundleFirstLoad)->Unit(benchmark::kMicrosecond);

@@ -198,18 +198,25 @@ void SQLite::Delete(const std::string& tableName, const std::string& key) {
 }
 
 void SQLite::SetText(const std::string& tableName, const std::string& key, const std::string* value) {
-  bool present = ContainKey(tableName, key);
-  std::string table = QuotedTableName(tableName);
-  int keyIndex = present ? 2 : 1;
-  int valueIndex = present ? 1 : 2;
-  Statement write(Prepare(present ? "Update " + table + " SET value = ? where key = ?"
-                                  : "INSERT INTO " + table + " (key, value) VALUES (?,?);"));
-  sqlite3_bind_text(write.get(), keyIndex, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (value)
-    sqlite3_bind_text(write.get(), valueIndex, value->data(), static_cast<int>(value->size()), SQLITE_STATIC);
-  else
-    sqlite3_bind_null(write.get(), valueIndex);
-  if (sqlite3_step(write.get()) != SQLITE_DONE) Fail("cannot write a value to " + tableName);
+  EnsureTable(tableName);
+  // The common save overwrites a key: one UPDATE, and an INSERT only when it touched no row. The
+  // stored tables have no unique key column to upsert on, and adding one could refuse old files.
+  auto bindValue = [&](sqlite3_stmt* stmt, int index) {
+    if (value)
+      sqlite3_bind_text(stmt, index, value->data(), static_cast<int>(value->size()), SQLITE_STATIC);
+    else
+      sqlite3_bind_null(stmt, index);
+  };
+  const std::string table = QuotedTableName(tableName);
+  Statement update(Prepare("Update " + table + " SET value = ? where key = ?"));
+  bindValue(update.get(), 1);
+  sqlite3_bind_text(update.get(), 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (sqlite3_step(update.get()) != SQLITE_DONE) Fail("cannot write a value to " + tableName);
+  if (sqlite3_changes(db_) > 0) return;
+  Statement insert(Prepare("INSERT INTO " + table + " (key, value) VALUES (?,?);"));
+  sqlite3_bind_text(insert.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  bindValue(insert.get(), 2);
+  if (sqlite3_step(insert.get()) != SQLITE_DONE) Fail("cannot write a value to " + tableName);
 }
 
 void SQLite::SetValue(const std::string& tableName, const std::string& key, const std::string& value) {

@@ -192,8 +192,9 @@ std::string Util::md5file(const std::string& file) {
   }
   constexpr std::size_t kChunk = 1 << 20;
   // Page-aligned: a fresh 1 MiB allocation lands 16 bytes past a page boundary, and the kernel
-  // copies into such a buffer markedly slower.
-  std::unique_ptr<unsigned char, decltype(&std::free)> buffer(
+  // copies into such a buffer markedly slower. One per thread: glibc maps and unmaps a block this
+  // size on every allocation, which a check of thousands of small files pays for each file.
+  thread_local std::unique_ptr<unsigned char, decltype(&std::free)> buffer(
       static_cast<unsigned char*>(std::aligned_alloc(4096, kChunk)), &std::free);
   if (!buffer) throw std::bad_alloc();
   for (;;) {
