@@ -28,8 +28,11 @@ file(GLOB_RECURSE pngs ${SRC}/*.png)
 file(GLOB bundles ${server}/mainapp/*.abx)
 file(GLOB lua_bundles ${server}/lua/*.abx)
 file(GLOB texts ${SRC}/mainappraw/*.txt)
+file(GLOB_RECURSE shaders ${SRC}/*.shader)
 
 seed(listing ${listings})
+seed(shader ${shaders})
+seed_text(shader macros.shader "#define A1 A0 A0\n#define A2 A1 A1\n#define A3 A2 A2\nvoid main() { A3; }\n")
 seed(zip_meta ${metas})
 seed(records ${jsons})
 seed_text(records remote.json
