@@ -2,29 +2,16 @@
 
 #include <fmt/format.h>
 
-#include <filesystem>
-
-#include "audio/AudioLoadRoots.h"
 #include "audio/AudioManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "resources/AssetBundleManager.h"
 
 namespace sprout {
 
 using engine::Log;
 
 engine::Handle<PimoAudioController> PimoAudioController::instance_;
-
-std::function<void(const std::string&, PimoAudioController::BundleReady)> PimoAudioController::bundleLoader =
-    [](const std::string& bundleUrl, BundleReady ready) {
-      std::error_code ec;
-      std::filesystem::path file = std::filesystem::path(AudioLoadRoots::persistentDataFolder()) / bundleUrl;
-      if (!std::filesystem::is_regular_file(file, ec)) {
-        engine::Engine* engine = engine::Engine::Current();
-        file = std::filesystem::path(engine ? engine->application().paths().packageFolder() : "") / bundleUrl;
-      }
-      ready(engine::AssetBundle::LoadFromFile(file));
-    };
 
 void PimoAudioController::onCreate() {
   instance_ = this;
@@ -37,7 +24,7 @@ void PimoAudioController::onEnable() {
   enabledBefore_ = true;
   if (_audioAssetBundleName.size() <= 8) return;
   engine::Handle<PimoAudioController> self(this);
-  bundleLoader(_audioAssetBundleName, [self](std::shared_ptr<engine::AssetBundle> bundle) {
+  AssetBundleManager::Instance()->LoadAsset(_audioAssetBundleName, [self](AssetBundleManager::BundlePtr bundle) {
     if (PimoAudioController* c = self.get(); c && bundle) c->_bundleAsset = std::move(bundle);
   });
 }
@@ -67,7 +54,8 @@ void PimoAudioController::PlayOnce(const std::string& key, float delay) {
       Log::Warning(fmt::format("Audio Clip For Key:{} is null", key));
     return;
   }
-  if (_bundleAsset) {
+  // The bundle manager owns the bundle: once it closed it, its clips are gone too.
+  if (_bundleAsset && _bundleAsset->IsValid()) {
     if (ClipPtr clip = bundleClip(key)) {
       StartTask(effectTask(key, std::move(clip), delay));
       return;

@@ -1,6 +1,7 @@
 // Lets scripts play sounds by short keys: a scene gives the controller key and clip pairs and,
-// optionally, the bundle URL of an asset bundle of further clips. Playing goes through the audio
-// manager; at most maxCountAtSameTime copies of one key play as effects at once.
+// optionally, the bundle URL of an asset bundle of further clips, which the asset bundle manager
+// opens (shared with every other user of it, closed by its dispose calls). Playing goes through the
+// audio manager; at most maxCountAtSameTime copies of one key play as effects at once.
 #pragma once
 
 #include <functional>
@@ -26,10 +27,6 @@ struct AudioRec {
 class PimoAudioController : public engine::Component {
  public:
   using ClipPtr = std::shared_ptr<engine::AudioClip>;
-  using BundleReady = std::function<void(std::shared_ptr<engine::AssetBundle>)>;
-  // How the extra clip bundle is opened. By default from the persistent data directory, else the
-  // package folder; the host points it at its asset bundle manager.
-  static std::function<void(const std::string& bundleUrl, BundleReady ready)> bundleLoader;
 
   static PimoAudioController* Instance() { return instance_.get(); }
   static void SetInstance(PimoAudioController* controller) { instance_ = controller; }

@@ -7,6 +7,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
 #include "platform/AdType.h"
 #include "platform/DevicePlatform.h"
 #include "platform/PluginManager.h"
@@ -59,8 +62,14 @@ engine::SceneObject* CameraBannerAdjust::bottomBar() { return _Bottom.get(); }
 engine::SceneObject* CameraBannerAdjust::ensureBottomBar() {
   if (engine::SceneObject* existing = _Bottom.get()) return existing;
   engine::SceneObject* bar = engine::SceneObject::Create(kBottomName, engine::TransformKind::Rect);
+  bar->hideFlags = engine::HideFlags::HideInHierarchy;
   bar->transform()->localPosition = {0, 0, 0};
   bar->transform()->localScale = {1, 1, 1};
+  // Above every game canvas, and a hit tester of its own so touches on the strip stop there.
+  auto* canvas = bar->AddComponent<engine::Canvas>();
+  canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
+  canvas->sortingOrder = kSortingOrder;
+  bar->AddComponent<engine::GraphicRaycaster>();
   engine::SceneObject* strip = engine::SceneObject::Create(kImageName, engine::TransformKind::Rect);
   strip->transform()->SetParent(bar->transform(), false);
   auto* rect = static_cast<engine::RectTransform*>(strip->transform());
@@ -71,6 +80,7 @@ engine::SceneObject* CameraBannerAdjust::ensureBottomBar() {
   rect->pivot = {0.5f, 0};
   rect->anchoredPosition = {0, 0};
   rect->sizeDelta = {0, 0};  // offset min (0, 0)
+  strip->AddComponent<engine::Image>()->color = engine::Color::black;
   _Bottom = engine::Handle<engine::SceneObject>(bar);
   return bar;
 }

@@ -20,6 +20,7 @@ class CameraBannerAdjust : public engine::Component {
   static constexpr float kNotchPixels = 34;
   static constexpr const char* kBottomName = "__BottomCanvas__";
   static constexpr const char* kImageName = "__Img__";
+  static constexpr int kSortingOrder = 9999;
 
   bool debug = false;
 
@@ -27,7 +28,8 @@ class CameraBannerAdjust : public engine::Component {
   float currentHeightScale() const { return m_CurrHeightScale; }
   float offsetY() const { return m_OffsetY; }
   bool active() const { return m_Camera.get() != nullptr; }
-  // The black strip along the bottom edge, shared by every instance; null until first needed.
+  // The bar over the bottom edge, shared by every instance; null until first needed: an overlay
+  // canvas on top of every other, whose black image child is the strip and takes the touches on it.
   static engine::SceneObject* bottomBar();
   static const std::vector<engine::Handle<CameraBannerAdjust>>& instances() { return _instances; }
 

@@ -6,8 +6,10 @@
 #include "engine/core/Files.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/net/WebRequest.h"
 #include "engine/reflect/Registry.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -219,8 +221,8 @@ engine::FrameTask<> MoreGameButton::iconTask() {
     if (index < 0 || index >= static_cast<int>(_icons->size())) co_return;
     const std::string path = (*_icons)[static_cast<std::size_t>(index)];
     const bool several = _icons->size() > 1;
-    engine::Image* icon = m_childImage.get();
-    if (icon && icon->sprite() && several) {
+    engine::Image* front = m_Image.get();
+    if (front && front->sprite() && several) {
       fadeIcon(0);
       co_await engine::WaitSeconds(kFadeSeconds);
     }
@@ -278,6 +280,13 @@ void MoreGameButton::OnClick() {
     OnMoreGameButtonClicked.Invoke();
     moreGame_->clickedMoreGameButton(index);
   }
+  playClickSound();
+}
+
+void MoreGameButton::playClickSound() {
+  engine::Camera* camera = engine::Camera::main();
+  if (!clickSound || !camera) return;
+  engine::AudioSource::PlayClipAtPoint(clickSound, camera->transform()->position());
 }
 
 void MoreGameButton::OnMoreGameDownloadImagesFinished() {

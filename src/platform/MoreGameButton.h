@@ -18,6 +18,7 @@
 #include "engine/ui/SceneEvent.h"
 
 namespace engine {
+class AudioClip;
 class Image;
 class Material;
 }  // namespace engine
@@ -57,6 +58,7 @@ class MoreGameButton : public engine::Component {
   // Scene settings.
   std::shared_ptr<engine::TextAsset> configFile;  // editor mode only
   std::shared_ptr<engine::Material> material;
+  std::shared_ptr<engine::AudioClip> clickSound;  // played at the main camera on a click
   engine::SceneEvent OnMoreGameAppear;
   engine::SceneEvent OnMoreGameDisappear;
   engine::SceneEvent OnMoreGameButtonClicked;
@@ -88,6 +90,7 @@ class MoreGameButton : public engine::Component {
 
  private:
   void updateButtonPicture();
+  void playClickSound();
   void stopIconTasks();
   void fadeIcon(float alpha);
   void showIcon(const std::shared_ptr<engine::Sprite>& sprite, bool fade);

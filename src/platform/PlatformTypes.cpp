@@ -1,5 +1,6 @@
 #include "platform/PlatformTypes.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/render/Material.h"
 #include "platform/MoreGameButton.h"
 
@@ -454,6 +455,10 @@ void RegisterMoreGameButton(Registry& r) {
       .base<engine::Component>()
       .field("material", &B::material)
       .doc("The material of the button's images.")
+      .field("configFile", &B::configFile)
+      .doc("Editor mode only: the local configuration that gives the pictures instead of the SDK.")
+      .field("clickSound", &B::clickSound)
+      .doc("Played once at the main camera's position on a click.")
       .field("OnMoreGameAppear", &B::OnMoreGameAppear)
       .doc("Raised when the SDK's more-games view appears.")
       .field("OnMoreGameDisappear", &B::OnMoreGameDisappear)

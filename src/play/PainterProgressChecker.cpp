@@ -123,9 +123,10 @@ void PainterProgressChecker::SetDataByTexture(const std::shared_ptr<engine::Text
   const int W = texture->width(), H = texture->height();
   const auto& bytes = texture->rawData();
   const std::size_t pixels = bytes.size() / 4;
+  const std::size_t alphaByte = texture->format() == engine::TextureFormat::ARGB32 ? 0 : 3;
   int x = 0, y = 0;
   for (std::size_t i = 0; i < pixels; ++i) {
-    const std::uint8_t alpha = bytes[i * 4 + 3];
+    const std::uint8_t alpha = bytes[i * 4 + alphaByte];
     if (alpha > minAlpha && x % gx == 0 && y % gy == 0)
       data->checkPoints.push_back(
           {static_cast<float>(x - W / 2) * 0.01f, static_cast<float>(y - H / 2) * 0.01f});

@@ -6,6 +6,8 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "play/InputUtil.h"
 #include "play/MathUtil.h"
 #include "play/Painter.h"
 #include "play/PainterCheckData.h"
@@ -51,6 +53,17 @@ void registerMath(engine::Registry& r) {
       .doc("Whether the rectangles overlap, after normalising negative sizes; shared edges do not.")
       .staticMethod("FlipNegative", &flipNegative)
       .doc("The same area with non-negative width and height.");
+}
+
+void registerInput(engine::Registry& r) {
+  r.cls<InputUtil>("PimoUtils.InputUtil")
+      .doc("Whether the pointer is over the UI.")
+      .staticField("isOnUI", &InputUtil::isOnUI)
+      .doc("Set by scripts: while true the pointer counts as over the UI.")
+      .staticMethod("CheckMouseOnUI", &InputUtil::CheckMouseOnUI)
+      .doc("isOnUI, else whether the mouse or any finger is over a UI element.")
+      .staticMethod("IsPointerOverGameObject", &InputUtil::IsPointerOverGameObject)
+      .doc("isOnUI, else whether the canvas's UI hit tester finds an element at the screen position.");
 }
 
 struct Setter {
@@ -254,6 +267,7 @@ void registerChecker(engine::Registry& r) {
 
 void RegisterPlayTypes(engine::Registry& r) {
   registerMath(r);
+  registerInput(r);
   registerTransformExtension(r);
   registerPainter(r);
   registerChecker(r);

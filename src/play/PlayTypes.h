@@ -6,7 +6,7 @@ class Registry;
 
 namespace sprout {
 
-// What scripts see of the play helpers: PimoUtils.MathUtil, PimoUtils.TransformExtension (and
+// What scripts see of the play helpers: PimoUtils.MathUtil, PimoUtils.InputUtil, PimoUtils.TransformExtension (and
 // the same setters as methods of transforms).
 void RegisterPlayTypes(engine::Registry& r);
 

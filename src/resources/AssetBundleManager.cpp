@@ -71,6 +71,9 @@ void AssetBundleManager::Info(const std::string& line) const {
 void AssetBundleManager::Warning(const std::string& line) const {
   if (debug) engine::Log::Warning(line);
 }
+void AssetBundleManager::Error(const std::string& line) const {
+  if (debug) engine::Log::Error(line);
+}
 
 void AssetBundleManager::ChangeCount(int delta) {
   m_CurrentCount += delta;
@@ -194,7 +197,7 @@ engine::FrameTask<> AssetBundleManager::LoadAssetAsyn(std::string bundleUrl, std
   }
 
   if (!failure.empty()) {
-    engine::Log::Error("AssetBundleManager>>> 加载失败:" + url + ": " + failure);
+    Error("AssetBundleManager>>> 加载失败:" + url + ": " + failure);
     InvokeCallBack(url, false, nullptr);
   } else if (auto it = m_LoadedKV.find(url); it != m_LoadedKV.end()) {
     BundlePtr bundle = it->second;
@@ -238,17 +241,9 @@ engine::Result<std::vector<std::string>> AssetBundleManager::CheckedDependencies
     return engine::Fail("the manifest's dependencies form a cycle: " + cycle);
   }
 
-  const engine::Paths& paths = CurrentPaths();
   std::vector<std::string> urls;
-  for (const std::string& dependency : manifest.GetAllDependencies(file)) {
-    std::string name = engine::Lower(dependency);
-    std::string url = JoinUrl(directory, name);
-    urls.push_back(url);
-    if (name == "comm.abx" && m_LoadedKV.count("mainapp/comm.abx")) continue;
-    if (m_LoadedKV.count(url)) continue;
-    if (!IsFile(paths.persistentDataPath() + "/" + url) && !IsFile(paths.packageFolder() + "/" + url))
-      return engine::Fail("its dependency " + url + " is missing");
-  }
+  for (const std::string& dependency : manifest.GetAllDependencies(file))
+    urls.push_back(JoinUrl(directory, engine::Lower(dependency)));
   return urls;
 }
 
@@ -262,15 +257,16 @@ engine::FrameTask<engine::Status> AssetBundleManager::LoadDependencies(std::stri
       if (SplitUrl(url).second == "comm.abx" && m_LoadedKV.count("mainapp/comm.abx")) continue;
       Info("AssetBundleManager>>> 加载依赖:" + url);
       if (m_LoadedKV.count(url)) continue;
+      // A dependency that is missing or does not open is skipped: the bundle may still be usable
+      // without it, and its other dependencies still load.
       std::string file = GetFileRealUrl(url);
-      BundlePtr bundle = file.empty() ? nullptr : OpenFile(file);
-      if (!bundle) {
-        if (!file.empty()) Warning("AssetBundleManager>>> 加载失败:" + url);
-        failure = "its dependency " + url + (file.empty() ? " is missing" : " does not open");
-        break;
+      if (file.empty()) continue;
+      if (BundlePtr bundle = OpenFile(file)) {
+        m_LoadedKV[url] = bundle;
+        Info("AssetBundleManager>>> 加载依赖成功:" + url);
+      } else {
+        Warning("AssetBundleManager>>> 加载失败:" + url);
       }
-      m_LoadedKV[url] = bundle;
-      Info("AssetBundleManager>>> 加载依赖成功:" + url);
       co_await engine::NextFrame();
     }
   }

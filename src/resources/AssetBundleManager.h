@@ -4,9 +4,10 @@
 // manifest lists for it are opened (one per frame) and kept under their own URLs. Callers asking for
 // a bundle that is loading share the one load; a bundle stays open until a dispose closes it.
 //
-// A manifest that lists a dependency whose file is missing or does not open, or whose lists form a
-// cycle, fails the load: one error line names the bundle and the cause, and every waiter's failure
-// callback runs (a bundle missing a dependency would not work).
+// A dependency whose file is missing or does not open is skipped with a warning; the bundle and its
+// other dependencies still load. A manifest whose lists form a cycle fails the load: one error line
+// names the bundle and the cycle, and every waiter's failure callback runs. Every line the manager
+// writes obeys `debug`.
 #pragma once
 
 #include <functional>
@@ -81,11 +82,13 @@ class AssetBundleManager : public engine::Component {
   engine::FrameTask<engine::Status> LoadDependencies(std::string bundleUrl, std::string manifestUrl);
   void InvokeCallBack(const std::string& name, bool isSuccess, const BundlePtr& bundle);
   BundlePtr OpenFile(const std::string& url) const;
-  // The dependency URLs of a bundle, or why it cannot load: a missing dependency or a cycle.
+  // The dependency URLs of a bundle, or why it cannot load: a cycle in the manifest (its bundles
+  // could never all be opened before one another).
   engine::Result<std::vector<std::string>> CheckedDependencies(
       const std::string& bundleUrl, const engine::AssetBundleManifest& manifest) const;
   void Info(const std::string& line) const;
   void Warning(const std::string& line) const;
+  void Error(const std::string& line) const;
   void ChangeCount(int delta);
   void StopLoads();
   void OnSceneLoaded(engine::Scene* scene, engine::LoadSceneMode mode);

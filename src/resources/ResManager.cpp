@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -308,7 +309,7 @@ engine::FrameTask<int> ResManager::LoadBuiltin(AssetPtr asset) {
       co_return asset->sprites.empty() ? 0 : 1;
     }
     case AssetType::AudioClip:
-      asset->audioClip = MakeStreamedAudioClip(*bytes, asset->url);
+      asset->audioClip = engine::AudioClip::Load(*bytes, asset->url);
       co_return asset->audioClip ? 1 : 0;
     case AssetType::Text:
       asset->text = std::string(bytes->begin(), bytes->end());
@@ -378,7 +379,7 @@ int ResManager::BuildFromBytes(const AssetPtr& asset, std::vector<std::uint8_t> 
       asset->texture->wrapMode = asset->warpMode;
       return 1;
     case AssetType::AudioClip:
-      asset->audioClip = MakeStreamedAudioClip(bytes, asset->url);
+      asset->audioClip = engine::AudioClip::Load(bytes, asset->url);
       return asset->audioClip ? 1 : 0;
     case AssetType::Text:
       asset->text = std::string(bytes.begin(), bytes.end());
@@ -576,7 +577,8 @@ void ResManager::DisposeAsset(const AssetPtr& asset) {
   asset->sprites.clear();
   Unload(asset->texture);
   asset->texture.reset();
-  ReleaseAudioClip(asset->audioClip);
+  Unload(asset->audioClip);
+  asset->audioClip.reset();
   asset->text.reset();
   asset->bytes.reset();
   m_LoadedKV.erase(asset->key());

@@ -151,12 +151,6 @@ class ResManager : public engine::Component {
   static engine::PersistentSingleton<ResManager> instance_;
 };
 
-// The audio side of loading: a clip from a file's or a response's bytes, and releasing one. Until
-// the runtime has audio clips the first gives none, and an audio load fails.
-std::shared_ptr<engine::AudioClip> MakeStreamedAudioClip(const std::vector<std::uint8_t>& bytes,
-                                                         const std::string& name);
-void ReleaseAudioClip(std::shared_ptr<engine::AudioClip>& clip);
-
 }  // namespace PimoUtils
 
 namespace sprout {

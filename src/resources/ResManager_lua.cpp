@@ -2,6 +2,7 @@
 // "PimoUtils.AssetType", "PimoUtils.AssetPath", "Engine.SpriteMeshType".
 #include <algorithm>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/reflect/Registry.h"
 #include "resources/PathUtil.h"
 #include "resources/ResManager.h"
@@ -110,6 +111,8 @@ void RegisterResManagerTypes(engine::Registry& r) {
       .doc("The loaded sprite; read with a texture but no sprite, one over the whole texture is made.")
       .field("texture", &Asset::texture)
       .doc("The loaded texture.")
+      .field("audioClip", &Asset::audioClip)
+      .doc("The loaded audio clip.")
       .property("text", &Asset::scriptText, &Asset::setScriptText)
       .doc("The loaded text, or nil.")
       .property("bytes", &Asset::scriptBytes, &Asset::setScriptBytes)

@@ -43,9 +43,10 @@ engine::FrameTask<> MainAppLaunchPageManager::startTask() {
 void MainAppLaunchPageManager::onPackagedContentInstalled() {
   Log::Info("======Enter Game========");
   // Only a host that exists is closed: creating one here would run the game's Main on the scripts
-  // the update is about to replace.
+  // the update is about to replace. The global manager, though, is made here when no scene placed
+  // one: it applies the frame rate and touch settings and receives the SDK's foreground reports.
   try {
-    if (GlobalManager::IsInited()) GlobalManager::Instance()->onAppResume.Clear();
+    GlobalManager::Instance()->onAppResume.Clear();
     if (LuaManager::IsInited()) {
       LuaManager* lua = LuaManager::Instance();
       lua->Close();

@@ -5,6 +5,7 @@
 #include "audio/AudioManager.h"
 #include "engine/assets/BundleAssetResolver.h"
 #include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/UiTweens.h"
 #include "luahost/LuaManager.h"
 #include "luahost/PimoMessenger.h"
@@ -34,11 +35,9 @@ void MainAppLoadingPage::onStart() {
 }
 
 void MainAppLoadingPage::tearDown() {
-  if (GlobalManager::IsInited()) {
-    GlobalManager* global = GlobalManager::Instance();
-    global->onAppResume.Clear();
-    global->onInterstitialWillShow.Clear();
-  }
+  GlobalManager* global = GlobalManager::Instance();
+  global->onAppResume.Clear();
+  global->onInterstitialWillShow.Clear();
   PluginManager::Instance()->RemoveAllAds();
   Util::SendCanShowInterstitialAd(false);
   if (AssetBundleManager::IsInited()) AssetBundleManager::Instance()->DisposeAll(KeptBundles());
@@ -59,17 +58,25 @@ void MainAppLoadingPage::showLoadingPage() {
     if (!canvas) return;
     engine::KeepAcrossScenes(canvas);
     canvas->setName(kLoadingObjectName);
-    engine::SceneObject* block = Util::Child(canvas, "Block");
-    engine::Image* image = block ? block->GetComponent<engine::Image>() : nullptr;
-    if (!image) return;
-    block->SetActive(true);
     engine::Handle<engine::SceneObject> canvasHandle(canvas);
-    engine::Handle<engine::Image> imageHandle(image);
-    engine::UiTweens::DOFade(*image, 0, kFadeSeconds)->SetDelay(kFadeDelay).OnComplete([canvasHandle, imageHandle] {
-      if (engine::Image* blockImage = imageHandle.get()) blockImage->raycastTarget = false;
+    auto finish = [canvasHandle] {
       // Unused assets go with their last holder; there is nothing else to unload.
       if (engine::SceneObject* root = canvasHandle.get())
         if (engine::SceneObject* script = Util::Child(root, "Script")) script->SetActive(true);
+    };
+    engine::SceneObject* block = Util::Child(canvas, "Block");
+    if (block) block->SetActive(true);
+    engine::Image* image = block ? block->GetComponent<engine::Image>() : nullptr;
+    if (!image) {
+      // Nothing to fade, but the same wait: the old Lua host goes only at the end of this frame.
+      Log::Warning(fmt::format("MainAppLoadingPage: {} has no \"Block\" image to fade", kLoadingTemplate));
+      engine::Tweens::DelayedCall(kFadeDelay + kFadeSeconds, finish);
+      return;
+    }
+    engine::Handle<engine::Image> imageHandle(image);
+    engine::UiTweens::DOFade(*image, 0, kFadeSeconds)->SetDelay(kFadeDelay).OnComplete([imageHandle, finish] {
+      if (engine::Image* blockImage = imageHandle.get()) blockImage->raycastTarget = false;
+      finish();
     });
   });
 }

@@ -2,26 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "audio/AudioFixture.h"
 #include "audio/AudioManager.h"
 #include "engine/assets/BundleTestSupport.h"
 #include "engine/reflect/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "resources/AssetBundleManager.h"
 #include "support/LogCapture.h"
+#include "support/StepUntil.h"
+#include "support/Succeeded.h"
+#include "tools/BundlePacker.h"
 
 namespace {
 
 using engine::AudioClip;
+using sprout::AssetBundleManager;
 using sprout::AudioManager;
 using sprout::PimoAudioController;
 
 class PimoAudioControllerTest : public testing_support::AudioHostTest {
  protected:
-  void TearDown() override {
-    PimoAudioController::bundleLoader = savedLoader_;
-    AudioHostTest::TearDown();
-  }
   static std::shared_ptr<AudioClip> Clip(double seconds, const std::string& name = "clip") {
     return AudioClip::Create(name, testing_support::Tone(seconds, 48000, 1, 0.25f), 1, 48000);
   }
@@ -37,8 +42,20 @@ class PimoAudioControllerTest : public testing_support::AudioHostTest {
     return c;
   }
   int effects() { return AudioManager::Instance()->transform()->childCount(); }
-
-  decltype(PimoAudioController::bundleLoader) savedLoader_ = PimoAudioController::bundleLoader;
+  // A bundle file under the package folder holding a "ring" clip, depending on `dependencies`.
+  void clipBundle(const std::string& url, const std::vector<std::string>& dependencies = {}) {
+    auto extra = testing_support::FileBytes(sound("package/extra.wav", 0.25));
+    nlohmann::json index = {{"name", std::filesystem::path(url).stem().string()},
+                            {"dependencies", dependencies},
+                            {"assets", {{{"name", "ring"}, {"kind", "audio"}, {"entry", "ring.wav"}}}}};
+    auto zip = engine::bundletest::MakeZip({{"bundle.json", index.dump()}, {"ring.wav", std::string(extra.begin(), extra.end())}});
+    std::filesystem::create_directories(std::filesystem::path(dir_.path("package/" + url)).parent_path());
+    std::ofstream(dir_.path("package/" + url), std::ios::binary)
+        .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
+  }
+  void waitForBundle(PimoAudioController* c) {
+    ASSERT_TRUE(testing_support::StepUntil(engine(), [&] { return c->bundle() != nullptr; }));
+  }
 };
 
 TEST_F(PimoAudioControllerTest, AtMostThreeCopiesOfAKeyPlayAtOnce) {
@@ -63,18 +80,11 @@ TEST_F(PimoAudioControllerTest, DelayedPlayCountsAgainstTheLimitOnlyOnceItsDelay
 }
 
 TEST_F(PimoAudioControllerTest, MissingKeysAndClipsAreWarnedAbout) {
-  auto extra = testing_support::FileBytes(sound("package/extra.wav", 0.25));
-  std::string wav(extra.begin(), extra.end());
-  auto bundle = engine::AssetBundle::LoadFromMemory(engine::bundletest::MakeZip(
-      {{"bundle.json",
-        R"({"name": "sfx", "assets": [{"name": "ring", "kind": "audio", "entry": "ring.wav"}]})"},
-       {"ring.wav", wav}}));
-  ASSERT_TRUE(bundle);
-  PimoAudioController::bundleLoader = [bundle](const std::string&, PimoAudioController::BundleReady ready) {
-    ready(bundle);
-  };
+  clipBundle("bundles/sfx.abx");
   PimoAudioController* plain = controller({{"empty", nullptr}, {"", Clip(1.0)}});
   PimoAudioController* withBundle = controller({}, "bundles/sfx.abx");
+  waitForBundle(withBundle);
+  auto bundle = AssetBundleManager::Instance()->GetAssetBundle("bundles/sfx.abx");
   ASSERT_EQ(withBundle->bundle(), bundle);
 
   struct Case {
@@ -106,15 +116,45 @@ TEST_F(PimoAudioControllerTest, MissingKeysAndClipsAreWarnedAbout) {
 }
 
 TEST_F(PimoAudioControllerTest, BundleUrlIsLoadedOnlyWhenLongerThanEightCharacters) {
-  std::vector<std::string> asked;
-  PimoAudioController::bundleLoader = [&](const std::string& url, PimoAudioController::BundleReady ready) {
-    asked.push_back(url);
-    ready(nullptr);
-  };
+  engine::LogCapture log;
   controller({}, "");
   controller({}, "sfx1.abx");   // 8 characters
   controller({}, "sfx12.abx");  // 9
+  step(3);
+  std::vector<std::string> asked;
+  for (const auto& line : log.lines())
+    if (line.message.starts_with("AssetBundleManager>>> 文件不存在:") && line.message.ends_with(".abx"))
+      asked.push_back(line.message.substr(line.message.find(':') + 1));
   EXPECT_EQ(asked, std::vector<std::string>{"sfx12.abx"});
+}
+
+TEST_F(PimoAudioControllerTest, TheClipBundleIsTheBundleManagersOwn) {
+  // A mixed-case URL with a dependency: the manager lower-cases it, opens the dependency first and
+  // shares the one bundle with every controller and caller.
+  clipBundle("bundles/common.abx");
+  clipBundle("bundles/sfx.abx", {"common.abx"});
+  ASSERT_TRUE(testing_support::Succeeded(
+      tools::BuildManifest(dir_.path("package/bundles"), dir_.path("package/bundles/bundles"))));
+  engine::LogCapture log;
+  PimoAudioController* first = controller({}, "Bundles/SFX.abx");
+  PimoAudioController* second = controller({}, "bundles/sfx.abx");
+  waitForBundle(first);
+  waitForBundle(second);
+  AssetBundleManager* manager = AssetBundleManager::Instance();
+  EXPECT_EQ(first->bundle(), manager->GetAssetBundle("bundles/sfx.abx"));
+  EXPECT_EQ(second->bundle(), first->bundle());
+  EXPECT_NE(manager->GetAssetBundle("bundles/common.abx"), nullptr);
+  EXPECT_EQ(log.count("AssetBundleManager>>> 加载成功:bundles/sfx.abx"), 1);
+  first->PlayOnce("ring");
+  EXPECT_EQ(first->playingCount("ring"), 1);
+
+  // Clearing the manager closes the controller's bundle with the rest.
+  manager->DisposeAll();
+  EXPECT_FALSE(first->bundle()->IsValid());
+  log.clear();
+  second->PlayOnce("ring");
+  EXPECT_EQ(second->playingCount("ring"), 0);
+  EXPECT_TRUE(log.contains("Audio Key:ring not found"));
 }
 
 TEST_F(PimoAudioControllerTest, PlayStartsAMusicChannelThatStopEnds) {

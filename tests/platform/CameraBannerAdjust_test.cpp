@@ -5,6 +5,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
 #include "platform/DeviceFixture.h"
 #include "platform/PluginManager.h"
 
@@ -59,6 +62,20 @@ TEST_F(CameraBannerAdjustTest, TheViewMakesRoomForTheBannerAndGrowsBackWhenItGoe
   EXPECT_NEAR(stripPixels(), 150, 1);
   ASSERT_NE(CameraBannerAdjust::bottomBar(), nullptr);
   EXPECT_EQ(CameraBannerAdjust::bottomBar()->name(), "__BottomCanvas__");
+  {
+    engine::SceneObject* bar = CameraBannerAdjust::bottomBar();
+    EXPECT_EQ(bar->hideFlags, engine::HideFlags::HideInHierarchy);
+    auto* canvas = bar->GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->renderMode, engine::RenderMode::ScreenSpaceOverlay);
+    EXPECT_EQ(canvas->sortingOrder, 9999);
+    EXPECT_NE(bar->GetComponent<engine::GraphicRaycaster>(), nullptr);
+    engine::SceneObject* strip = bar->transform()->GetChild(0)->sceneObject();
+    EXPECT_EQ(strip->name(), "__Img__");
+    auto* image = strip->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->color, engine::Color::black);
+  }
 
   banner(false);
   step(600);
@@ -91,11 +108,15 @@ TEST_F(CameraBannerAdjustTest, ANotchAddsToTheBannerOffADeviceInDebugOnly) {
 
 }  // namespace
 
+#include "engine/events/EventRecorder.h"
+#include "engine/events/EventSystem.h"
+#include "engine/input/InputEvent.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/UiTestSupport.h"
 
 namespace {
 
@@ -147,6 +168,46 @@ TEST_F(CameraBannerRenderTest, TheGameIsDrawnAboveTheBannerOnly) {
   EXPECT_EQ(at(14), engine::Color::black);
   EXPECT_EQ(at(18), engine::Color::white);  // the view, squeezed above the banner
   EXPECT_EQ(at(62), engine::Color::white);
+}
+
+// On a coloured background, with a game canvas under part of the strip: the strip is black over
+// both, and a touch on it reaches nothing below.
+TEST_F(CameraBannerRenderTest, TheStripIsBlackOverAnythingAndTakesTheTouchesOnIt) {
+  engine::SceneObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  auto* cameraObject = engine::SceneObject::Create("Main Camera");
+  cameraObject->transform()->localPosition = {0, 0, -10};
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 1;
+  camera->backgroundColor = engine::Color::blue;
+  cameraObject->AddComponent<CameraBannerAdjust>();
+  // The game's own canvas: a red panel over the left half of the screen that records its taps.
+  testing_support::Log taps;
+  engine::SceneObject* game = testing_support::OverlayCanvas("Game", 100);
+  game->AddComponent<engine::GraphicRaycaster>();
+  engine::SceneObject* panel = testing_support::UiObject("panel", game, {8, 64}, {-4, 0});
+  panel->AddComponent<engine::Image>()->color = engine::Color::red;
+  panel->AddComponent<testing_support::Recorder>(&taps);
+  step();
+  sprout::PluginManager::Instance()->sceneObject()->SendMessage("OnAdsExpanded",
+                                                                std::string(R"({"ad_type":2720})"));
+  step(600);
+  auto pixels = device_->screen()->ToTexture2D();
+  EXPECT_EQ(pixels->GetPixel(2, 4), engine::Color::black);   // the strip over the game's panel
+  EXPECT_EQ(pixels->GetPixel(12, 4), engine::Color::black);  // the strip over the background
+  EXPECT_EQ(pixels->GetPixel(2, 40), engine::Color::red);
+  EXPECT_EQ(pixels->GetPixel(12, 40), engine::Color::blue);
+
+  auto tap = [&](engine::Vector2 at) {
+    taps.clear();
+    engine().input().Queue(engine::InputEvent::Finger(engine::InputEvent::Type::Down, 0, at));
+    step();
+    engine().input().Queue(engine::InputEvent::Finger(engine::InputEvent::Type::Up, 0, at));
+    step();
+    return std::find(taps.begin(), taps.end(), "panel.click") != taps.end();
+  };
+  EXPECT_FALSE(tap({2, 4}));
+  EXPECT_TRUE(tap({2, 40}));
 }
 
 }  // namespace

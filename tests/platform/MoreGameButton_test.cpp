@@ -4,6 +4,11 @@
 
 #include <fstream>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/reflect/TemplateLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextAsset.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -160,6 +165,81 @@ TEST_F(MoreGameButtonTest, OffADeviceTheButtonStaysInvisible) {
   EXPECT_FLOAT_EQ(button->backgroundImage()->color.a, 0);
   EXPECT_EQ(button->iconImage()->sprite(), nullptr);
   EXPECT_TRUE(sdk().calls().empty());
+}
+
+// The icon fades out before the next one only while the button picture (the front image) shows:
+// the lowest alpha of the icon over its first change.
+class MoreGameButtonFadeTest : public MoreGameButtonTest {
+ protected:
+  float lowestAlphaOverAChange(bool buttonPicture) {
+    useIcons({picture("a.png", engine::Color::red), picture("b.png", engine::Color::blue)},
+             buttonPicture ? picture("button.png", engine::Color::green) : "");
+    MoreGameButton* button = build();
+    EXPECT_TRUE(waitFor([&] { return button->currentIconSprite() != nullptr; }));
+    step(2);
+    EXPECT_EQ(button->frontImage()->sprite() != nullptr, buttonPicture);
+    float lowest = 1;
+    for (int i = 0; i < 7 * 60; ++i) {  // past the next cycle's fade
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      step();
+      lowest = std::min(lowest, button->iconImage()->color.a);
+    }
+    EXPECT_GE(calls("moreGameIconChanged").size(), 2u);
+    return lowest;
+  }
+};
+
+TEST_F(MoreGameButtonFadeTest, WithAButtonPictureTheIconFadesOut) { EXPECT_LT(lowestAlphaOverAChange(true), 0.5f); }
+
+TEST_F(MoreGameButtonFadeTest, WithoutOneTheNextIconReplacesItAtOnce) {
+  EXPECT_FLOAT_EQ(lowestAlphaOverAChange(false), 1);
+}
+
+// The click sound plays once from the main camera, except when the index event takes the click.
+TEST_F(MoreGameButtonTest, AClickPlaysTheClickSoundAtTheMainCamera) {
+  useIcons({});
+  auto* cameraObject = engine::SceneObject::Create("Main Camera");
+  cameraObject->transform()->localPosition = {1, 2, -10};
+  cameraObject->AddComponent<engine::Camera>();
+  MoreGameButton* button = build();
+  button->clickSound = engine::AudioClip::Create("click", std::vector<float>(4800, 0.1f), 1, 48000);
+  step();
+  auto oneShots = [] {
+    std::vector<engine::AudioSource*> out;
+    if (engine::SceneObject* o = engine::SceneObject::Find("One shot audio"))
+      if (auto* s = o->GetComponent<engine::AudioSource>()) out.push_back(s);
+    return out;
+  };
+  button_->Press();
+  auto played = oneShots();
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0]->clip(), button->clickSound);
+  EXPECT_EQ(played[0]->transform()->position(), (engine::Vector3{1, 2, -10}));
+  EXPECT_TRUE(played[0]->isPlaying());
+  step(12);  // the clip's 0.1 s has passed: the player goes
+  EXPECT_TRUE(oneShots().empty());
+
+  button->OnMoreGameButtonClickedWithIndex.AddListener([](const engine::Value&) {});
+  button_->Press();
+  EXPECT_TRUE(oneShots().empty());
+}
+
+TEST_F(MoreGameButtonTest, AScenesTemplateSetsTheConfigurationAndTheClickSound) {
+  useIcons({});
+  auto config = std::make_shared<engine::TextAsset>("more", std::string_view(R"({"apps": []})"));
+  auto click = engine::AudioClip::Create("click", std::vector<float>(480, 0.1f), 1, 48000);
+  nlohmann::json node = nlohmann::json::parse(R"({"name": "MoreGames", "components": [{"type": "MoreGameButton",
+      "fields": {"configFile": {"asset": "ui/more"}, "clickSound": {"asset": "ui/click"}}}]})");
+  auto made = engine::TemplateLoader::Instantiate(node, nullptr, [&](const std::string& name, const engine::TypeDesc&) {
+    if (name == "ui/more") return engine::Value(engine::AssetRef::Of(config));
+    if (name == "ui/click") return engine::Value(engine::AssetRef::Of(click));
+    return engine::Value();
+  });
+  ASSERT_TRUE(made) << made.error();
+  auto* button = (*made)->GetComponent<MoreGameButton>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->configFile, config);
+  EXPECT_EQ(button->clickSound, click);
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ TEST_F(CheckerTest, RecordsBuiltFromATexturesAlpha) {
     std::uint8_t minAlpha;
     std::vector<Vector2> points;
     Vector2 grid;
+    engine::TextureFormat format = engine::TextureFormat::RGBA8;
   };
   const std::vector<std::uint8_t> opaque(8, 255);
   const Case cases[] = {
@@ -211,12 +212,19 @@ TEST_F(CheckerTest, RecordsBuiltFromATexturesAlpha) {
        {{-0.04f, -0.04f}, {-0.02f, -0.04f}, {0, -0.04f}, {0.02f, -0.04f}},
        {2, 2}},
       {"a brush under 4 texels gives no grid", opaque, 3, 10, {}, {0, 0}},
+      {"ARGB32 keeps alpha in byte 0",
+       {255, 0, 0, 0, 0, 0, 0, 0},
+       16,
+       10,
+       {{-0.04f, -0.04f}, {0, -0.04f}},
+       {4, 4},
+       engine::TextureFormat::ARGB32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     engine::LogCapture log;
     auto* checker = Checker(Record({{9, 9}}));
-    checker->SetDataByTexture(Picture(c.alpha), Pen(c.pen, c.pen), 1, c.minAlpha);
+    checker->SetDataByTexture(Picture(c.alpha, c.format), Pen(c.pen, c.pen), 1, c.minAlpha);
     ASSERT_TRUE(checker->checkData());
     EXPECT_EQ(checker->checkData()->gridSize.x, c.grid.x);
     EXPECT_EQ(checker->checkData()->gridSize.y, c.grid.y);

@@ -204,14 +204,18 @@ TEST_F(AssetBundleManagerTest, AMissingBundleFailsEveryWaiterOnceAndIsTriedAgain
   EXPECT_EQ(failures, 2);
 }
 
-TEST_F(AssetBundleManagerTest, AManifestWithAMissingDependencyOrACycleFailsEveryWaiterWithOneError) {
+TEST_F(AssetBundleManagerTest, AMissingOrBrokenDependencyIsSkippedAndACycleFailsEveryWaiterWithOneError) {
   struct Case {
     const char* name;
+    const char* folder;
     std::function<void(AssetBundleManagerTest&)> lay;
-    const char* error;
+    bool loads;
+    Names lines;      // each written once, at its level
+    Names open;       // after the load
   };
   const Case cases[] = {
       {"missing",
+       "m1",
        [](AssetBundleManagerTest& t) {
          t.bundle("package", "m1/gone.abx", "gone");
          t.bundle("package", "m1/x.abx", "x", {"ok.abx", "gone.abx"});
@@ -219,44 +223,66 @@ TEST_F(AssetBundleManagerTest, AManifestWithAMissingDependencyOrACycleFailsEvery
          t.manifest("package", "m1");
          fs::remove(t.dir.path("package/m1/gone.abx"));
        },
-       "AssetBundleManager>>> 加载失败:m1/x.abx: its dependency m1/gone.abx is missing"},
+       true,
+       {"I:AssetBundleManager>>> 加载依赖:m1/gone.abx", "W:AssetBundleManager>>> 文件不存在:m1/gone.abx",
+        "I:AssetBundleManager>>> 加载依赖成功:m1/ok.abx", "I:AssetBundleManager>>> 加载成功:m1/x.abx"},
+       {"m1/ok.abx", "m1/x.abx"}},
       {"cycle",
+       "m2",
        [](AssetBundleManagerTest& t) {
          t.bundle("package", "m2/x.abx", "x", {"p.abx"});
          t.bundle("package", "m2/p.abx", "p", {"q.abx"});
          t.bundle("package", "m2/q.abx", "q", {"p.abx"});
          t.manifest("package", "m2");
        },
-       "AssetBundleManager>>> 加载失败:m2/x.abx: the manifest's dependencies form a cycle: p.abx -> q.abx -> "
-       "p.abx"},
+       false,
+       {"E:AssetBundleManager>>> 加载失败:m2/x.abx: the manifest's dependencies form a cycle: p.abx -> q.abx -> "
+        "p.abx"},
+       {}},
       {"corrupt",
+       "m3",
        [](AssetBundleManagerTest& t) {
          t.bundle("package", "m3/bad.abx", "bad");
-         t.bundle("package", "m3/x.abx", "x", {"bad.abx"});
+         t.bundle("package", "m3/ok.abx", "ok");
+         t.bundle("package", "m3/x.abx", "x", {"bad.abx", "ok.abx"});
          t.manifest("package", "m3");
          std::ofstream(t.dir.path("package/m3/bad.abx"), std::ios::trunc) << "not a zip";
        },
-       "AssetBundleManager>>> 加载失败:m3/x.abx: its dependency m3/bad.abx does not open"},
+       true,
+       {"I:AssetBundleManager>>> 加载依赖:m3/bad.abx", "W:AssetBundleManager>>> 加载失败:m3/bad.abx",
+        "I:AssetBundleManager>>> 加载依赖成功:m3/ok.abx", "I:AssetBundleManager>>> 加载成功:m3/x.abx"},
+       {"m3/ok.abx", "m3/x.abx"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.lay(*this);
-    log.clear();
-    const std::string folder = std::string(c.name) == "missing" ? "m1"
-                               : std::string(c.name) == "cycle" ? "m2"
-                                                                : "m3";
-    int failures = 0;
-    int successes = 0;
-    for (int i = 0; i < 3; ++i)
-      manager->LoadAsset(
-          folder + "/x.abx", [&](auto) { ++successes; }, [&] { ++failures; });
-    step(5);
-    EXPECT_EQ(failures, 3);
-    EXPECT_EQ(successes, 0);
-    EXPECT_EQ(log.count(c.error), 1) << "lines: " << log.lines().size();
-    EXPECT_EQ(manager->GetAssetBundle(folder + "/x.abx"), nullptr);
-    EXPECT_EQ(manager->currentCount(), 0);
-    EXPECT_EQ(manager->loadingCount(), 0u);
+  for (bool debug : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (debug ? "" : " without debug"));
+      manager->DisposeAll();
+      manager->debug = debug;
+      c.lay(*this);
+      log.clear();
+      int failures = 0;
+      int successes = 0;
+      for (int i = 0; i < 3; ++i)
+        manager->LoadAsset(
+            std::string(c.folder) + "/x.abx", [&](auto) { ++successes; }, [&] { ++failures; });
+      step(5);
+      EXPECT_EQ(failures, c.loads ? 0 : 3);
+      EXPECT_EQ(successes, c.loads ? 3 : 0);
+      if (debug) {
+        for (const std::string& line : c.lines) {
+          const engine::LogLevel level = line[0] == 'I'   ? engine::LogLevel::Info
+                                         : line[0] == 'W' ? engine::LogLevel::Warning
+                                                          : engine::LogLevel::Error;
+          EXPECT_EQ(log.count(line.substr(2)), 1) << line;
+          EXPECT_TRUE(log.containsAt(level, line.substr(2))) << line;
+        }
+      } else {
+        EXPECT_EQ(log.count("AssetBundleManager"), 0);  // the runtime's own open error may remain
+      }
+      EXPECT_EQ(manager->loadedUrls(), c.open);
+      EXPECT_EQ(manager->currentCount(), 0);
+      EXPECT_EQ(manager->loadingCount(), 0u);
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include "luabind/LuaState.h"
 #include "resources/PathUtil.h"
+#include "engine/audio/AudioClip.h"
+#include "support/AudioFiles.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/StepUntil.h"
@@ -350,6 +352,58 @@ TEST_F(ResManagerTest, ASingleSceneLoadDisposesAllButCachedAssets) {
   EXPECT_EQ(manager->GetAsset("a.txt"), nullptr);
   EXPECT_EQ(manager->GetAsset("b.txt"), keep);
   EXPECT_EQ(ResManager::Instance(), manager);
+}
+
+TEST_F(ResManagerTest, AudioClipsLoadFromEveryPlaceAndGoWithTheirAsset) {
+  auto sound = [&](const std::string& relative, double seconds) {
+    fs::create_directories(fs::path(dir.path(relative)).parent_path());
+    ASSERT_TRUE(testing_support::WriteSound(dir.path(relative), testing_support::Tone(seconds, 22050, 1, 0.5f),
+                                            22050, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  };
+  sound("package/sfx/hit.wav", 0.5);
+  sound("store/sfx/win.wav", 0.25);
+  sound("package/Resources/sfx/jingle.wav", 1.0);
+  write("package/sfx/broken.wav", "RIFF but not a sound");
+  struct Case {
+    const char* url;
+    AssetPath path;
+    double length;  // 0: the load fails
+  };
+  const Case cases[] = {
+      {"sfx/hit.wav", AssetPath::StreamingAssets, 0.5},
+      {"sfx/win.wav", AssetPath::PersistentData, 0.25},
+      {"sfx/jingle", AssetPath::Resources, 1.0},
+      {"sfx/broken.wav", AssetPath::StreamingAssets, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    AssetPtr loaded = load(asset(c.url, AssetType::AudioClip, c.path));
+    if (c.length == 0) {
+      EXPECT_EQ(loaded, nullptr);
+      EXPECT_TRUE(log.containsAt(engine::LogLevel::Error, "AudioClip: cannot decode"));
+      continue;
+    }
+    ASSERT_TRUE(loaded && loaded->audioClip);
+    EXPECT_NEAR(loaded->audioClip->length(), c.length, 1e-3);
+    EXPECT_EQ(loaded->audioClip->name(), c.url);
+    auto clip = loaded->audioClip;
+    manager->DisposeAsset(loaded);
+    EXPECT_TRUE(clip->isUnloaded());
+    EXPECT_EQ(loaded->audioClip, nullptr);
+  }
+
+  luabind::LuaState lua;
+  lua.BindAll(engine::Registry::Global());
+  lua.Start();
+  lua.DoString(R"(
+    length = nil
+    PimoUtils.ResManager.Instance:LoadAsset(PimoUtils.Asset("sfx/hit.wav", PimoUtils.AssetType.AudioClip),
+      function(a) length = a.audioClip.length end, function(a) length = -1 end)
+  )");
+  ASSERT_TRUE(
+      testing_support::StepUntil(engine(), [&] { return !lua.DoString("return length")[0].isNil(); }));
+  EXPECT_NEAR(lua.DoString("return length")[0].asNumber(), 0.5, 1e-3);
+  lua.Dispose();
 }
 
 TEST_F(ResManagerTest, ScriptsLoadAssetsUnderTheirNames) {

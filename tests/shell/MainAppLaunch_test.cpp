@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,14 @@
 #include "luahost/PimoMessenger.h"
 #include "platform/DeviceFixture.h"
 #include "resources/AssetBundleManager.h"
+#include "shell/GlobalManager.h"
 #include "support/FaultServer.h"
+#include "support/LogCapture.h"
+#include "support/Succeeded.h"
 #include "support/StepUntil.h"
 #include "support/TempDir.h"
 #include "update/AppUpdateAndDownloader.h"
+#include "tools/BundlePacker.h"
 #include "update/ListingSignature.h"
 
 namespace {
@@ -224,6 +229,56 @@ TEST_F(LaunchTest, TheLoadingPageTearsDownTheGameAndStartsItAgain) {
   ASSERT_TRUE(testing_support::StepUntil(engine(), [] { return LuaManager::IsInited(); }));
   EXPECT_GE(engine().time().time - pageAt, 0.4 - 0.02);  // 0.1 s of delay and 0.3 s of fade, at least
   EXPECT_NE(LuaManager::Instance()->id(), first);
+  EXPECT_TRUE(LuaManager::Instance()->Lua()->isOpen());
+}
+
+// A normal run places no global manager in a scene: the launch makes it, so its settings apply
+// and the SDK's foreground reports reach "[GlobalManager]".
+TEST_F(LaunchTest, TheLaunchMakesTheGlobalManagerThatTakesTheForegroundReports) {
+  serveThePackagedListing();
+  engine().application().targetFrameRate = 30;
+  engine().application().multiTouchEnabled = true;
+  startLaunch();
+  ASSERT_TRUE(runUntilFinished());
+  ASSERT_TRUE(GlobalManager::IsInited());
+  EXPECT_EQ(engine().application().targetFrameRate, 60);
+  EXPECT_FALSE(engine().application().multiTouchEnabled);
+  int resumed = 0;
+  GlobalManager::Instance()->onAppResume.Subscribe([&] { ++resumed; });
+  engine::LogCapture log;
+  sdk().Send(GlobalManager::kObjectName, "OnApplicationWillEnterForeground", "");
+  step(2);
+  EXPECT_EQ(resumed, 1);
+  EXPECT_FALSE(log.contains("SubstituteSdk: no scene object"));
+}
+
+// A loading page whose "Block" has no image still switches "Script" on, which restarts the game.
+TEST_F(LaunchTest, ALoadingPageWithoutABlockImageStillStartsTheGame) {
+  serveThePackagedListing();
+  startLaunch();
+  ASSERT_TRUE(runUntilFinished());
+  const fs::path source = dir.path("loading_src");
+  fs::create_directories(source);
+  std::ofstream(source / "LoadingCanvas.template.json") << R"({"name": "LoadingCanvas", "rect": true,
+    "components": [{"type": "Engine.Canvas"}],
+    "children": [{"name": "Block", "active": false, "rect": true},
+                 {"name": "Script", "active": false,
+                  "components": [{"type": "LuaComponent", "fields": {"luaPath": "Comm/ReturnScript"}}]}]})";
+  // The store's copy wins over the package's.
+  fs::create_directories(dir.path("store/mainapp"));
+  ASSERT_TRUE(testing_support::Succeeded(
+      tools::PackBundle(source, dir.path("store/") + MainAppLoadingPage::kLoadingBundle)));
+
+  engine::SceneObject::Create("LoadingPage")->AddComponent<MainAppLoadingPage>();
+  step();
+  EXPECT_FALSE(LuaManager::IsInited());
+  bool blockShown = false;
+  ASSERT_TRUE(testing_support::StepUntil(engine(), [&] {
+    if (engine::SceneObject* loading = engine::SceneObject::Find(MainAppLoadingPage::kLoadingObjectName))
+      blockShown = loading->transform()->Find("Block")->sceneObject()->activeSelf();
+    return LuaManager::IsInited();
+  }));
+  EXPECT_TRUE(blockShown);
   EXPECT_TRUE(LuaManager::Instance()->Lua()->isOpen());
 }
 

@@ -10,6 +10,7 @@
 #include "engine/reflect/TemplateLoader.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextAsset.h"
 
 namespace engine {
 
@@ -55,6 +56,8 @@ Value BundleAssetResolver::ResolveIn(AssetBundle& in, const std::string& asset, 
       if (mesh) return AssetRef::Of(*mesh);
       Log::Error(mesh.error());
     }
+  } else if (type.cppType == typeid(TextAsset)) {
+    if (auto text = bundle->LoadText(asset)) return AssetRef::Of(text);
   } else if (type.cppType == typeid(AudioClip)) {
     if (auto bytes = bundle->LoadBytes(asset)) {
       auto clip = AudioClip::Load(*bytes, reference);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -91,6 +93,19 @@ void AudioSource::start(double delay) {
 }
 
 void AudioSource::Play() { start(0); }
+
+AudioSource* AudioSource::PlayClipAtPoint(std::shared_ptr<AudioClip> clip, Vector3 position, float volume) {
+  if (!clip) return nullptr;
+  SceneObject* object = SceneObject::Create("One shot audio");
+  object->transform()->setPosition(position);
+  auto* source = object->AddComponent<AudioSource>();
+  source->setVolume(volume);
+  const double seconds = clip->length();
+  source->setClip(std::move(clip));
+  source->Play();
+  Destroy(object, static_cast<float>(seconds));
+  return source;
+}
 
 void AudioSource::PlayDelayed(float delay) { start(std::isnan(delay) ? 0.0 : std::max(0.0f, delay)); }
 

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -36,6 +37,9 @@ class AudioSource : public Component {
   void Play();
   void PlayDelayed(float delay);
   void PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
+  // Plays a clip once from a new object at `position`, which is destroyed when the clip has had
+  // its time (scaled, as scene time). Null without a clip.
+  static AudioSource* PlayClipAtPoint(std::shared_ptr<AudioClip> clip, Vector3 position, float volume = 1.0f);
   // Stops the main voice and the one-shots.
   void Stop();
   void Pause();

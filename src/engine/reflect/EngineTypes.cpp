@@ -13,6 +13,7 @@
 #include "engine/reflect/SceneCopy.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/TextAsset.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/QuitAfterFrames.h"
 #include "engine/scene/Scene.h"
@@ -147,6 +148,10 @@ void registerTextures(Registry& r) {
       .doc("Commits pixel changes; makeNoLongerReadable ends script access.")
       .method("Resize", &resizeTexture)
       .doc("New size, contents cleared; false for a size out of range.");
+  r.cls<TextAsset>("Engine.TextAsset")
+      .doc("The bytes of a bundle entry (a script, JSON, any file).")
+      .property("text", &TextAsset::text)
+      .doc("The bytes as UTF-8 text.");
   r.cls<RenderTexture>("Engine.RenderTexture")
       .doc("A render target.")
       .field("hideFlags", static_cast<HideFlags RenderTexture::*>(&RenderTexture::hideFlags))
