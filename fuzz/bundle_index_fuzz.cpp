@@ -39,9 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (const auto* entry = bundle->Find(name)) bundle->LoadAsset(name, entry->kind);
     bundle->Unload(true);
   }
-  if (auto parsed = engine::ParseJsonInput(text)) {
-    std::string error;
-    engine::AssetBundleManifest::FromJson(*parsed, &error);
-  }
+  if (auto parsed = engine::ParseJsonInput(text)) (void)engine::AssetBundleManifest::FromJson(*parsed);
   return 0;
 }
