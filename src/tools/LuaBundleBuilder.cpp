@@ -37,7 +37,7 @@ engine::Status CompileCheck(const std::map<std::string, std::map<std::string, fs
 }  // namespace
 
 engine::Result<std::vector<std::string>> LuaBundleBuilder::Build(const std::string& sourceDir,
-                                                                 const std::string& outDir) {
+                                                                 const std::string& outDir, Check check) {
   std::error_code ec;
   if (!fs::is_directory(sourceDir, ec)) return engine::Fail("no such folder: " + sourceDir);
   // key -> (asset name -> source file)
@@ -50,7 +50,8 @@ engine::Result<std::vector<std::string>> LuaBundleBuilder::Build(const std::stri
     auto [it, added] = bundles[key].emplace(asset, entry.path());
     if (!added) return engine::Fail("two files map to " + key + "/" + asset + ": " + relative);
   }
-  if (engine::Status compiled = CompileCheck(bundles, sourceDir); !compiled) return engine::Fail(compiled.error());
+  if (check == Check::Compile)
+    if (engine::Status compiled = CompileCheck(bundles, sourceDir); !compiled) return engine::Fail(compiled.error());
   fs::path staging = fs::path(outDir) / ".staging";
   fs::remove_all(staging, ec);
   fs::create_directories(outDir, ec);
