@@ -21,6 +21,7 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
   auto args = std::make_shared<Args>();
   auto* pack = cli.add_subcommand("pack", "Content tools");
   pack->require_subcommand(1);
+  pack->footer("Exit codes: 0 done, 1 the tool failed (the message says why), 2 bad command line.");
   auto* bundle = pack->add_subcommand("bundle", "Pack a folder into an asset bundle");
   bundle->add_option("folder", args->in, "Folder to pack")->required();
   bundle->add_option("out", args->out, "Bundle file to write (.abx)")->required();

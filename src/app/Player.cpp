@@ -7,6 +7,8 @@
 #include <optional>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "BuildSettings.h"
 #include "app/Registration.h"
 #include "app/ScreenOutput.h"
@@ -155,6 +157,17 @@ int Player::Run(const std::atomic<bool>* interrupted) {
       return kExitUsage;
     }
     script = std::move(loaded).value();
+  }
+
+  // The picture is written when the run ends; a path it cannot go to should not cost the run first.
+  if (!options_.screenshot.empty()) {
+    const fs::path shot(options_.screenshot);
+    const fs::path folder = shot.parent_path().empty() ? fs::path(".") : shot.parent_path();
+    if (!fs::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0 || fs::is_directory(shot, ec)) {
+      Log::Error(fmt::format("sprout: --screenshot {}: {} is not a folder this run can write to",
+                             options_.screenshot, fs::is_directory(shot, ec) ? shot.string() : folder.string()));
+      return kExitUsage;
+    }
   }
 
   std::unique_ptr<EmbeddedServer> server;

@@ -1,9 +1,12 @@
 #include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "app/Command.h"
 #include "app/Player.h"
+#include "app/RunFlags.h"
 
 namespace app {
 namespace {
@@ -14,12 +17,20 @@ void onInterrupt(int) { g_interrupted = true; }
 std::vector<Command> AddRunCommand(CLI::App& cli) {
   auto options = std::make_shared<RunOptions>();
   auto* run = cli.add_subcommand("run", "Run the game (the embedded sample by default)");
-  run->add_option("--package", options->packageFolder, "Application package folder");
-  run->add_option("--data", options->dataFolder, "Persistent data directory (content store)");
-  run->add_option("--cache", options->cacheFolder, "Cache directory");
-  run->add_option("--frames", options->frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-  run->add_option("--seconds", options->seconds, "Stop after S seconds")->check(CLI::NonNegativeNumber);
-  run->add_option("--platform", options->platform, "desktop, android or ios")
+  run->footer(
+      "Exit codes: 0 success (also after a failed update), 1 runtime failure (unusable package, content that "
+      "cannot be installed, a Lua host that cannot start, no display for --window), 2 bad command line, "
+      "130 interrupted.");
+  run->add_option("--package", options->packageFolder,
+                  "Application package folder (default: the sample's, build/sample/package)");
+  run->add_option("--data", options->dataFolder,
+                  "Persistent data directory, the content store (default: $XDG_DATA_HOME/sprout or "
+                  "~/.local/share/sprout)");
+  run->add_option("--cache", options->cacheFolder, "Cache directory (default: <data>/cache)");
+  constexpr std::int64_t kMaxFrame = std::numeric_limits<std::int32_t>::max();
+  AddWholeNumberOption(*run, "--frames", &options->frames, 1, kMaxFrame, "Stop after N frames (default: no limit)");
+  AddSecondsOption(*run, "--seconds", &options->seconds, "Stop after S seconds (default: no limit)");
+  run->add_option("--platform", options->platform, "desktop, android or ios (default: desktop)")
       ->check(CLI::IsMember({"desktop", "android", "ios"}));
   run->add_option("--log-file", options->logFile, "Append every log line to FILE");
   run->add_option("--sdk-profile", options->sdkProfile,
@@ -39,8 +50,8 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
          },
          "Screen size in pixels, WxH (default 720x1280)");
   run->add_option("--screenshot", options->screenshot, "Write the last frame (or --screenshot-frame) as PNG");
-  run->add_option("--screenshot-frame", options->screenshotFrame, "Frame number the screenshot is taken of")
-      ->check(CLI::PositiveNumber);
+  AddWholeNumberOption(*run, "--screenshot-frame", &options->screenshotFrame, 1, kMaxFrame,
+                       "Frame number the screenshot is taken of (default: the last frame)");
   run->add_flag("--window", options->window, "Show the frames in a window (needs a display)");
   run->add_option("--input", options->inputFile,
                   "Replay scripted pointer events (JSON, one event a line; see the README)");
@@ -48,7 +59,7 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
   run->add_flag("--mute", options->mute, "Play no sound (an --audio-out recording still gets the mix)");
   run->add_option("--timeline", options->timeline,
                   "Write each launch mark to FILE as '<microseconds since the epoch> <mark>'");
-  run->add_option("--quit-after", options->quitAfterSeconds,
+  AddSignedSecondsOption(*run, "--quit-after", &options->quitAfterSeconds,
                   "Seconds the game lingers once back from its sub-app before it quits (default 2 headless; "
                   "a window stays until closed; below 0: never)");
   run->add_option("--scene", options->startScene,

@@ -26,8 +26,9 @@ std::vector<Command> AddServeCommand(CLI::App& cli) {
   auto args = std::make_shared<Args>();
   auto* serve = cli.add_subcommand("serve", "Serve a content-server folder over HTTP");
   serve->add_option("folder", args->folder, "Folder to serve")->required();
-  serve->add_option("--port", args->port, "Port to listen on")->check(CLI::Range(1, 65535));
-  serve->add_option("--host", args->host, "Address to listen on");
+  serve->footer("Exit codes: 1 the folder cannot be served, 2 bad command line, 130 stopped by a signal.");
+  serve->add_option("--port", args->port, "Port to listen on")->check(CLI::Range(1, 65535))->capture_default_str();
+  serve->add_option("--host", args->host, "Address to listen on")->capture_default_str();
   return {{serve, [args] {
              tools::ContentServer server(args->folder);
              if (auto started = server.Start(args->host, args->port); !started) {

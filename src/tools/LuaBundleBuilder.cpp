@@ -2,15 +2,42 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 
+#include "engine/core/Files.h"
 #include "luabind/LuaFileLoader.h"
+#include "luabind/LuaHeaders.h"
 #include "tools/BundlePacker.h"
 
 namespace sprout {
 namespace fs = std::filesystem;
 
+namespace {
+
+// A script that does not compile would only fail on a device, at the require that reaches it;
+// the pack refuses it with the file and line Lua reports ("Comm/Main.lua:3: ...").
+engine::Status CompileCheck(const std::map<std::string, std::map<std::string, fs::path>>& bundles,
+                            const std::string& sourceDir) {
+  std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), &lua_close);
+  if (!lua) return engine::Fail("cannot create a Lua state to check the scripts");
+  std::string errors;
+  for (const auto& [key, assets] : bundles)
+    for (const auto& [asset, source] : assets) {
+      engine::Result<std::string> text = engine::ReadFileBytes(source);
+      if (!text) return engine::Fail("cannot read " + source.string() + ": " + text.error());
+      const std::string chunk = "@" + fs::relative(source, sourceDir).generic_string();
+      if (luaL_loadbuffer(lua.get(), text->data(), text->size(), chunk.c_str()) != 0)
+        errors += (errors.empty() ? "" : "\n") + std::string(lua_tostring(lua.get(), -1));
+      lua_settop(lua.get(), 0);
+    }
+  if (errors.empty()) return engine::Ok();
+  return engine::Fail("scripts that do not compile (no bundle written):\n" + errors);
+}
+
+}  // namespace
+
 engine::Result<std::vector<std::string>> LuaBundleBuilder::Build(const std::string& sourceDir,
-                                                                 const std::string& outDir) {
+                                                                 const std::string& outDir, Check check) {
   std::error_code ec;
   if (!fs::is_directory(sourceDir, ec)) return engine::Fail("no such folder: " + sourceDir);
   // key -> (asset name -> source file)
@@ -23,6 +50,8 @@ engine::Result<std::vector<std::string>> LuaBundleBuilder::Build(const std::stri
     auto [it, added] = bundles[key].emplace(asset, entry.path());
     if (!added) return engine::Fail("two files map to " + key + "/" + asset + ": " + relative);
   }
+  if (check == Check::Compile)
+    if (engine::Status compiled = CompileCheck(bundles, sourceDir); !compiled) return engine::Fail(compiled.error());
   fs::path staging = fs::path(outDir) / ".staging";
   fs::remove_all(staging, ec);
   fs::create_directories(outDir, ec);

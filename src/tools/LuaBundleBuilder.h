@@ -12,9 +12,12 @@ namespace sprout {
 
 class LuaBundleBuilder {
  public:
-  // Writes one bundle per folder holding .lua files into outDir; returns the keys written.
-  static engine::Result<std::vector<std::string>> Build(const std::string& sourceDir,
-                                                        const std::string& outDir);
+  enum class Check { Compile, None };
+  // Writes one bundle per folder holding .lua files into outDir; returns the keys written. With
+  // Check::Compile (the pack command's) a script that does not compile fails the build, naming its
+  // file and line; Check::None packs what it is given (tests of how the host meets broken scripts).
+  static engine::Result<std::vector<std::string>> Build(const std::string& sourceDir, const std::string& outDir,
+                                                        Check check = Check::Compile);
 };
 
 }  // namespace sprout

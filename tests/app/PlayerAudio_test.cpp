@@ -1,6 +1,7 @@
 // `sprout run --audio-out` and `--mute` as a library.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/Player.h"
@@ -33,6 +34,25 @@ TEST(PlayerAudioTest, AudioOutRecordsTheRunOrIsAClearUsageError) {
   engine::LogCapture logs;
   EXPECT_EQ(Player(o).Run(), app::kExitUsage);
   EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "--audio-out"));
+}
+
+TEST(PlayerScreenshotTest, AScreenshotPathThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+  testing_support::TempDir dir;
+  std::ofstream(dir.path("plain")) << "a file, not a folder";
+  std::filesystem::create_directories(dir.path("folder.png"));
+  for (const std::string& shot : {dir.path("plain/shot.png"), dir.path("missing/shot.png"), dir.path("folder.png")}) {
+    SCOPED_TRACE(shot);
+    RunOptions o;
+    o.dataFolder = dir.path("data");
+    o.noServer = true;
+    o.frames = 2;
+    o.mute = true;
+    o.screenshot = shot;
+    engine::LogCapture logs;
+    EXPECT_EQ(Player(o).Run(), app::kExitUsage);
+    EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "--screenshot"));
+    EXPECT_FALSE(logs.contains("sprout: running"));  // refused before anything started
+  }
 }
 
 }  // namespace

@@ -34,9 +34,11 @@ class LuaHostTest : public EngineTest {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
   }
-  // Packs the written sources into the package's script bundles.
+  // Packs the written sources into the package's script bundles, broken ones too: the tests meet
+  // them as a device would meet a bundle made by another tool.
   void build(const std::string& out = "S/lua") {
-    ASSERT_TRUE(Succeeded(sprout::LuaBundleBuilder::Build(dir.path("src"), dir.path(out))));
+    ASSERT_TRUE(Succeeded(
+        sprout::LuaBundleBuilder::Build(dir.path("src"), dir.path(out), sprout::LuaBundleBuilder::Check::None)));
   }
   engine::Value eval(const std::string& expression) {
     auto out = sprout::LuaManager::Instance()->DoLuaString("return " + expression);

@@ -1,5 +1,7 @@
 #include "engine/reflect/Registry.h"
 
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -128,6 +130,8 @@ Registry& Registry::Global() {
 
 ClassInfo& Registry::add(const std::string& name, std::type_index type) {
   if (auto it = byType_.find(type); it != byType_.end()) return *it->second;  // registering twice is harmless
+  // Scripts and templates find classes by name: a second type under one name would hide the first.
+  if (byName_.count(name)) throw std::logic_error("two classes are registered as " + name);
   auto info = std::make_unique<ClassInfo>();
   info->registry = this;
   info->name = name;

@@ -570,12 +570,14 @@ class Registry {
     enums_.push_back(std::make_unique<EnumInfo>(EnumInfo{name, typeid(E), std::move(entries)}));
   }
 
-  // Registers the script-side class of native events with this signature ("Engine.NativeEvent",
-  // "Engine.NativeEvent1", ...); Lua's own events are Engine.Event.
+  // Registers the script-side class of native events with this signature, named after its
+  // parameters ("Engine.NativeEvent", "Engine.NativeEvent_int", "Engine.NativeEvent_int_string"), so
+  // two signatures of one arity stay apart; Lua's own events are Engine.Event.
   template <class... A>
   void eventProxyClass() {
     if (Find(typeid(EventProxy<A...>))) return;
-    std::string name = "Engine.NativeEvent" + (sizeof...(A) ? std::to_string(sizeof...(A)) : std::string());
+    std::string name = "Engine.NativeEvent";
+    ((name += "_" + TypeOf<A>().describe()), ...);
     cls<EventProxy<A...>>(name)
         .doc("A native object's event, read as a member of the object (obj.OnSomething:Add(fn)).")
         .method("Add", &EventProxy<A...>::Add)
