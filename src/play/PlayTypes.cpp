@@ -11,6 +11,8 @@
 #include "play/PainterCheckData.h"
 #include "play/PainterProgressChecker.h"
 #include "play/ResizePainterQuad.h"
+#include "play/SpriteMask.h"
+#include "play/SpriteMask2.h"
 #include "play/TransformExtension.h"
 
 namespace sprout {
@@ -250,6 +252,40 @@ void registerChecker(engine::Registry& r) {
       .doc("Whether an unpainted (with isReverse: a tap-removed) point lies under the brush there.");
 }
 
+void registerMasks(engine::Registry& r) {
+  r.enumeration<MaskType>("PimoSprite.SpriteMask.MaskType",
+                          {{"None", 0}, {"MaskCanRotate", 1}, {"MaskedCanRotate", 2}});
+  r.cls<SpriteMask>("PimoSprite.SpriteMask")
+      .doc("Writes its rectangle in world coordinates into the masked sprites' shared materials.")
+      .base<engine::Component>()
+      .field("maskType", &SpriteMask::maskType)
+      .doc("Handed to the shaders as _MaskType.")
+      .field("maskSize", &SpriteMask::maskSize)
+      .doc("The rectangle in the mask object's local units; sides of at least 0.0001.")
+      .field("maskMaterials", &SpriteMask::maskMaterials)
+      .doc("The masked sprites' materials; each gets _MaskType and _MaskClip.")
+      .field("updateAlways", &SpriteMask::updateAlways)
+      .doc("Recompute every frame before the cameras draw; otherwise only at start.")
+      .field("m_ClipRect", &SpriteMask::m_ClipRect)
+      .doc("The last rectangle written: x min, y min, x max, y max.")
+      .method("UpdateMask", &SpriteMask::UpdateMask)
+      .doc("Recomputes the rectangle and writes it now.");
+  r.cls<SpriteMask2>("PimoSprite.SpriteMask2")
+      .doc("Writes its rectangle in each masked renderer's local space, and the turn between them, "
+           "into that renderer's overrides.")
+      .base<engine::Component>()
+      .field("maskSize", &SpriteMask2::maskSize)
+      .doc("The rectangle in the mask object's local units; sides of at least 0.0001.")
+      .field("maskRenderer", &SpriteMask2::maskRenderer)
+      .doc("The masked renderers; each gets _MaskClip and _Rotation (degrees).")
+      .field("updateAlways", &SpriteMask2::updateAlways)
+      .doc("Recompute every frame before the cameras draw; otherwise only at start.")
+      .field("m_ClipRect", &SpriteMask2::m_ClipRect)
+      .doc("The last rectangle written (for the last renderer): x min, y min, x max, y max.")
+      .method("UpdateMask", &SpriteMask2::UpdateMask)
+      .doc("Recomputes the rectangles and writes them now.");
+}
+
 }  // namespace
 
 void RegisterPlayTypes(engine::Registry& r) {
@@ -257,6 +293,7 @@ void RegisterPlayTypes(engine::Registry& r) {
   registerTransformExtension(r);
   registerPainter(r);
   registerChecker(r);
+  registerMasks(r);
 }
 
 }  // namespace sprout
