@@ -20,7 +20,8 @@ const std::string& SpriteFrame::frameName() {
 void SpriteFrame::setFrameName(const std::string& name) {
   if (name == m_FrameName) return;
   m_FrameName = name;
-  if (m_createdMesh && !name.empty()) setFrame(textureFrames ? textureFrames->GetTextureFrame(name) : nullptr);
+  if (m_createdMesh && !name.empty())
+    setFrame(textureFrames ? textureFrames->GetTextureFrame(name, frameIndexHint_) : nullptr);
 }
 
 void SpriteFrame::setFrame(std::shared_ptr<TextureFrame> frame) {
@@ -29,7 +30,12 @@ void SpriteFrame::setFrame(std::shared_ptr<TextureFrame> frame) {
   if (!m_createdMesh || !m_Frame) return;
   UpdateVertex();
   UpdateUV();
-  if (!meshRenderer()->sharedMaterial() && m_Frame->material) meshRenderer()->setSharedMaterial(m_Frame->material);
+  if (m_Frame->material) {
+    // Read in place: a frame change should not touch reference counts.
+    engine::MeshRenderer* renderer = meshRenderer();
+    const auto& materials = renderer->sharedMaterials();
+    if (materials.empty() || !materials.front()) renderer->setSharedMaterial(m_Frame->material);
+  }
 }
 
 void SpriteFrame::setUvOffset(engine::Vector2 offset) {

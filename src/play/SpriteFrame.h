@@ -86,6 +86,8 @@ class SpriteFrame : public engine::Component {
   std::string m_sortingLayerName = "Default";
   int m_sortingOrder = 0;
   std::shared_ptr<TextureFrame> m_Frame;
+  // Where the last frame name was found in the atlas: the next name is tried there first.
+  size_t frameIndexHint_ = 0;
   bool m_createdMesh = false;
   std::shared_ptr<engine::Mesh> m_mesh;
   std::vector<engine::Color> m_Colors;

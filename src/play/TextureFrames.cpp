@@ -74,10 +74,23 @@ std::shared_ptr<TextureFrame> TextureFrames::GetTextureFrame(std::string_view na
   return nullptr;
 }
 
+std::shared_ptr<TextureFrame> TextureFrames::GetTextureFrame(std::string_view name, size_t& at) const {
+  if (firstOfName_.size() == frames.size())
+    for (size_t i : {at, at + 1})
+      if (i < frames.size() && firstOfName_[i] && frames[i] && frames[i]->name == name) {
+        at = i;
+        return frames[i];
+      }
+  auto it = index_.find(name);
+  if (it != index_.end()) at = it->second;
+  return GetTextureFrame(name);
+}
+
 void TextureFrames::Reindex() {
   index_.clear();
+  firstOfName_.assign(frames.size(), false);
   for (size_t i = 0; i < frames.size(); ++i)
-    if (frames[i]) index_.try_emplace(frames[i]->name, i);
+    if (frames[i]) firstOfName_[i] = index_.try_emplace(frames[i]->name, i).second;
 }
 
 engine::Result<std::shared_ptr<TextureFrames>> TextureFrames::FromJson(const std::string& name, const json& j,

@@ -31,6 +31,9 @@ class TextureFrames : public engine::Asset {
 
   // The first frame named exactly `name`, else null.
   std::shared_ptr<TextureFrame> GetTextureFrame(std::string_view name) const;
+  // The same, trying the frame at `at` and the one after it first (animations step through
+  // consecutive frames); `at` becomes the found frame's index.
+  std::shared_ptr<TextureFrame> GetTextureFrame(std::string_view name, size_t& at) const;
 
   // {"format": 1, "materials": [material asset names], "frames": [{"name", "rect": [x, y, w, h],
   // "frameSize": [x, y, w, h], "material": index into materials, "atlasTextureSize": [w, h],
@@ -56,6 +59,8 @@ class TextureFrames : public engine::Asset {
   };
   // First index of each name: a frame change is one hash lookup, not a walk of the list.
   std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index_;
+  // Whether each frame is the first of its name, so a guessed index may answer.
+  std::vector<bool> firstOfName_;
 };
 
 }  // namespace sprout
