@@ -48,6 +48,10 @@ seed(image ${pngs})
 seed(codec ${texts} ${listings})
 seed_text(atlas ui.xml
   "<?xml version=\"1.0\"?><TextureAtlas imagePath=\"ui.png\"><SubTexture name=\"ui/btn\" x=\"0\" y=\"0\" width=\"20\" height=\"10\"/><sprite name=\"s\" x=\"1.5\" y=\"2\" width=\"3\" height=\"4\"/></TextureAtlas>")
+seed_text(frame_atlas hero.xml
+  "<TextureAtlas imagePath=\"hero.png\"><SubTexture name=\"walk_0\" x=\"0\" y=\"0\" width=\"20\" height=\"30\" frameX=\"-2\" frameY=\"-1\" frameWidth=\"24\" frameHeight=\"32\"/><SubTexture name=\"walk_1\" x=\"20\" y=\"0\" width=\"30\" height=\"20\" rotated=\"true\"/></TextureAtlas>")
+file(GLOB frame_atlases ${SRC}/mainapp/*/*.data.json)
+seed(frame_atlas ${frame_atlases})
 seed_text(store_path plain "mainapp/mainapp_comm.abx")
 seed_text(store_path dots "a/../../b")
 seed_text(store_path spaces "lua/my file #1.abx")

@@ -7,6 +7,7 @@
 #include "tools/LuaBundleBuilder.h"
 #include "tools/BundlePacker.h"
 #include "tools/ContentPacker.h"
+#include "tools/FrameAtlasPacker.h"
 #include "update/ListingSignature.h"
 #include "update/Obfuscator.h"
 
@@ -14,7 +15,7 @@ namespace app {
 
 std::vector<Command> AddPackCommands(CLI::App& cli) {
   struct Args {
-    std::string in, out, key;
+    std::string in, out, key, material;
     std::vector<std::string> paths;
     tools::ServerLayout layout;
   };
@@ -29,6 +30,14 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
   manifest->add_option("folder", args->in, "Folder of bundles")->required();
   manifest->add_option("out", args->out, "Manifest bundle to write")->required();
 
+  auto* frames = pack->add_subcommand(
+      "frames", "Write the frame atlas data asset (.data.json) of a TextureAtlas XML and its picture");
+  frames->add_option("atlas", args->in, "TextureAtlas XML; its imagePath names the picture beside it")
+      ->required();
+  frames->add_option("out", args->out, "Frame atlas to write (<name>.data.json, in the bundle's folder)")
+      ->required();
+  frames->add_option("--material", args->material,
+                     "Material asset the frames name (default <picture>.mat.json, written when missing)");
   auto* lua = pack->add_subcommand("lua", "Build the script bundles (lua_*.abx) of a tree of Lua sources");
   lua->add_option("folder", args->in, "Folder of Lua sources")->required();
   lua->add_option("out", args->out, "Folder to write the bundles to")->required();
@@ -77,6 +86,10 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
           {manifest,
            [args, report] {
              return report("manifest", tools::BuildManifest(args->in, args->out));
+           }},
+          {frames,
+           [args, report] {
+             return report("frames", tools::PackFrames(args->in, args->out, args->material));
            }},
           {lua,
            [args, report] {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <tuple>
 
@@ -111,6 +112,40 @@ void Mesh::SetColors32(const std::vector<Color32>& colors) {
 void Mesh::SetNormals(std::vector<Vector3> normals) {
   normals_ = std::move(normals);
   Touch();
+}
+
+namespace {
+
+template <class T>
+bool WriteRange(std::vector<T>& list, size_t first, std::span<const T> values, const std::string& mesh,
+                const char* what) {
+  if (first > list.size() || values.size() > list.size() - first) {
+    Log::Error(fmt::format("Mesh '{}': writing {} {} from {} passes the end ({})", mesh, values.size(), what,
+                           first, list.size()));
+    return false;
+  }
+  std::copy(values.begin(), values.end(), list.begin() + static_cast<std::ptrdiff_t>(first));
+  return true;
+}
+
+}  // namespace
+
+bool Mesh::WriteVertices(size_t first, std::span<const Vector3> values) {
+  if (!WriteRange(vertices_, first, values, name(), "vertices")) return false;
+  Touch();
+  return true;
+}
+
+bool Mesh::WriteUVs(size_t first, std::span<const Vector2> values) {
+  if (!WriteRange(uv_, first, values, name(), "uvs")) return false;
+  Touch();
+  return true;
+}
+
+bool Mesh::WriteColors(size_t first, std::span<const Color> values) {
+  if (!WriteRange(colors_, first, values, name(), "colours")) return false;
+  Touch();
+  return true;
 }
 
 void Mesh::setSubMeshCount(int count) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,12 @@ class Mesh : public Asset {
   void SetColors32(const std::vector<Color32>& colors);
   void SetNormals(std::vector<Vector3> normals);
   void SetTriangles(std::vector<int> triangles, int submesh = 0, bool calculateBounds = true);
+  // Overwrite `values.size()` entries from `first` in place, so a mesh that changes a few
+  // vertices at a time neither reallocates nor copies the rest. False (logged) when the range
+  // passes the end of the list.
+  bool WriteVertices(size_t first, std::span<const Vector3> values);
+  bool WriteUVs(size_t first, std::span<const Vector2> values);
+  bool WriteColors(size_t first, std::span<const Color> values);
   void setSubMeshCount(int count);
   // Whole-list setters for scripts (the checks are the Set* ones above; submesh 0 for triangles).
   void setVertices(std::vector<Vector3> vertices) { SetVertices(std::move(vertices)); }

@@ -41,6 +41,8 @@ class Transform : public Component {
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const;
+  // Rotation only: scale and position leave a direction alone.
+  Vector3 InverseTransformDirection(const Vector3& world) const;
   void Translate(const Vector3& delta) { localPosition = localPosition + delta; }
 
   int childCount() const { return static_cast<int>(children_.size()); }

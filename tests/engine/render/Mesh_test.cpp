@@ -64,3 +64,34 @@ TEST(Mesh, BadGeometryNamesTheMeshAndTheProblem) {
   EXPECT_EQ((*good)->GetTriangles(1), (std::vector<int>{1, 3, 2}));
   EXPECT_EQ((*good)->normals().size(), 4u);
 }
+
+TEST(Mesh, WritesInPlaceTouchOnlyTheirRangeAndRefuseToPassTheEnd) {
+  Mesh mesh("quad");
+  ASSERT_TRUE(mesh.SetVertices({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}));
+  mesh.SetUVs({{0, 0}, {1, 1}, {2, 2}, {3, 3}});
+  mesh.SetColors({Color::white, Color::white, Color::white, Color::white});
+  const Vector3* storage = mesh.vertices().data();
+  const std::uint64_t before = mesh.version();
+  const Vector3 two[] = {{9, 9, 9}, {8, 8, 8}};
+  ASSERT_TRUE(mesh.WriteVertices(1, two));
+  EXPECT_EQ(mesh.vertices().data(), storage);  // no reallocation
+  EXPECT_EQ(mesh.vertices()[0], (Vector3{0, 0, 0}));
+  EXPECT_EQ(mesh.vertices()[1], (Vector3{9, 9, 9}));
+  EXPECT_EQ(mesh.vertices()[2], (Vector3{8, 8, 8}));
+  EXPECT_EQ(mesh.vertices()[3], (Vector3{3, 3, 3}));  // the entry after the range is untouched
+  EXPECT_GT(mesh.version(), before);
+  const Vector2 uv[] = {{7, 7}};
+  ASSERT_TRUE(mesh.WriteUVs(3, uv));
+  EXPECT_EQ(mesh.uv()[3], (Vector2{7, 7}));
+  EXPECT_EQ(mesh.uv()[2], (Vector2{2, 2}));
+  const Color red[] = {Color::red};
+  ASSERT_TRUE(mesh.WriteColors(0, red));
+  EXPECT_EQ(mesh.colors()[0], Color::red);
+  EXPECT_EQ(mesh.colors()[1], Color::white);
+
+  LogCapture logs;
+  EXPECT_FALSE(mesh.WriteVertices(3, two));  // would pass the end by one
+  EXPECT_FALSE(mesh.WriteUVs(5, uv));
+  EXPECT_EQ(mesh.vertices()[3], (Vector3{3, 3, 3}));
+  EXPECT_TRUE(logs.contains("Mesh 'quad': writing 2 vertices from 3 passes the end (4)"));
+}
