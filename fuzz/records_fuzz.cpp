@@ -10,12 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::QuietLog();
   std::string text = fuzz::Text(data, size);
-  std::string error;
   (void)engine::ParseJsonInput(text);
-  sprout::Config config;
-  sprout::Config::FromJson(text, &config, &error);
+  (void)sprout::Config::FromJson(text);
   (void)sprout::RemoteConfig::FromJson(text);
-  sprout::SdkProfile::FromJson(text, &error);
+  (void)sprout::SdkProfile::FromJson(text);
   // The SDK message parsers report bad records by throwing; anything else escaping is a fault.
   try {
     sprout::PluginManager::ParseMicrophoneStatus(text);

@@ -7,8 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::QuietLog();
   std::string text = fuzz::Text(data, size);
-  std::string reason;
-  if (!sprout::SafeStorePath::Check(text, &reason)) return 0;
+  if (!sprout::SafeStorePath::Check(text)) return 0;
   std::filesystem::path path(text);
   if (path.is_absolute() || text.find('\0') != std::string::npos) __builtin_trap();
   for (const auto& part : path)
