@@ -10,10 +10,17 @@ local Home = require "Comm.Home"
 
 Sample.levels = {}
 
+-- The play-component demos, by the name `sprout run --scene NAME` gives.
+local kDemos = {
+  paint = "Paint.PaintDemo",
+  masks = "Demo.MasksDemo",
+  frames = "Demo.FramesDemo",
+}
+
 function Main()
-  if Engine.Application.startScene == "paint" then
-    local PaintDemo = require "Paint.PaintDemo"
-    PaintDemo.Open()
+  local demo = kDemos[Engine.Application.startScene]
+  if demo then
+    require(demo).Open()
     return
   end
   local parts = Strings.Split("a,b,c", ",")
