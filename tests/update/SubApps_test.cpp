@@ -108,9 +108,13 @@ TEST_F(SubAppTest, DeleteAppRemovesTheLowerCasedSubApp) {
 TEST_F(SubAppTest, DownloadAFileNeedsAPathAndMovesTheFileIntoPlace) {
   // An update that finds nothing picks the server the file comes from.
   server.AddFile("ios/test/1/farm.zip.txt", "probe");
-  server.AddFile("ios/test/1/farm.txt", "");
+  const std::string listing = "a.txt|" + Md5("a") + "\n";
+  server.AddFile("ios/test/1/farm.txt", listing);
+  WriteText(store("a.txt"), "a");
+  WriteText(store("farm.txt"), listing);
   updater().UpdateGame("farm", 1);
   ASSERT_TRUE(runUntilCalls(1));
+  ASSERT_EQ(calls, (std::vector<std::string>{"noupdate"}));
   server.AddFile("ios/test/1/farm/extra.json", "{}");
   std::vector<std::string> seen;
   updater().DownloadAFile("farm", "extra.json", "farm/extra.json", nullptr, [&] { seen.push_back("done"); },
