@@ -168,14 +168,7 @@ engine::FrameTask<> AppBackgroundDownload::BGDDownloadNextAppZip() {
   // The listing is judged first: a refused one downloads and installs nothing of the sub-app.
   const std::string url =
       UrlBuilder::ListingUrl(_currUrls, GetResRootPath(_currentVersion), app, UrlBuilder::StampNow());
-  engine::Result<std::string> text = co_await fetcher_.FetchText(url, build_settings::kMaxListingBytes);
-  if (!text) engine::Log::Error(std::string(kLog) + "the listing request failed: " + text.error());
-  // Named, not a conditional around the co_await: this compiler mishandles that across the suspension.
-  engine::Result<FileListing> listing = engine::Fail(text ? std::string() : text.error());
-  if (text) {
-    std::string body = std::move(*text);
-    listing = co_await fetcher_.AcceptListing(app, std::move(body));
-  }
+  engine::Result<FileListing> listing = co_await fetcher_.FetchListing(app, url, build_settings::kMaxListingBytes);
   if (!listing) {
     failQueue(app, true);
     co_return;

@@ -639,14 +639,7 @@ engine::FrameTask<> AppUpdateAndDownloader::packageTask(std::string app, int ver
   logFailure(RemoveStoreFile(dataPath + ContentStore::ListingName(app)));
   // The listing is judged before anything of the package is unpacked: a refused one installs nothing.
   const std::string url = UrlBuilder::ListingUrl(_currUrls, GetResRootPath(version), app, UrlBuilder::StampNow());
-  engine::Result<std::string> text = co_await fetcher_.FetchText(url, listingLimit());
-  if (!text) engine::Log::Error(std::string(kLog) + "the listing request failed: " + text.error());
-  // Named, not a conditional around the co_await: this compiler mishandles that across the suspension.
-  engine::Result<FileListing> listing = engine::Fail(text ? std::string() : text.error());
-  if (text) {
-    std::string body = std::move(*text);
-    listing = co_await fetcher_.AcceptListing(app, std::move(body));
-  }
+  engine::Result<FileListing> listing = co_await fetcher_.FetchListing(app, url, listingLimit());
   if (!listing) {
     logFailure(RemoveStoreFile(dataPath + package));
     services().sendEvent("download_fail", params);

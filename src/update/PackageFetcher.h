@@ -46,6 +46,9 @@ class PackageFetcher {
   // Whether the fetched listing `text` of `app` at the current resource root may be installed: with a
   // listing key its signature must verify, and it must parse whole. The refusal is logged.
   engine::FrameTask<engine::Result<FileListing>> AcceptListing(std::string app, std::string text);
+  // FetchText of the listing `url` of `app`, then AcceptListing; every failure is logged.
+  engine::FrameTask<engine::Result<FileListing>> FetchListing(std::string app, std::string url,
+                                                              std::int64_t maxBytes);
   // The part of the overall progress that package `step` of `total` covers: (start, width).
   static std::pair<float, float> ProgressShare(int step, int total);
 
