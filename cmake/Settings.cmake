@@ -12,6 +12,8 @@ set(SPROUT_GLOBAL_CDN_URL "http://127.0.0.1:${SPROUT_DEV_SERVER_PORT}/" CACHE ST
     "Global content delivery endpoint, probed second outside mainland China (ends with /)")
 # Hard ceiling on one file of a listing, whatever limit the update asks for (bytes).
 set(SPROUT_MAX_LISTED_FILE_BYTES "268435456" CACHE STRING "Largest file a file listing may bring in, in bytes")
+# Ceiling on a server's file listing: a longer body is stopped while it arrives (bytes).
+set(SPROUT_MAX_LISTING_BYTES "8388608" CACHE STRING "Largest file listing the updater accepts from a server, in bytes")
 
 # Signed listings. The host refuses server listings not signed with the private half of this PEM
 # Ed25519 public key; empty builds a host that asks for no signatures. The default is a development

@@ -122,6 +122,11 @@ struct ContentServer::Connection {
   int fd = -1;
   std::thread thread;
   std::atomic<bool> finished{false};
+  std::atomic<bool> evicted{false};
+  // Since when it waits for a request head (steady clock ticks; 0 while a request is served) and
+  // whether part of one has come; read by the accepting thread to choose whom to evict.
+  std::atomic<Clock::rep> waitingSince{0};
+  std::atomic<bool> partialHead{false};
   std::mutex* mutex = nullptr;  // the server's; guards fd against Stop's shutdown
   std::string pending;          // bytes read past the previous request head
 
@@ -157,15 +162,18 @@ class Peer {
   // Reads a request head into `head`; `idleDeadline` bounds the wait for its first byte and
   // `headDeadline` for the whole of it.
   HeadEnd readHead(std::string& pending, Clock::time_point idleDeadline, Clock::time_point headDeadline,
-                   std::string* head) {
+                   std::string* head, std::atomic<bool>& partial) {
     char buffer[4096];
     for (;;) {
+      partial = !pending.empty();
+      // The limit counts the head with its closing blank line, however the reads fell.
       if (std::size_t end = pending.find("\r\n\r\n"); end != std::string::npos) {
+        if (end + 4 > limits_.maxHeaderBytes) return HeadEnd::TooLarge;
         *head = pending.substr(0, end);
         pending.erase(0, end + 4);
         return HeadEnd::Complete;
       }
-      if (pending.size() > limits_.maxHeaderBytes) return HeadEnd::TooLarge;
+      if (pending.size() >= limits_.maxHeaderBytes) return HeadEnd::TooLarge;
       const Clock::time_point deadline =
           pending.empty() ? std::min(idleDeadline, headDeadline) : headDeadline;
       if (!waitFor(fd_, POLLIN, std::min(limits_.ioSeconds, secondsUntil(deadline))))
@@ -181,6 +189,22 @@ class Peer {
   int fd_;
   const ServeLimits& limits_;
 };
+
+// After an error answer to a request not read to its end: closing at once with unread bytes
+// resets the connection, and the client may lose the answer before it reads it. So the sending
+// side is shut and what the client still sends is read and dropped, for a short while.
+void lingeringClose(int fd) {
+  ::shutdown(fd, SHUT_WR);
+  char drain[4096];
+  std::size_t dropped = 0;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(500);
+  while (dropped < (256u << 10) && waitFor(fd, POLLIN, secondsUntil(until))) {
+    ssize_t n = ::recv(fd, drain, sizeof drain, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    dropped += static_cast<std::size_t>(n);
+  }
+}
 
 struct Reply {
   int status = 200;
@@ -303,6 +327,28 @@ void ContentServer::reapFinished() {
   }
 }
 
+bool ContentServer::evictWaitingHead() {
+  const Clock::rep now = Clock::now().time_since_epoch().count();
+  const Clock::rep grace = std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(limits_.idleGraceSeconds))
+                               .count();
+  Connection* oldest = nullptr;
+  for (auto& c : connections_) {
+    const Clock::rep since = c->waitingSince;
+    if (c->finished || c->evicted || c->fd < 0 || since == 0) continue;
+    if (!c->partialHead && now - since < grace) continue;  // a client that has only just connected
+    if (!oldest || since < oldest->waitingSince) oldest = c.get();
+  }
+  if (!oldest) return false;
+  oldest->evicted = true;
+  // Wakes its thread out of the wait; it closes its own socket.
+  ::shutdown(oldest->fd, SHUT_RDWR);
+  engine::Log::Warning(fmt::format(
+      "ContentServer>> {} connections open, the one waiting longest for its request head closed for a new one",
+      limits_.maxConnections));
+  return true;
+}
+
 void ContentServer::acceptLoop() {
   while (!stopping_) {
     pollfd waits[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
@@ -320,7 +366,9 @@ void ContentServer::acceptLoop() {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     reapFinished();
     std::unique_lock lock(mutex_);
-    if (static_cast<int>(connections_.size()) >= limits_.maxConnections) {
+    const auto open = std::count_if(connections_.begin(), connections_.end(),
+                                    [](const auto& c) { return !c->finished && !c->evicted; });
+    if (open >= limits_.maxConnections && !evictWaitingHead()) {
       lock.unlock();
       const Reply busy = shortReply(503, "503 busy\n", false);
       const std::string text = headOf(busy) + busy.body;
@@ -333,6 +381,7 @@ void ContentServer::acceptLoop() {
     auto connection = std::make_unique<Connection>();
     connection->fd = fd;
     connection->mutex = &mutex_;
+    connection->waitingSince = Clock::now().time_since_epoch().count();
     Connection& accepted = *connection;
     connections_.push_back(std::move(connection));
     lock.unlock();
@@ -355,9 +404,12 @@ void ContentServer::serve(Connection& connection) {
     const Clock::time_point idleDeadline =
         start + seconds(served == 0 ? limits_.headerSeconds : limits_.keepAliveSeconds);
     std::string head;
-    const HeadEnd end =
-        peer.readHead(connection.pending, idleDeadline, start + seconds(limits_.headerSeconds), &head);
-    if (end == HeadEnd::Closed) return;
+    connection.waitingSince = start.time_since_epoch().count();
+    const HeadEnd end = peer.readHead(connection.pending, idleDeadline, start + seconds(limits_.headerSeconds),
+                                      &head, connection.partialHead);
+    connection.waitingSince = 0;
+    connection.partialHead = false;
+    if (end == HeadEnd::Closed || connection.evicted) return;
     if (end != HeadEnd::Complete) {
       const int status = end == HeadEnd::TooLarge ? 431 : 408;
       const Reply reply = shortReply(status, fmt::format("{} {}\n", status, reasonPhrase(status)), false);
@@ -366,6 +418,7 @@ void ContentServer::serve(Connection& connection) {
       engine::Log::Warning(
           fmt::format("ContentServer>> connection closed: {}",
                       end == HeadEnd::TooLarge ? "request head too large" : "no whole request in time"));
+      lingeringClose(fd);
       return;
     }
     const std::optional<HttpRequestHead> parsed = HttpRequestHead::Parse(head);
@@ -373,6 +426,7 @@ void ContentServer::serve(Connection& connection) {
       const Reply reply = shortReply(400, "400 bad request\n", false);
       peer.sendAll(headOf(reply) + reply.body);
       engine::Log::Warning("ContentServer>> bad request: " + forLog(head.substr(0, head.find("\r\n"))));
+      lingeringClose(fd);
       return;
     }
     const HttpRequestHead& request = *parsed;

@@ -33,10 +33,17 @@ struct ServeFault {
 };
 
 struct ServeLimits {
-  int maxConnections = 64;    // beyond it a new connection is answered 503 and closed
+  // At the cap, a new connection takes the place of the one that has waited longest for its
+  // request head, if that one has sent part of a head or nothing for `idleGraceSeconds`; with
+  // none such, the new one is answered 503 and closed. So clients that hold connections with
+  // half a head cannot shut others out.
+  int maxConnections = 64;
+  double idleGraceSeconds = 1;
   double headerSeconds = 10;  // from a connection's start (or its previous response) to a whole request head
   double ioSeconds = 5;       // longest wait for the peer to send or take bytes
   double keepAliveSeconds = 2;  // idle time before a kept-alive connection is closed
+  // The request head as sent, from the request line to the blank line that ends it, included;
+  // a longer one is answered 431.
   std::size_t maxHeaderBytes = 16 * 1024;
 };
 
@@ -67,6 +74,8 @@ class ContentServer {
   void acceptLoop();
   void serve(Connection& connection);
   void reapFinished();
+  // At the cap: closes the connection to give way to a new one; false when none may go.
+  bool evictWaitingHead();
 
   std::string folder_;
   std::string root_;

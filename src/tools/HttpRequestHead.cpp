@@ -57,6 +57,23 @@ bool hasControl(std::string_view text) {
   });
 }
 
+// A field value may hold tabs, but no other control byte: a bare CR or LF, or a NUL, is read one
+// way here and another way by whatever stands in front of the server.
+bool valueHasControl(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t') || byte == 0x7f;
+  });
+}
+
+// A field name is a token: no white space (so none before the colon), no separators.
+bool isToken(std::string_view text) {
+  static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || kSymbols.find(c) != std::string_view::npos;
+  });
+}
+
 }  // namespace
 
 std::string HttpRequestHead::header(const std::string& lowerCaseName) const {
@@ -88,9 +105,18 @@ std::optional<HttpRequestHead> HttpRequestHead::Parse(std::string_view head) {
         head.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
     const std::size_t colon = field.find(':');
     // A field folded onto a second line, or with no name, is not one this server reads.
-    if (colon == std::string_view::npos || colon == 0 || field[0] == ' ' || field[0] == '\t')
+    if (colon == std::string_view::npos || !isToken(field.substr(0, colon)) ||
+        valueHasControl(field.substr(colon + 1)))
       return std::nullopt;
-    request.headers[engine::Lower(field.substr(0, colon))] = trim(field.substr(colon + 1));
+    const std::string name = engine::Lower(field.substr(0, colon));
+    // Two lengths, or a length beside a transfer coding, frame the body two ways.
+    if (name == "content-length" && request.headers.contains(name)) return std::nullopt;
+    request.headers[name] = trim(field.substr(colon + 1));
+  }
+  if (request.headers.contains("content-length")) {
+    std::uint64_t length = 0;
+    if (request.headers.contains("transfer-encoding") || !decimal(request.headers["content-length"], &length))
+      return std::nullopt;
   }
   return request;
 }

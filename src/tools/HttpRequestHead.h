@@ -19,7 +19,10 @@ class HttpRequestHead {
 
   // `head` is everything before the blank line. None for a malformed line or field, a control
   // character in the request line, a target that is not a path, a bad escape, or a version
-  // other than HTTP/1.0 and HTTP/1.1.
+  // other than HTTP/1.0 and HTTP/1.1; and for what could frame a request two ways: a field name
+  // that is not a token (white space before the colon), a control byte other than a tab in a
+  // value (a bare LF or CR, a NUL), two Content-Length fields, one that is not a decimal, or one
+  // beside a Transfer-Encoding.
   static std::optional<HttpRequestHead> Parse(std::string_view head);
 
   std::string header(const std::string& lowerCaseName) const;

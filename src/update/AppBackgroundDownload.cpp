@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "BuildSettings.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/PersistentSingleton.h"
@@ -164,6 +165,15 @@ engine::FrameTask<> AppBackgroundDownload::BGDDownloadNextAppZip() {
   services_.sendEvent("download_start", {{"food_id", app}});
   const long long started = std::stoll(Util::GetTimeString());
 
+  // The listing is judged first: a refused one downloads and installs nothing of the sub-app.
+  const std::string url =
+      UrlBuilder::ListingUrl(_currUrls, GetResRootPath(_currentVersion), app, UrlBuilder::StampNow());
+  engine::Result<FileListing> listing = co_await fetcher_.FetchListing(app, url, build_settings::kMaxListingBytes);
+  if (!listing) {
+    failQueue(app, true);
+    co_return;
+  }
+
   struct Package {
     int bit;
     std::string file;
@@ -196,16 +206,8 @@ engine::FrameTask<> AppBackgroundDownload::BGDDownloadNextAppZip() {
     }
   }
 
-  const std::string url =
-      UrlBuilder::ListingUrl(_currUrls, GetResRootPath(_currentVersion), app, UrlBuilder::StampNow());
-  engine::Result<std::string> text = co_await fetcher_.FetchText(url);
-  if (!text) {
-    engine::Log::Error(std::string(kLog) + "the listing request failed: " + text.error());
-    failQueue(app, true);
-    co_return;
-  }
   // The listing marks the sub-app installed, so it is written only now that its files are in place.
-  if (auto written = WriteStoreFile(dataPath + ContentStore::ListingName(app), *text); !written) {
+  if (auto written = listing->WriteFile(dataPath + ContentStore::ListingName(app)); !written) {
     engine::Log::Error(std::string(kLog) + written.error());
     failQueue(app, true);
     co_return;

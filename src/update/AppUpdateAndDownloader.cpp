@@ -15,6 +15,7 @@
 #include "config/AppConst.h"
 #include "resources/Util.h"
 #include "update/AppBackgroundDownload.h"
+#include "update/BoundedDownloadBuffer.h"
 #include "update/ContentStore.h"
 #include "update/DownloadSingleFiles.h"
 #include "update/FileListing.h"
@@ -122,6 +123,11 @@ void AppUpdateAndDownloader::UseEndpoints(std::optional<ServerList::Endpoints> e
 std::int64_t AppUpdateAndDownloader::listedFileLimit() const {
   const std::int64_t ceiling = build_settings::kMaxListedFileBytes;
   return listedFileLimit_ > 0 ? std::min(listedFileLimit_, ceiling) : ceiling;
+}
+
+std::int64_t AppUpdateAndDownloader::listingLimit() const {
+  const std::int64_t ceiling = build_settings::kMaxListingBytes;
+  return listingLimit_ > 0 ? std::min(listingLimit_, ceiling) : ceiling;
 }
 
 // An update that a killed run left half-installed is finished or undone before anything reads
@@ -412,27 +418,28 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   const std::string listingUrl = WebURL;
   engine::Log::Info("Download..." + listingUrl);
   auto request = std::make_shared<engine::WebRequest>(listingUrl);
+  auto buffer = BoundedDownloadBuffer::On(*request, static_cast<std::uint64_t>(listingLimit()));
   _request = request;
   co_await request->Send();
   if (request->isNetworkError() || request->responseCode() != 200) {
-    const std::string failure = RequestFailure(*request);
+    const std::string failure = buffer->tooLarge() ? buffer->TooLargeError(listingUrl) : RequestFailure(*request);
     request->Dispose();
     if (_request == request) _request.reset();
     engine::Log::Error(std::string(kLog) + "更新失败:" + listingUrl);
     failJob(app, "the listing request failed: " + failure, false);
     co_return;
   }
-  const std::string text = request->text();
+  std::string text = request->text();
   request->Dispose();
   if (_request == request) _request.reset();
 
-  // Signed listings: a build with a listing key trusts only a listing signed with it.
-  if (engine::Status signature = co_await ListingSignature::CheckFetched(_currUrls, root, app, text);
-      !signature) {
-    failJob(app, signature.error(), true);
+  // Taken whole or not at all: signed, when the build has a listing key, and every line an entry.
+  engine::Result<FileListing> accepted = co_await fetcher_.AcceptListing(app, std::move(text));
+  if (!accepted) {
+    failJob(app, accepted.error(), true);
     co_return;
   }
-  job->serverListing = FileListing::Parse(text);
+  job->serverListing = std::move(*accepted);
 
   auto files = job->serverListing.CompareWithStore(oldListing, P, services().md5file);
   if (!files) {
@@ -630,16 +637,22 @@ engine::FrameTask<> AppUpdateAndDownloader::packageTask(std::string app, int ver
   }
   // A reinstall that fails half-way must not leave the old listing vouching for new files.
   logFailure(RemoveStoreFile(dataPath + ContentStore::ListingName(app)));
+  // The listing is judged before anything of the package is unpacked: a refused one installs nothing.
+  const std::string url = UrlBuilder::ListingUrl(_currUrls, GetResRootPath(version), app, UrlBuilder::StampNow());
+  engine::Result<FileListing> listing = co_await fetcher_.FetchListing(app, url, listingLimit());
+  if (!listing) {
+    logFailure(RemoveStoreFile(dataPath + package));
+    services().sendEvent("download_fail", params);
+    callFail(app);
+    co_return;
+  }
   if (engine::Status unpacked = co_await UnZip(dataPath + package, dataPath); !unpacked) {
     logFailure(unpacked);
     services().sendEvent("download_fail", params);
     callFail(app);
     co_return;
   }
-  const std::string url = UrlBuilder::ListingUrl(_currUrls, GetResRootPath(version), app, UrlBuilder::StampNow());
-  engine::Result<std::string> text = co_await fetcher_.FetchText(url);
-  engine::Status written = text ? WriteStoreFile(dataPath + ContentStore::ListingName(app), *text)
-                                : engine::Fail("the listing request failed: " + text.error());
+  engine::Status written = listing->WriteFile(dataPath + ContentStore::ListingName(app));
   if (!written) {
     logFailure(written);
     services().sendEvent("download_fail", params);

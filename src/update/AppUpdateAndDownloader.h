@@ -97,6 +97,9 @@ class AppUpdateAndDownloader : public engine::Component {
   // The largest file a listing may bring in; the build's ceiling bounds it.
   void setListedFileLimit(std::int64_t bytes) { listedFileLimit_ = bytes; }
   std::int64_t listedFileLimit() const;
+  // The longest listing a server may send; the build's ceiling bounds it.
+  void setListingLimit(std::int64_t bytes) { listingLimit_ = bytes; }
+  std::int64_t listingLimit() const;
 
   const UpdateOutcome& updateOutcome() const { return updateOutcome_; }
   const InstallOutcome& installOutcome() const { return installOutcome_; }
@@ -192,6 +195,7 @@ class AppUpdateAndDownloader : public engine::Component {
   UpdaterServices services_ = UpdaterServices::Defaults();
   std::optional<ServerList::Endpoints> endpoints_;
   std::int64_t listedFileLimit_ = 0;
+  std::int64_t listingLimit_ = 0;
   UpdateOutcome updateOutcome_;
   InstallOutcome installOutcome_;
   // Bumped by every cancel, so that a file group's late answer from an earlier job is ignored.

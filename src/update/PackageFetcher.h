@@ -14,6 +14,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/tasks/FrameTask.h"
 #include "update/ConfigUrls.h"
+#include "update/FileListing.h"
 #include "update/SingleStreamingWebRequest.h"
 #include "update/UpdaterServices.h"
 
@@ -39,8 +40,15 @@ class PackageFetcher {
   // What unpacking reported; a package that failed is deleted. The worker runs to its end even
   // when the awaiting task is stopped.
   static engine::FrameTask<engine::Status> UnZip(std::string localfile, std::string dataPath);
-  // The text of a GET of `url` when it answers 200, else why not; logged "Download..." + url.
-  engine::FrameTask<engine::Result<std::string>> FetchText(std::string url);
+  // The text of a GET of `url` when it answers 200, else why not; logged "Download..." + url. A
+  // body past `maxBytes` is stopped as it arrives and fails.
+  engine::FrameTask<engine::Result<std::string>> FetchText(std::string url, std::int64_t maxBytes);
+  // Whether the fetched listing `text` of `app` at the current resource root may be installed: with a
+  // listing key its signature must verify, and it must parse whole. The refusal is logged.
+  engine::FrameTask<engine::Result<FileListing>> AcceptListing(std::string app, std::string text);
+  // FetchText of the listing `url` of `app`, then AcceptListing; every failure is logged.
+  engine::FrameTask<engine::Result<FileListing>> FetchListing(std::string app, std::string url,
+                                                              std::int64_t maxBytes);
   // The part of the overall progress that package `step` of `total` covers: (start, width).
   static std::pair<float, float> ProgressShare(int step, int total);
 

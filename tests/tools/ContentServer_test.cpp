@@ -322,3 +322,68 @@ TEST_F(ContentServerTest, ControlCharactersInARequestAreEscapedInTheLog) {
     EXPECT_EQ(line.message.find_first_of("\r\n\x1b"), std::string::npos);
   }
 }
+
+TEST_F(ContentServerTest, RequestHeadLimitCountsTheWholeHeadExactly) {
+  tools::ContentServer server(dir.path("site"));
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  // A head of `size` bytes, closing blank line included.
+  auto headOf = [](std::size_t size) {
+    const std::string start = "GET /v1/files.txt HTTP/1.1\r\nConnection: close\r\nX-Pad: ";
+    return start + std::string(size - start.size() - 4, 'p') + "\r\n\r\n";
+  };
+  struct Case {
+    std::size_t size;
+    const char* status;
+  } cases[] = {{16383, "HTTP/1.1 200"}, {16384, "HTTP/1.1 200"}, {16385, "HTTP/1.1 431"}, {20000, "HTTP/1.1 431"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string head = headOf(c.size);
+    ASSERT_EQ(head.size(), c.size);
+    const std::string response = rawRequest(server.port(), head, 5);
+    EXPECT_TRUE(response.starts_with(c.status)) << response.substr(0, 100);
+  }
+}
+
+TEST_F(ContentServerTest, SmugglingShapesAreAnswered400) {
+  tools::ContentServer server(dir.path("site"));
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  const std::string fields[] = {"Content-Length: 0\r\nContent-Length: 5", "X-A: a\nContent-Length: 5",
+                                "Content-Length : 0", std::string("Host: x\0y", 9), "Host: x\x01"};
+  for (const std::string& field : fields) {
+    SCOPED_TRACE(field);
+    const std::string response =
+        rawRequest(server.port(), "GET /v1/files.txt HTTP/1.1\r\nConnection: close\r\n" + field + "\r\n\r\n", 5);
+    EXPECT_TRUE(response.starts_with("HTTP/1.1 400")) << response.substr(0, 100);
+  }
+}
+
+TEST_F(ContentServerTest, HalfHeadsOnEverySlotDoNotShutOutFreshClients) {
+  tools::ContentServer server(dir.path("site"));
+  ASSERT_TRUE(server.Start("127.0.0.1", 0));
+  const std::string half = "GET /v1/files.txt HTTP/1.1\r\nHost: x\r\n";
+  const int slots = tools::ServeLimits{}.maxConnections;
+  std::vector<int> holders(slots, -1);
+  // Every slot taken by a client that sends half a head, and sends it again when dropped.
+  auto refill = [&] {
+    for (int& fd : holders) {
+      char probe;
+      if (fd >= 0 && ::recv(fd, &probe, 1, MSG_DONTWAIT | MSG_PEEK) != 0) continue;
+      if (fd >= 0) ::close(fd);
+      fd = connectTo(server.port());
+      if (fd >= 0) (void)!::send(fd, half.data(), half.size(), MSG_NOSIGNAL);
+    }
+  };
+  refill();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the server has read every half head
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    const std::string response =
+        rawRequest(server.port(), "GET /v1/files.txt HTTP/1.1\r\nConnection: close\r\n\r\n", 3);
+    EXPECT_TRUE(response.starts_with("HTTP/1.1 200")) << response.substr(0, 100);
+    EXPECT_EQ(bodyOf(response), "a|b|3");
+    refill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  for (int fd : holders)
+    if (fd >= 0) ::close(fd);
+}

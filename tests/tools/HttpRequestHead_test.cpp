@@ -16,6 +16,10 @@ TEST(HttpRequestHead, ReadsLineAndFieldsDecodingThePath) {
   EXPECT_EQ(head->header("range"), "bytes=0-9");
   EXPECT_EQ(head->header("empty"), "");
   EXPECT_EQ(head->header("missing"), "");
+  // A tab inside a value and one length are plain fields.
+  auto tabbed = HttpRequestHead::Parse("GET /a HTTP/1.1\r\nUser-Agent: a\tb\r\nContent-Length: 0");
+  ASSERT_TRUE(tabbed);
+  EXPECT_EQ(tabbed->header("user-agent"), "a\tb");
 }
 
 TEST(HttpRequestHead, RefusesWhatItCannotReadWithCertainty) {
@@ -34,6 +38,19 @@ TEST(HttpRequestHead, RefusesWhatItCannotReadWithCertainty) {
       {"field without a colon", "GET /a HTTP/1.1\r\nHost"},
       {"field without a name", "GET /a HTTP/1.1\r\n: x"},
       {"folded field", "GET /a HTTP/1.1\r\nHost: x\r\n  y"},
+      // Shapes that a proxy in front of the server could frame otherwise.
+      {"two lengths", "GET /a HTTP/1.1\r\nContent-Length: 0\r\nContent-Length: 5"},
+      {"two lengths in other cases", "GET /a HTTP/1.1\r\ncontent-length: 5\r\nCONTENT-LENGTH: 5"},
+      {"length beside a transfer coding", "GET /a HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 3"},
+      {"length not a number", "GET /a HTTP/1.1\r\nContent-Length: 3, 3"},
+      {"bare LF in a value", "GET /a HTTP/1.1\r\nX-A: a\nContent-Length: 5"},
+      {"bare CR in a value", "GET /a HTTP/1.1\r\nX-A: a\rb"},
+      {"space before the colon", "GET /a HTTP/1.1\r\nContent-Length : 5"},
+      {"tab before the colon", "GET /a HTTP/1.1\r\nHost\t: x"},
+      {"NUL in a value", std::string("GET /a HTTP/1.1\r\nHost: x\0y", 26)},
+      {"NUL in a name", std::string("GET /a HTTP/1.1\r\nHo\0st: x", 25)},
+      {"escape byte in a value", "GET /a HTTP/1.1\r\nHost: x\x1by"},
+      {"DEL in a value", "GET /a HTTP/1.1\r\nHost: x\x7f"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

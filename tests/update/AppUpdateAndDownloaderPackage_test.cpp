@@ -18,9 +18,13 @@ class PackageTest : public UpdaterTest {
   // An update of "puzzle" that finds nothing picks the server and version 1 for the tasks below.
   PackageTest() {
     server.AddFile("ios/test/1/puzzle.zip.txt", "probe");
-    server.AddFile("ios/test/1/puzzle.txt", "");
+    const std::string listing = "a.txt|" + Md5("a") + "\n";
+    server.AddFile("ios/test/1/puzzle.txt", listing);
+    WriteText(store("a.txt"), "a");
+    WriteText(store("puzzle.txt"), listing);
     updater().UpdateGame("puzzle", 1);
     EXPECT_TRUE(runUntilCalls(1));
+    EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
     calls.clear();
   }
   // Runs one of the component's tasks to its end.

@@ -1,5 +1,6 @@
 #include "update/AppUpdateAndDownloader.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "BuildSettings.h"
@@ -46,6 +47,13 @@ class UpdateGameTest : public UpdaterTest {
       listing.Add(path, Md5(content));
     }
     ASSERT_TRUE(listing.WriteFile(store(ContentStore::ListingName(app))));
+  }
+  // A server listing naming only a file the store holds already, so an update finds nothing new;
+  // returns the listing's text.
+  std::string publishInstalled(const std::string& app, int version) {
+    const Files files = {{"a.txt", "a"}};
+    install(app, files);
+    return publish(app, version, files);
   }
   void expectInstalled(const Files& files) {
     for (const auto& [path, content] : files) {
@@ -347,6 +355,92 @@ TEST_F(UpdateGameTest, ListedFileOverTheLimitFailsTheUpdateAndLeavesNothing) {
   EXPECT_EQ(updater().listedFileLimit(), build_settings::kMaxListedFileBytes);
 }
 
+TEST_F(UpdateGameTest, ListingThatDoesNotParseWholeIsRefusedBeforeAnyDownload) {
+  const std::string md5 = Md5("new a");
+  const KeyPair keys = MakeKeys(dir, "studio");
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* why;
+    bool noLength = false;
+    bool signedListing = false;
+  } cases[] = {
+      {"error page served with 200", "<html>\n<body>502 Bad Gateway</body>\n</html>\n",
+       "line 1 has no \"|\": \"<html>\""},
+      {"empty body", "", "the listing is empty"},
+      {"blank lines only", "\n\r\n\n", "no line of the listing names a file"},
+      {"empty MD5", "a.txt|" + md5 + "\nb.txt|\n", "line 2 has no 32-digit hexadecimal MD5: \"b.txt|\""},
+      {"cut inside the MD5, no length", "a.txt|" + md5 + "\nb.txt|" + md5.substr(0, 9),
+       "line 2 has no 32-digit hexadecimal MD5", true},
+      {"cut inside the path, no length", "a.txt|" + md5 + "\nmainapp/b.t", "line 2 has no \"|\"", true},
+      {"three fields", "a.txt|" + md5 + "|x\n", "line 1 has more than two fields"},
+      {"no path", "|" + md5 + "\n", "line 1 has no path"},
+      {"signed, but an error page", "<html>\n", "line 1 has no \"|\"", false, true},
+  };
+  install("mainapp", {{"a.txt", "old a"}});
+  const std::string oldListing = ReadText(store("mainapp.txt"));
+  server.AddFile("ios/test/0/mainapp.zip.txt", "probe");
+  server.AddFile("ios/test/0/a.txt", "new a");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    ListingSignature::SetTrustedKey(c.signedListing ? keys.publicPem : "");
+    server.AddFile("ios/test/0/mainapp.txt", c.body);
+    server.AddFile("ios/test/0/mainapp.txt.sig", SignOrDie(keys.privatePem, "ios/test/0/mainapp.txt", c.body));
+    server.SetFault("ios/test/0/mainapp.txt", {.noContentLength = c.noLength});
+    engine::LogCapture logs;
+    ASSERT_TRUE(update("mainapp", -1, 2));
+    settle(5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
+    EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "listing refused, installed content kept: "
+                                                         "ios/test/0/mainapp.txt: " + std::string(c.why)));
+    EXPECT_EQ(updater().updateOutcome().kind, UpdateOutcome::Kind::Failed);
+    EXPECT_NE(updater().updateOutcome().error.find(c.why), std::string::npos) << updater().updateOutcome().error;
+    EXPECT_EQ(server.requestCount("ios/test/0/a.txt"), 0);
+    EXPECT_EQ(ReadText(store("a.txt")), "old a");
+    EXPECT_FALSE(fs::exists(store("a.txt_")));
+    EXPECT_EQ(ReadText(store("mainapp.txt")), oldListing);
+  }
+}
+
+TEST_F(UpdateGameTest, ListingPastItsLimitIsStoppedWhileItArrives) {
+  install("mainapp", {{"a.txt", "old a"}});
+  const std::string oldListing = ReadText(store("mainapp.txt"));
+  server.AddFile("ios/test/0/mainapp.zip.txt", "probe");
+  // Well-formed lines, so only the size can refuse it.
+  std::string lines;
+  for (int i = 0; lines.size() <= 4096; ++i) lines += "f" + std::to_string(i) + "|" + Md5("x") + "\n";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::int64_t limit;  // 0: the build's
+    bool announced;
+  } cases[] = {
+      {"announced length past the limit", lines, 4096, true},
+      {"no length announced", lines, 4096, false},
+      {"one endless line past the build's limit", std::string(build_settings::kMaxListingBytes + 1, 'x'), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    server.AddFile("ios/test/0/mainapp.txt", c.body);
+    server.SetFault("ios/test/0/mainapp.txt", {.noContentLength = !c.announced});
+    updater().setListingLimit(c.limit);
+    const std::int64_t limit = c.limit ? c.limit : build_settings::kMaxListingBytes;
+    engine::LogCapture logs;
+    ASSERT_TRUE(update("mainapp", -1, 2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"fail:mainapp", "complete:mainapp"}));
+    const std::string why = fmt::format("is larger than the limit of {} bytes", limit);
+    EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, why));
+    EXPECT_NE(updater().updateOutcome().error.find(why), std::string::npos) << updater().updateOutcome().error;
+    EXPECT_EQ(ReadText(store("a.txt")), "old a");
+    EXPECT_EQ(ReadText(store("mainapp.txt")), oldListing);
+  }
+  // The build's ceiling bounds any limit asked for.
+  updater().setListingLimit(build_settings::kMaxListingBytes * 2);
+  EXPECT_EQ(updater().listingLimit(), build_settings::kMaxListingBytes);
+}
+
 TEST_F(UpdateGameTest, OutcomeCountsDownloadsAndPendingCopiesApart) {
   install("mainapp", {{"a.txt", "old a"}, {"b.txt", "old b"}, {"c.txt", "old c"}});
   publish("mainapp", 0, {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
@@ -433,7 +527,7 @@ TEST_F(CheckUrlTest, FailedProbeSaysWhichUrlAndWhy) {
 }
 
 TEST_F(CheckUrlTest, FallsBackAfterThreeFailedProbesAndFailsAloneWhenNoneAnswers) {
-  publish("mainapp", 0, {});
+  publishInstalled("mainapp", 0);
   remoteConfig = ServerJson({Entry(server.url("down/")), Entry(server.url(""))});
   ASSERT_TRUE(update());
   EXPECT_EQ(server.requestCount("down/ios/test/0/mainapp.zip.txt"), 3);
@@ -449,7 +543,7 @@ TEST_F(CheckUrlTest, FallsBackAfterThreeFailedProbesAndFailsAloneWhenNoneAnswers
 }
 
 TEST_F(CheckUrlTest, UnreadableServerListRunsTheFailCallback) {
-  publish("mainapp", 0, {});
+  publishInstalled("mainapp", 0);
   for (const char* text : {R"({"urls": [{"url": 1e400}]})", "[[[[[[[[", "{\"urls\": 1e400}"}) {
     SCOPED_TRACE(text);
     calls.clear();
@@ -461,7 +555,7 @@ TEST_F(CheckUrlTest, UnreadableServerListRunsTheFailCallback) {
 }
 
 TEST_F(CheckUrlTest, FirstAnsweringServerIsTheOnlyOneAsked) {
-  publish("mainapp", 0, {});
+  publishInstalled("mainapp", 0);
   server.AddFile("second/ios/test/0/mainapp.zip.txt", "probe");
   remoteConfig = ServerJson({"null", Entry(""), Entry(server.url("")), Entry(server.url("second/"))});
   ASSERT_TRUE(update());
@@ -472,7 +566,7 @@ TEST_F(CheckUrlTest, FirstAnsweringServerIsTheOnlyOneAsked) {
 TEST_F(CheckUrlTest, ProductionModeReadsTheProductionListAndFolder) {
   AppConst::DebugMode = false;
   server.AddFile("ios/production/0/mainapp.zip.txt", "probe");
-  server.AddFile("ios/production/0/mainapp.txt", "");
+  server.AddFile("ios/production/0/mainapp.txt", publishInstalled("mainapp", 0));
   remoteConfig = R"({"urls": [)" + Entry(server.url("")) + R"(], "test_urls": []})";
   ASSERT_TRUE(update());
   EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
@@ -482,7 +576,7 @@ TEST_F(CheckUrlTest, ProductionModeReadsTheProductionListAndFolder) {
 TEST_F(CheckUrlTest, ProbeUsesTheWrapVersionFolderForTheMainApplication) {
   EXPECT_TRUE(AppConst::SetConfig(R"({"wrapVersion": 5})"));
   server.AddFile("ios/test/5/mainapp.zip.txt", "probe");
-  server.AddFile("ios/test/7/mainapp.txt", "");
+  server.AddFile("ios/test/7/mainapp.txt", publishInstalled("mainapp", 7));
   ASSERT_TRUE(update("mainapp", 7));
   EXPECT_EQ(calls, (std::vector<std::string>{"noupdate"}));
   EXPECT_EQ(server.requestCount("ios/test/5/mainapp.zip.txt"), 1);
@@ -535,7 +629,7 @@ TEST_F(CheckUrlTest, LocalUrlSwitchUsesTheBuiltInListWithoutAskingTheSdk) {
 }
 
 TEST_F(CheckUrlTest, UnreadableRemoteConfigurationKeepsThePreviousLists) {
-  publish("mainapp", 0, {});
+  publishInstalled("mainapp", 0);
   ASSERT_TRUE(update());  // adopts the test server's list
   calls.clear();
   remoteConfig = "{not json";

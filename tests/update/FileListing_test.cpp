@@ -64,6 +64,19 @@ TEST(FileListingTest, SplitsAtTheFirstBarAndKeepsLinesForWritingBack) {
   EXPECT_EQ(FileListing::Parse("a.txt|1\na.txt|2\n").Find("a.txt")->md5, "2");  // a later line wins
 }
 
+TEST(FileListingTest, WholeParseTakesWellFormedListingsAndNamesTheFirstBadLine) {
+  const std::string md5 = "0123456789abcdef0123456789abcdef";
+  // CR LF ends, a digest with spaces or in upper case, short lines and no final line feed are fine.
+  const std::string good = "lua/lua.abx|" + md5 + "\r\n\nab\nmainapp/x y.abx| 0123456789ABCDEF0123456789ABCDEF \t";
+  auto whole = FileListing::ParseWhole(good);
+  ASSERT_TRUE(whole) << whole.error();
+  EXPECT_EQ(whole->entries(), FileListing::Parse(good).entries());
+  EXPECT_EQ(whole->ToText(), good + "\n");
+  auto bad = FileListing::ParseWhole("a|" + md5 + "\nb|" + md5 + "0\n<html>\n");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "line 2 has no 32-digit hexadecimal MD5: \"b|" + md5 + "0\"");
+}
+
 class CompareWithStoreTest : public ::testing::Test {
  protected:
   void write(const std::string& relative, const std::string& content) {

@@ -12,23 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct KeyPair {
-  std::string privatePem, publicPem;
-};
-
-KeyPair MakeKeys(const TempDir& dir, const std::string& name) {
-  const std::string privateFile = dir.path(name + ".key.pem"), publicFile = dir.path(name + ".pub.pem");
-  engine::Status made = ListingSignature::GenerateKeyPair(privateFile, publicFile);
-  EXPECT_TRUE(made.ok()) << (made ? "" : made.error());
-  return {engine::ReadFileBytes(privateFile).value(), engine::ReadFileBytes(publicFile).value()};
-}
-
-std::string SignOrDie(const std::string& privatePem, const std::string& path, const std::string& listing) {
-  auto signature = ListingSignature::Sign(privatePem, path, listing);
-  EXPECT_TRUE(signature.ok()) << (signature ? "" : signature.error());
-  return signature ? *signature : "";
-}
-
 class ListingSignatureTest : public ::testing::Test {
  protected:
   TempDir dir;

@@ -4,6 +4,7 @@
 #include "update/AppBackgroundDownload.h"
 #include "update/AppUpdateAndDownloader.h"
 #include "update/ContentStore.h"
+#include "update/ListingSignature.h"
 #include "update/UpdaterFixture.h"
 
 using namespace sprout;
@@ -93,6 +94,66 @@ TEST_F(SubAppTest, AFailedInstallNeverLeavesAListingBehind) {
   }
 }
 
+TEST_F(SubAppTest, ABuildWithAListingKeyInstallsOnlyASubAppWhoseListingVerifies) {
+  const KeyPair keys = MakeKeys(dir, "studio");
+  ListingSignature::SetTrustedKey(keys.publicPem);
+  const std::string listing = "farm/scene.abx|" + Md5("scene of farm") + "\n";
+  const std::string signature = SignOrDie(keys.privatePem, "ios/test/2/farm.txt", listing);
+  struct Case {
+    const char* name;
+    std::string served, signature;
+    const char* why;  // empty: installed
+  } cases[] = {
+      {"signed", listing, signature, ""},
+      {"changed after signing", listing + "farm/extra.abx|" + Md5("x") + "\n", signature,
+       "ListingSignature>> listing refused, installed content kept: the signature at"},
+      {"not signed", listing, "", "ListingSignature>> listing refused, installed content kept: no signature"},
+      {"signed, but not a listing", "<html>\n", SignOrDie(keys.privatePem, "ios/test/2/farm.txt", "<html>\n"),
+       "listing refused, installed content kept: ios/test/2/farm.txt: line 1 has no \"|\""},
+  };
+  for (bool inBackground : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (inBackground ? ", background" : ", foreground"));
+      updater().DeleteApp("farm");
+      publish("farm", 2, false, false);
+      server.AddFile("ios/test/2/farm.txt", c.served);
+      fs::remove(fs::path(server.folder()) / "ios/test/2/farm.txt.sig");
+      if (!c.signature.empty()) server.AddFile("ios/test/2/farm.txt.sig", c.signature);
+      // The package's zip meta is signed too in such a build.
+      const std::string meta = ReadText(server.folder() + "/ios/test/2/farm.zip.txt");
+      server.AddFile("ios/test/2/farm.zip.txt.sig", SignOrDie(keys.privatePem, "ios/test/2/farm.zip.txt", meta));
+      const int packageRequests = server.requestCount("ios/test/2/farm.zip");
+      calls.clear();
+      bgCalls.clear();
+      engine::LogCapture logs;
+      if (inBackground) {
+        updater().BGDDownloadSonApp({"farm"}, {"2"}, 2, "", "");
+        ASSERT_TRUE(runUntilBg(1));
+      } else {
+        updater().DownloadSonApp("farm", 2);
+        ASSERT_TRUE(runUntilCalls(1));
+      }
+      settle();
+      const std::vector<std::string>& seen = inBackground ? bgCalls : calls;
+      if (std::string(c.why).empty()) {
+        EXPECT_EQ(seen, (std::vector<std::string>{"complete:farm"}));
+        EXPECT_TRUE(installed("farm"));
+        EXPECT_EQ(ReadText(store("farm.txt")), listing);
+        continue;
+      }
+      EXPECT_EQ(seen.back(), "fail:farm");
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), "complete:farm"), 0);
+      EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, c.why));
+      EXPECT_FALSE(installed("farm"));
+      EXPECT_FALSE(fs::exists(store("farm.txt")));
+      EXPECT_FALSE(fs::exists(store("farm/scene.abx")));  // nothing of it unpacked
+      EXPECT_FALSE(fs::exists(store("farm.zip")));
+      // The queue judges the listing before it downloads anything.
+      if (inBackground) EXPECT_EQ(server.requestCount("ios/test/2/farm.zip"), packageRequests);
+    }
+  }
+}
+
 TEST_F(SubAppTest, DeleteAppRemovesTheLowerCasedSubApp) {
   for (const char* path : {"farm/a.abx", "farmraw/b.png", "farmlua.zip", "farm.zip", "farmraw.zip", "farm.txt",
                            "farmer/keep.abx"})
@@ -108,9 +169,13 @@ TEST_F(SubAppTest, DeleteAppRemovesTheLowerCasedSubApp) {
 TEST_F(SubAppTest, DownloadAFileNeedsAPathAndMovesTheFileIntoPlace) {
   // An update that finds nothing picks the server the file comes from.
   server.AddFile("ios/test/1/farm.zip.txt", "probe");
-  server.AddFile("ios/test/1/farm.txt", "");
+  const std::string listing = "a.txt|" + Md5("a") + "\n";
+  server.AddFile("ios/test/1/farm.txt", listing);
+  WriteText(store("a.txt"), "a");
+  WriteText(store("farm.txt"), listing);
   updater().UpdateGame("farm", 1);
   ASSERT_TRUE(runUntilCalls(1));
+  ASSERT_EQ(calls, (std::vector<std::string>{"noupdate"}));
   server.AddFile("ios/test/1/farm/extra.json", "{}");
   std::vector<std::string> seen;
   updater().DownloadAFile("farm", "extra.json", "farm/extra.json", nullptr, [&] { seen.push_back("done"); },

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "config/AppConst.h"
 #include "support/EngineFixture.h"
@@ -44,6 +45,23 @@ inline std::string ReadText(const std::string& path) { return ReadFile(path); }
 inline void WriteText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+struct KeyPair {
+  std::string privatePem, publicPem;
+};
+
+inline KeyPair MakeKeys(const TempDir& dir, const std::string& name) {
+  const std::string privateFile = dir.path(name + ".key.pem"), publicFile = dir.path(name + ".pub.pem");
+  engine::Status made = sprout::ListingSignature::GenerateKeyPair(privateFile, publicFile);
+  EXPECT_TRUE(made.ok()) << (made ? "" : made.error());
+  return {engine::ReadFileBytes(privateFile).value(), engine::ReadFileBytes(publicFile).value()};
+}
+
+inline std::string SignOrDie(const std::string& privatePem, const std::string& path, const std::string& listing) {
+  auto signature = sprout::ListingSignature::Sign(privatePem, path, listing);
+  EXPECT_TRUE(signature.ok()) << (signature ? "" : signature.error());
+  return signature ? *signature : "";
 }
 
 inline std::string ServerJson(const std::vector<std::string>& entries) {
