@@ -19,7 +19,7 @@ bool ReadNumbers(const json& j, size_t n, float* out, bool nonNegative) {
   for (size_t i = 0; i < n; ++i) {
     if (!j[i].is_number()) return false;
     double v = j[i].get<double>();
-    if (!std::isfinite(v) || std::abs(v) > 1e7 || (nonNegative && v < 0)) return false;
+    if (!std::isfinite(v) || std::abs(v) > TextureFrames::kMaxCoordinate || (nonNegative && v < 0)) return false;
     out[i] = static_cast<float>(v);
   }
   return true;

@@ -25,6 +25,8 @@ namespace sprout {
 class TextureFrames : public engine::Asset {
  public:
   static constexpr int kFormat = 1;
+  // No coordinate or size of a frame lies further out than this many texels.
+  static constexpr double kMaxCoordinate = 1e7;
 
   std::vector<std::shared_ptr<TextureFrame>> frames;
   std::vector<std::shared_ptr<engine::Material>> materials;

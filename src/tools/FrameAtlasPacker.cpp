@@ -14,12 +14,14 @@
 namespace tools {
 namespace {
 
-// A finite number written out in full, or nothing.
+// A finite number written out in full, within what the atlas reader takes, or nothing: the tool
+// must not write an atlas the host then refuses.
 std::optional<float> Number(const pugi::xml_attribute& attribute) {
   std::string_view text = attribute.value();
   float value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      std::abs(value) > sprout::TextureFrames::kMaxCoordinate)
     return std::nullopt;
   return value;
 }

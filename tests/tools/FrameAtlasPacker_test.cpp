@@ -70,6 +70,11 @@ TEST(FrameAtlasPacker, FramesWithoutNamesOrNumbersOrOutsideThePictureAreErrors) 
        "frame 'a' (60, 0, 5 x 1) lies outside the 64 x 32 picture"},
       {"half a frame size", R"(<TextureAtlas><f name="a" x="0" y="0" width="1" height="1" frameX="1"/></TextureAtlas>)",
        "frame 'a' lacks a number in frameX"},
+      // Found by fuzzing: the tool wrote an offset the atlas reader then refused.
+      {"offset past what the reader takes",
+       R"(<TextureAtlas><f name="a" x="0" y="0" width="1" height="1" frameX="-211111111111" frameY="0" )"
+       R"(frameWidth="2" frameHeight="2"/></TextureAtlas>)",
+       "frame 'a' lacks a number in frameX"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
