@@ -22,7 +22,10 @@ class LuaRef {
 
   bool alive() const { return token_ && token_->open; }
   // Pushes the referenced value; false (nothing pushed) once the state is closed.
-  bool Push() const;
+  bool Push() const { return Push(token_ ? token_->L : nullptr); }
+  // The same onto `L`, a thread of this state: a native called from a coroutine answers on the
+  // coroutine's stack, never on the main thread's.
+  bool Push(lua_State* L) const;
   lua_State* state() const { return alive() ? token_->L : nullptr; }
   const std::shared_ptr<StateToken>& token() const { return token_; }
 

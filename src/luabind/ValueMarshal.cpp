@@ -361,7 +361,7 @@ void PushInstance(lua_State* L, const engine::AssetRef& ref) {
   BindingContext* context = BindingContext::From(L);
   // A table of this state held natively (a required module) goes back as the table itself.
   if (auto table = ref.as<LuaTable>(); table && context && table->token() == context->token) {
-    if (!table->Push()) lua_pushnil(L);
+    if (!table->Push(L)) lua_pushnil(L);
     return;
   }
   const BoundClass* cls = context && context->registry ? context->Find(context->registry->Find(ref.type)) : nullptr;
@@ -394,7 +394,7 @@ void PushCallable(lua_State* L, const std::shared_ptr<engine::Callable>& fn) {
   }
   BindingContext* context = BindingContext::From(L);
   if (auto* own = dynamic_cast<LuaFunction*>(fn.get()); own && context && own->token() == context->token) {
-    own->Push();
+    own->Push(L);
     return;
   }
   void* memory = lua_newuserdata(L, sizeof(CallableHandle));

@@ -4,6 +4,7 @@
 
 #include "engine/reflect/EngineTypes.h"
 #include "luabind/LuaBindTypes.h"
+#include "luabind/LuaLooper.h"
 #include "luabind/LuaState.h"
 
 namespace luabind_test {
@@ -74,6 +75,55 @@ TEST_F(ClassBinderTest, MisuseRaisesClearLuaErrors) {
     SCOPED_TRACE(c.chunk);
     EXPECT_NE(failure(c.chunk).find(c.message), std::string::npos) << failure(c.chunk);
   }
+}
+
+// Natives answer on the stack of the thread that called them: a coroutine's answers are its own,
+// before and after it first waits, and the state closes cleanly afterwards.
+TEST_F(ClassBinderTest, EveryMemberKindAnswersAlikeInsideACoroutine) {
+  object->AddComponent<luabind::LuaLooper>()->SetState(lua);
+  lua->DoString("held = {name = 'held'} function heldFn(x) return x + 1 end");
+  gauge->memo = engine::AssetRef::Of(lua->GetTable("held"));
+  struct Case {
+    const char* expression;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"gauge.level", 1.5},                                                  // field get
+      {"(function() gauge.level = 2.5 local v = gauge.level gauge.level = 1.5 return v end)()", 2.5},
+      {"(function() gauge.ticks = 4 return gauge.ticks end)()", 4},          // property
+      {"gauge:Describe('ab')", "abab"},                                      // method result
+      {"Test.Gauge.Twice(21)", 42},                                          // static method
+      {"select(2, gauge:Add(1, 2), gauge:Add(3, 4), Test.Gauge.Twice(1))", 7},  // several results
+      {"gauge.memo == held", true},                                          // held table
+      {"gauge.memo.name", "held"},
+      {"#gauge:Memos(3) == 3 and gauge:Memos(3)[3] == held", true},         // list of held tables
+      {"(function() gauge.handler = heldFn return gauge.handler == heldFn end)()", true},  // held function
+      {"(function() gauge.onTick = heldFn return gauge:Fire(2) end)()", 3},  // native calls back
+      {"probe:GetComponent('Test.Gauge') == gauge", true},
+  };
+  std::string list = "probes = {";
+  for (const auto& c : cases) list += std::string("function() return ") + c.expression + " end,\n";
+  lua->DoString(list + "}");
+  lua->DoString(R"(
+    local function run(into) for i, probe in ipairs(probes) do into[i] = probe() end end
+    atMain, beforeWait, afterWait = {}, {}, {}
+    run(atMain)
+    coroutine.start(function()
+      for _ = 1, 40 do run(beforeWait) end  -- enough to overrun a stack that is not the caller's
+      coroutine.step(1)
+      for _ = 1, 40 do run(afterWait) end
+    end)
+  )");
+  step(3);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].expression);
+    for (const char* where : {"atMain", "beforeWait", "afterWait"}) {
+      SCOPED_TRACE(where);
+      EXPECT_EQ(eval(std::string(where) + "[" + std::to_string(i + 1) + "]"), cases[i].expected);
+    }
+  }
+  lua->Dispose();
+  EXPECT_FALSE(lua->isOpen());
 }
 
 TEST_F(ClassBinderTest, DestroyedObjectsReadAsNullAndCallsFail) {
