@@ -115,6 +115,22 @@ TEST_F(LuaComponentTest, EventsReachTheInstanceWithTheirArguments) {
   EXPECT_EQ(calls(), "1:Awake 1:OnEnable 1:Start 1:CS=hello 1:Jump 1:Pause=true 1:OnDisable 1:OnDestroy");
 }
 
+TEST_F(LuaComponentTest, TheClassesAnswerByTheirNamespacedNames) {
+  attach("B", "Game/Recorder");
+  step();
+  const std::pair<const char*, Value> cases[] = {
+      {"Scriptory.Pimo.LuaComponent == LuaComponent", true},
+      {"Scriptory.Pimo.LuaBehaviour == LuaBehaviour", true},
+      {"Scriptory.Pimo.LuaComponent.Get(Engine.SceneObject.Find('B'), require 'Game/Recorder').id", 1},
+      {"#Scriptory.Pimo.LuaComponent.InstancesOf(Engine.SceneObject.Find('B'))", 1},
+      {"Scriptory.Pimo.Util ~= nil", true},  // the namespace's other classes stay
+  };
+  for (const auto& [expression, expected] : cases) {
+    SCOPED_TRACE(expression);
+    EXPECT_EQ(eval(expression), expected);
+  }
+}
+
 // A coroutine, before and after its first wait, sees what a plain chunk sees; closing the host
 // after it is clean.
 TEST_F(LuaComponentTest, ScriptsReachInstancesAndModulesFromACoroutine) {
