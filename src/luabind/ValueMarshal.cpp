@@ -284,6 +284,8 @@ bool IsNull(lua_State* L, int index) {
 const char* LuaTypeName(lua_State* L, int index) {
   if (auto* h = ToObjectHandle(L, index)) return h->cls ? h->cls->name() : "object";
   if (auto* h = ToInstanceHandle(L, index)) return h->cls ? h->cls->name() : "instance";
+  if (lua_istable(L, index))
+    if (int meta = ValueMetaOf(L, index, BindingContext::From(L)); meta >= 0) return kValueMetaNames[meta];
   return luaL_typename(L, index);
 }
 

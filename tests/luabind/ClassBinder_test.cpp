@@ -70,6 +70,9 @@ TEST_F(ClassBinderTest, MisuseRaisesClearLuaErrors) {
       {"gauge.isActiveAndEnabled = false", "read-only"},
       {"return gauge.nothing", "no member 'nothing'"},
       {"probe.SetActive(probe:GetTransform(), true)", "expected a Engine.SceneObject as self"},
+      {"probe:GetTransform().localPosition = Vector2.New(1, 2)", "expected Vector3, got Vector2"},
+      {"probe:GetTransform().localPosition = Color.New(1, 2, 3, 4)", "got Color"},
+      {"probe:GetTransform().localPosition = {x = 1}", "got table"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chunk);
@@ -312,7 +315,7 @@ TEST_F(ClassBinderRegistryTest, ArgumentErrorsNameThePosition) {
       {"probe:Sum(1, {})", "Test.Probe.Sum: argument 2: expected int, got table"},
       {"Test.Probe.Scale(1, 'x')", "Test.Probe.Scale: argument 2: expected number, got string"},
       {"probe:Next('Green')", "argument 1: expected Test.Tint (Red=1, Blue=4)"},
-      {"probe:Double(Vector2.New(1, 2))", "argument 1: expected Vector3, got table"},
+      {"probe:Double(Vector2.New(1, 2))", "argument 1: expected Vector3, got Vector2"},
       {"probe:Count({1}, {})", "Test.Probe.Count: argument 2: expected int"},  // engine::Value path
       {"probe:Count({'a'}, 1)", "argument 1: expected int"},
       {"probe:Sum(1)", "expected 2 arguments, got 1"},
