@@ -179,6 +179,21 @@ class BigProbe : public Probe {
   std::string typeName() const override { return "BigProbe"; }
 };
 
+// Two constructors, the second with optional arguments: chosen by the kinds of the arguments.
+struct Tag {
+  Tag() = default;
+  Tag(std::string n, Tint t, bool on) : name(std::move(n)), tint(t), on(on) {}
+  std::string name = "none";
+  Tint tint = Tint::Red;
+  bool on = false;
+  std::string Describe() const { return name + ":" + std::to_string(static_cast<int>(tint)) + ":" + (on ? "on" : "off"); }
+  static std::string Times(std::string text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  }
+};
+
 class ClassBinderRegistryTest : public testing_support::EngineTest {
  protected:
   ClassBinderRegistryTest() {
@@ -201,6 +216,11 @@ class ClassBinderRegistryTest : public testing_support::EngineTest {
         .method("Count", &Probe::Count)
         .staticMethod("Scale", &Probe::Scale);
     registry.cls<BigProbe>("Test.BigProbe").base<Probe>();
+    registry.cls<Tag>("Test.Tag")
+        .constructor<>()
+        .constructor<std::string, Tint, bool>(engine::Defaults{Value(4), Value(true)})
+        .method("Describe", &Tag::Describe)
+        .staticMethod("Times", &Tag::Times, engine::Defaults{2});
 
     lua.BindAll(registry);
     lua.Start();
@@ -264,6 +284,14 @@ TEST_F(ClassBinderRegistryTest, TypedMembersCrossEveryKind) {
       {"Test.BigProbe.Scale(2, 3)", 6},  // a base's static method through the derived class
       {"Test.Probe.limit", 3},
       {"probe.tint", 1},
+      // An explicit nil for an optional argument is the argument left out.
+      {"probe:Repeat('ab', nil)", "abab"},
+      {"Test.Tag.Times('ab', nil)", "abab"},
+      {"Test.Tag.Times('ab')", "abab"},
+      {"Test.Tag.New('t', Test.Tint.Red, nil):Describe()", "t:1:on"},
+      {"Test.Tag.New('t', nil, nil):Describe()", "t:4:on"},
+      {"Test.Tag.New('t', nil, false):Describe()", "t:4:off"},
+      {"Test.Tag.New():Describe()", "none:1:off"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expression);

@@ -412,8 +412,10 @@ class ClassBuilder {
                                        std::index_sequence<I...>) {
     constexpr int n = sizeof...(A);
     const int firstDefault = n - static_cast<int>(defaults.size());
+    // An explicit nil for an optional argument is the argument left out.
     [[maybe_unused]] auto arg = [&](int i) -> const Value& {
-      return i < argc ? args[i] : defaults[static_cast<std::size_t>(i - firstDefault)];
+      bool given = i < argc && !(i >= firstDefault && args[i].isNil());
+      return given ? args[i] : defaults[static_cast<std::size_t>(i - firstDefault)];
     };
     return std::tuple<Bare<A>...>{argAt<A>(arg(static_cast<int>(I)), static_cast<int>(I) + 1)...};
   }
