@@ -28,6 +28,10 @@ namespace engine {
 
 using Defaults = std::vector<Value>;
 
+// Where a script subscriber's error goes: reported where it happened (the subscriber's own
+// failure), or thrown to the code raising the event, which guards its raises.
+enum class SubscriberErrors { Reported, ToTheRaiser };
+
 // How each plain C++ type reads from and writes to a TypedSlot. Types without a specialisation
 // (Value, lists, maps, functions, assets) keep to the engine::Value path.
 namespace typed {
@@ -289,7 +293,8 @@ class ClassBuilder {
 
   // A multicast event: scripts read it as an object with Add(function) -> token, Remove(token), Count().
   template <class... A>
-  ClassBuilder& event(const std::string& name, Event<A...> T::*member);
+  ClassBuilder& event(const std::string& name, Event<A...> T::*member,
+                      SubscriberErrors errors = SubscriberErrors::Reported);
 
   template <class M>
   ClassBuilder& staticField(const std::string& name, M* variable) {
@@ -609,18 +614,20 @@ class Registry {
 // Defined here: it needs the whole Registry.
 template <class T>
 template <class... A>
-ClassBuilder<T>& ClassBuilder<T>::event(const std::string& name, Event<A...> T::*member) {
+ClassBuilder<T>& ClassBuilder<T>::event(const std::string& name, Event<A...> T::*member, SubscriberErrors errors) {
   static_assert(std::is_base_of_v<Object, T>, "events are bound on runtime-owned classes");
   registry_.template eventProxyClass<A...>();
   FieldInfo f;
   f.name = name;
   f.type = TypeDesc(TypeKind::Asset, RegisteredName(typeid(EventProxy<A...>)), typeid(EventProxy<A...>));
-  f.get = [member](void* self) {
+  f.get = [member, errors](void* self) {
     Handle<T> owner(self_(self));
-    auto proxy = std::make_shared<EventProxy<A...>>([owner, member]() -> Event<A...>* {
-      T* object = owner.get();
-      return object ? &(object->*member) : nullptr;
-    });
+    auto proxy = std::make_shared<EventProxy<A...>>(
+        [owner, member]() -> Event<A...>* {
+          T* object = owner.get();
+          return object ? &(object->*member) : nullptr;
+        },
+        errors == SubscriberErrors::ToTheRaiser);
     return Value(AssetRef::Of(proxy));
   };
   pushField(std::move(f));
