@@ -44,7 +44,9 @@ class LuaFunction : public LuaRef, public engine::Callable {
   // The runtime-to-Lua boundary: errors are logged with their traceback and answer no results.
   std::vector<engine::Value> Call(const std::vector<engine::Value>& args) override;
   // Throws LuaError (message and traceback) to a caller that guards the call.
-  std::vector<engine::Value> CallOrThrow(const std::vector<engine::Value>& args) override { return Invoke(args); }
+  std::vector<engine::Value> CallOrThrow(const std::vector<engine::Value>& args) override {
+    return Invoke(args);
+  }
   // For callers that report errors themselves: throws LuaError.
   std::vector<engine::Value> Invoke(const std::vector<engine::Value>& args) const;
   // A call whose results are dropped, for events: fails with the error and its traceback.

@@ -11,7 +11,6 @@
 #include "engine/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/JsonInput.h"
-#include "engine/reflect/Convert.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Convert.h"
 #include "engine/scene/SceneManager.h"
@@ -515,7 +514,8 @@ void PluginManager::ShowInterstitialRewardAd(std::function<void(bool)> callBack)
   if (!closeRequestGate()) return;
   if (!netAvailable()) {
     alert("Ad_Unlock_NoNetwork");
-    if (callBack) guarded("PluginManager>>ShowInterstitialRewardAd 处理有异常:", [&] { ErrorsToGuard(callBack)(false); });
+    if (callBack)
+      guarded("PluginManager>>ShowInterstitialRewardAd 处理有异常:", [&] { ErrorsToGuard(callBack)(false); });
     return;
   }
   if (callBack) OnInterstitialRewardAction = std::move(callBack);

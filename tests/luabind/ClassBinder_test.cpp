@@ -91,15 +91,15 @@ TEST_F(ClassBinderTest, EveryMemberKindAnswersAlikeInsideACoroutine) {
     Value expected;
   };
   const Case cases[] = {
-      {"gauge.level", 1.5},                                                  // field get
+      {"gauge.level", 1.5},  // field get
       {"(function() gauge.level = 2.5 local v = gauge.level gauge.level = 1.5 return v end)()", 2.5},
-      {"(function() gauge.ticks = 4 return gauge.ticks end)()", 4},          // property
-      {"gauge:Describe('ab')", "abab"},                                      // method result
-      {"Test.Gauge.Twice(21)", 42},                                          // static method
+      {"(function() gauge.ticks = 4 return gauge.ticks end)()", 4},             // property
+      {"gauge:Describe('ab')", "abab"},                                         // method result
+      {"Test.Gauge.Twice(21)", 42},                                             // static method
       {"select(2, gauge:Add(1, 2), gauge:Add(3, 4), Test.Gauge.Twice(1))", 7},  // several results
-      {"gauge.memo == held", true},                                          // held table
+      {"gauge.memo == held", true},                                             // held table
       {"gauge.memo.name", "held"},
-      {"#gauge:Memos(3) == 3 and gauge:Memos(3)[3] == held", true},         // list of held tables
+      {"#gauge:Memos(3) == 3 and gauge:Memos(3)[3] == held", true},  // list of held tables
       {"(function() gauge.handler = heldFn return gauge.handler == heldFn end)()", true},  // held function
       {"(function() gauge.onTick = heldFn return gauge:Fire(2) end)()", 3},  // native calls back
       {"probe:GetComponent('Test.Gauge') == gauge", true},
@@ -186,7 +186,9 @@ struct Tag {
   std::string name = "none";
   Tint tint = Tint::Red;
   bool on = false;
-  std::string Describe() const { return name + ":" + std::to_string(static_cast<int>(tint)) + ":" + (on ? "on" : "off"); }
+  std::string Describe() const {
+    return name + ":" + std::to_string(static_cast<int>(tint)) + ":" + (on ? "on" : "off");
+  }
   static std::string Times(std::string text, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += text;

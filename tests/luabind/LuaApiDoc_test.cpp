@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "app/Registration.h"
 #include "engine/reflect/Registry.h"
@@ -42,8 +42,8 @@ TEST(LuaApiDocTest, CheckedInReferenceMatchesTheRegistry) {
     std::string h = i < have.size() ? have[i] : "(end of file)";
     std::string w = i < want.size() ? want[i] : "(end of text)";
     if (h != w) {
-      ADD_FAILURE() << "docs/LUA_API.md line " << i + 1 << " is\n  " << h << "\nwhere the registry gives\n  " << w
-                    << "\n(regenerate with `sprout lua-api > docs/LUA_API.md`)";
+      ADD_FAILURE() << "docs/LUA_API.md line " << i + 1 << " is\n  " << h << "\nwhere the registry gives\n  "
+                    << w << "\n(regenerate with `sprout lua-api > docs/LUA_API.md`)";
       break;
     }
   }

@@ -132,10 +132,12 @@ TEST_F(PlatformLuaTest, ScriptSubscriberErrorsAreCaughtByTheAdGuards) {
     const char* error;
   };
   const Case cases[] = {
-      {"OnAdsExpanded", R"({"ad_type":2722,"ad_id":"x"})", "PluginManager>>OnAdsShowHandler 处理有异常:", "show broke"},
-      {"OnAdsWillCollapse", R"({"ad_type":2722})", "PluginManager>>OnAdsWillRemoveHandler 处理有异常:",
-       "closing broke"},
-      {"OnAdsCollapsed", R"({"ad_type":2722})", "PluginManager>>OnAdsWillRemoveHandler 处理有异常:", "closing broke"},
+      {"OnAdsExpanded", R"({"ad_type":2722,"ad_id":"x"})",
+       "PluginManager>>OnAdsShowHandler 处理有异常:", "show broke"},
+      {"OnAdsWillCollapse", R"({"ad_type":2722})",
+       "PluginManager>>OnAdsWillRemoveHandler 处理有异常:", "closing broke"},
+      {"OnAdsCollapsed", R"({"ad_type":2722})",
+       "PluginManager>>OnAdsWillRemoveHandler 处理有异常:", "closing broke"},
       {"OnRewarded", R"({"item_name":"Coin","amount":2,"isskipped":0})",
        "PluginManager>>OnAdsRewardHandler 处理中有异常:", "reward broke"},
       {"OnAdsFailed", R"({"ad_type":2723,"error_msg":"INTERSTITIAL_SHOWING_ERROR"})",

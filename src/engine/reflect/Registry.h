@@ -614,7 +614,8 @@ class Registry {
 // Defined here: it needs the whole Registry.
 template <class T>
 template <class... A>
-ClassBuilder<T>& ClassBuilder<T>::event(const std::string& name, Event<A...> T::*member, SubscriberErrors errors) {
+ClassBuilder<T>& ClassBuilder<T>::event(const std::string& name, Event<A...> T::*member,
+                                        SubscriberErrors errors) {
   static_assert(std::is_base_of_v<Object, T>, "events are bound on runtime-owned classes");
   registry_.template eventProxyClass<A...>();
   FieldInfo f;
