@@ -17,7 +17,7 @@ std::shared_ptr<Config> currentConfig() { return std::make_shared<Config>(AppCon
 // The reader's reason reaches the script as an error rather than a false it may not check.
 bool setConfig(std::string text) {
   if (auto set = AppConst::SetConfig(text); !set)
-    throw std::runtime_error("AppConst.SetConfig: " + set.error());
+    throw std::runtime_error(set.error());  // the binder names the member
   return true;
 }
 }  // namespace

@@ -70,6 +70,8 @@ struct MethodBinding {
 };
 
 enum ValueMeta { kVector2, kVector3, kVector4, kQuaternion, kColor, kRect, kValueMetaCount };
+inline constexpr const char* kValueMetaNames[] = {"Vector2",    "Vector3", "Vector4",
+                                                  "Quaternion", "Color",   "Rect"};
 
 struct BindingContext;
 

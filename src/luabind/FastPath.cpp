@@ -224,6 +224,15 @@ inline void* SelfAt1(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
   return CheckSelf(L, 1, m.cls, m.name, error);
 }
 
+// An explicit nil for an optional argument is the argument left out: its default goes in its place.
+void ReplaceOptionalNils(lua_State* L, const TypedMethod& m, int first, int argc) {
+  for (int i = m.required; i < argc; ++i)
+    if (lua_isnil(L, first + i)) {
+      PushValue(L, m.overload->defaults[static_cast<std::size_t>(i - m.required)]);
+      lua_replace(L, first + i);
+    }
+}
+
 int TypedMethodBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
   const char* name = m.name;
   void* self = nullptr;
@@ -234,15 +243,16 @@ int TypedMethodBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error) {
     first = 2;
   }
   int argc = lua_gettop(L) - first + 1;
-  if (argc != m.count) {
-    if (argc < m.required || argc > m.count) {
-      if (m.required == m.count)
-        Fail(error, m.cls, name, 0, "expected %d arguments, got %d", m.count, argc);
-      else
-        Fail(error, m.cls, name, 0, "expected %d to %d arguments, got %d", m.required, m.count, argc);
-      return -1;
-    }
+  if (argc < m.required || argc > m.count) {
+    if (m.required == m.count)
+      Fail(error, m.cls, name, 0, "expected %d arguments, got %d", m.count, argc);
+    else
+      Fail(error, m.cls, name, 0, "expected %d to %d arguments, got %d", m.required, m.count, argc);
+    return -1;
+  }
+  if (m.required < m.count) {
     try {
+      ReplaceOptionalNils(L, m, first, argc);
       for (int i = argc; i < m.count; ++i)
         PushValue(L, m.overload->defaults[static_cast<std::size_t>(i - m.required)]);
     } catch (const std::exception& e) {
@@ -328,6 +338,8 @@ constexpr int kGeneralPath = -2;
 template <class R, class... A, std::size_t... I>
 int StaticBody(lua_State* L, const TypedMethod& m, ErrorBuffer& error, std::index_sequence<I...>) {
   if (lua_gettop(L) != static_cast<int>(sizeof...(A))) return kGeneralPath;
+  for (int i = m.required; i < m.count; ++i)
+    if (lua_isnil(L, i + 1)) return kGeneralPath;  // the default goes in there
   std::tuple<engine::Bare<A>...> args;
   if (!(Arg<engine::Bare<A>>::Read(L, static_cast<int>(I) + 1, std::get<I>(args)) && ...))
     return kGeneralPath;

@@ -143,9 +143,9 @@ LuaRef::~LuaRef() {
   if (alive()) luaL_unref(token_->L, LUA_REGISTRYINDEX, ref_);
 }
 
-bool LuaRef::Push() const {
+bool LuaRef::Push(lua_State* L) const {
   if (!alive()) return false;
-  lua_rawgeti(token_->L, LUA_REGISTRYINDEX, ref_);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
   return true;
 }
 

@@ -22,7 +22,10 @@ class LuaRef {
 
   bool alive() const { return token_ && token_->open; }
   // Pushes the referenced value; false (nothing pushed) once the state is closed.
-  bool Push() const;
+  bool Push() const { return Push(token_ ? token_->L : nullptr); }
+  // The same onto `L`, a thread of this state: a native called from a coroutine answers on the
+  // coroutine's stack, never on the main thread's.
+  bool Push(lua_State* L) const;
   lua_State* state() const { return alive() ? token_->L : nullptr; }
   const std::shared_ptr<StateToken>& token() const { return token_; }
 
@@ -40,6 +43,10 @@ class LuaFunction : public LuaRef, public engine::Callable {
 
   // The runtime-to-Lua boundary: errors are logged with their traceback and answer no results.
   std::vector<engine::Value> Call(const std::vector<engine::Value>& args) override;
+  // Throws LuaError (message and traceback) to a caller that guards the call.
+  std::vector<engine::Value> CallOrThrow(const std::vector<engine::Value>& args) override {
+    return Invoke(args);
+  }
   // For callers that report errors themselves: throws LuaError.
   std::vector<engine::Value> Invoke(const std::vector<engine::Value>& args) const;
   // A call whose results are dropped, for events: fails with the error and its traceback.

@@ -284,6 +284,8 @@ bool IsNull(lua_State* L, int index) {
 const char* LuaTypeName(lua_State* L, int index) {
   if (auto* h = ToObjectHandle(L, index)) return h->cls ? h->cls->name() : "object";
   if (auto* h = ToInstanceHandle(L, index)) return h->cls ? h->cls->name() : "instance";
+  if (lua_istable(L, index))
+    if (int meta = ValueMetaOf(L, index, BindingContext::From(L)); meta >= 0) return kValueMetaNames[meta];
   return luaL_typename(L, index);
 }
 
@@ -361,7 +363,7 @@ void PushInstance(lua_State* L, const engine::AssetRef& ref) {
   BindingContext* context = BindingContext::From(L);
   // A table of this state held natively (a required module) goes back as the table itself.
   if (auto table = ref.as<LuaTable>(); table && context && table->token() == context->token) {
-    if (!table->Push()) lua_pushnil(L);
+    if (!table->Push(L)) lua_pushnil(L);
     return;
   }
   const BoundClass* cls = context && context->registry ? context->Find(context->registry->Find(ref.type)) : nullptr;
@@ -394,7 +396,7 @@ void PushCallable(lua_State* L, const std::shared_ptr<engine::Callable>& fn) {
   }
   BindingContext* context = BindingContext::From(L);
   if (auto* own = dynamic_cast<LuaFunction*>(fn.get()); own && context && own->token() == context->token) {
-    own->Push();
+    own->Push(L);
     return;
   }
   void* memory = lua_newuserdata(L, sizeof(CallableHandle));

@@ -9,7 +9,13 @@
 
 namespace sprout {
 
+// Templates and GetComponent name the two classes by their short names; scripts may also use
+// their namespace, where the same class tables are found.
 const char* const kLuaComponentScript = R"lua(
+Scriptory = rawget(_G, "Scriptory") or {}
+Scriptory.Pimo = rawget(Scriptory, "Pimo") or {}
+Scriptory.Pimo.LuaComponent, Scriptory.Pimo.LuaBehaviour = LuaComponent, LuaBehaviour
+
 function LuaComponent.Get(go, class)
   for _, instance in ipairs(LuaComponent.InstancesOf(go)) do
     if getmetatable(instance) == class then return instance end

@@ -180,7 +180,9 @@ void RegisterLuaComponentClass(engine::Registry& r, const char* name, const char
 
 void RegisterLuaComponents(engine::Registry& r) {
   r.cls<LuaComponent>("LuaComponent")
-      .doc("Binds its object to a Lua class: an instance from \"New\" receives the object's events.")
+      .doc(
+          "Binds its object to a Lua class: an instance from \"New\" receives the object's events. Also "
+          "reached as Scriptory.Pimo.LuaComponent.")
       .base<engine::Component>()
       .field("assetsRef", &LuaComponent::assetsRef)
       .doc("Assets handed to the instance's Awake; may be nil.")
@@ -212,7 +214,9 @@ void RegisterLuaComponents(engine::Registry& r) {
       r, "LuaAnimatorComponent", "A Lua component that also receives the animator's IK pass and root motion.");
 
   r.cls<LuaBehaviour>("LuaBehaviour")
-      .doc("Binds its object to a Lua module (the global table named after the file).")
+      .doc(
+          "Binds its object to a Lua module (the global table named after the file). Also reached as "
+          "Scriptory.Pimo.LuaBehaviour.")
       .base<engine::Component>()
       .field("assetsRef", &LuaBehaviour::assetsRef)
       .doc("Assets handed to the module's Awake; may be nil.")

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "engine/reflect/Convert.h"
@@ -34,17 +35,29 @@ std::string TypeName(std::type_index type) {
   return registered.empty() ? type.name() : registered;
 }
 
+// What the listener can take without a conversion failing in the middle of a dispatch.
+template <class T>
+bool FitsInteger(const engine::Value& v) {
+  if (v.kind() == engine::ValueKind::Int) return engine::IntegerFrom<T>(*v.get<std::int64_t>()).has_value();
+  if (v.kind() != engine::ValueKind::Number) return false;
+  double d = v.asNumber();
+  return std::trunc(d) == d && engine::IntegerFrom<T>(d).has_value();
+}
+
+bool FitsFloat(double d) {
+  return !std::isfinite(d) || std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool Fits(std::type_index type, const engine::Value& v) {
   using engine::ValueKind;
   ValueKind kind = v.kind();
   if (type == typeid(engine::Value)) return true;
   if (type == typeid(std::string)) return kind == ValueKind::String;
   if (type == typeid(bool)) return kind == ValueKind::Bool;
-  if (type == typeid(float) || type == typeid(double)) return v.isNumber();
-  if (type == typeid(int) || type == typeid(std::int64_t)) {
-    if (kind == ValueKind::Int) return true;
-    return kind == ValueKind::Number && std::floor(v.asNumber()) == v.asNumber();
-  }
+  if (type == typeid(double)) return v.isNumber();
+  if (type == typeid(float)) return v.isNumber() && FitsFloat(v.asNumber());
+  if (type == typeid(int)) return FitsInteger<int>(v);
+  if (type == typeid(std::int64_t)) return FitsInteger<std::int64_t>(v);
   if (type == typeid(engine::Vector2)) return kind == ValueKind::Vector2;
   if (type == typeid(engine::Vector3)) return kind == ValueKind::Vector3;
   if (type == typeid(engine::Vector4)) return kind == ValueKind::Vector4;

@@ -423,17 +423,17 @@ void registerPluginManager(Registry& r) {
       .doc("The reward function of the last reward request: (item, amount, skipped).")
       .field("OnInterstitialRewardAction", &P::OnInterstitialRewardAction)
       .doc("The result function of the last interstitial-reward request.")
-      .event("OnAdsShowHandler", &P::OnAdsShowHandler)
+      .event("OnAdsShowHandler", &P::OnAdsShowHandler, engine::SubscriberErrors::ToTheRaiser)
       .doc("Fires with the AdType code when an ad came on screen.")
-      .event("OnAdsShowWithAdIdHandler", &P::OnAdsShowWithAdIdHandler)
+      .event("OnAdsShowWithAdIdHandler", &P::OnAdsShowWithAdIdHandler, engine::SubscriberErrors::ToTheRaiser)
       .doc("Fires with the AdType code and the SDK's ad id when an ad came on screen.")
-      .event("OnAdsWillRemoveHandler", &P::OnAdsWillRemoveHandler)
+      .event("OnAdsWillRemoveHandler", &P::OnAdsWillRemoveHandler, engine::SubscriberErrors::ToTheRaiser)
       .doc("Fires with the AdType code when an ad is closing (again when it closed).")
-      .event("OnAdsRemoveHandler", &P::OnAdsRemoveHandler)
+      .event("OnAdsRemoveHandler", &P::OnAdsRemoveHandler, engine::SubscriberErrors::ToTheRaiser)
       .doc("Fires with the AdType code when an ad was closed.")
-      .event("OnAdsRewardHandler", &P::OnAdsRewardHandler)
+      .event("OnAdsRewardHandler", &P::OnAdsRewardHandler, engine::SubscriberErrors::ToTheRaiser)
       .doc("Fires with (item, amount, skipped) when a reward was granted.")
-      .event("OnAdsShowTimeoutHandler", &P::OnAdsShowTimeoutHandler)
+      .event("OnAdsShowTimeoutHandler", &P::OnAdsShowTimeoutHandler, engine::SubscriberErrors::ToTheRaiser)
       .doc("Fires with the AdType code when a full-screen ad failed to show in time.");
 }
 }  // namespace

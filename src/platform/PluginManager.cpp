@@ -406,6 +406,15 @@ const char* PluginManager::StatusName(RequestRewardAdStatus status) {
   return "?";
 }
 
+namespace {
+// A script callback called inside a guard throws its error to the guard.
+template <class F>
+F& ErrorsToGuard(F& callback) {
+  engine::ThrowErrorsToCaller(callback);
+  return callback;
+}
+}  // namespace
+
 template <class F>
 void PluginManager::guarded(const char* text, F&& body) {
   try {
@@ -505,7 +514,8 @@ void PluginManager::ShowInterstitialRewardAd(std::function<void(bool)> callBack)
   if (!closeRequestGate()) return;
   if (!netAvailable()) {
     alert("Ad_Unlock_NoNetwork");
-    if (callBack) guarded("PluginManager>>ShowInterstitialRewardAd 处理有异常:", [&] { callBack(false); });
+    if (callBack)
+      guarded("PluginManager>>ShowInterstitialRewardAd 处理有异常:", [&] { ErrorsToGuard(callBack)(false); });
     return;
   }
   if (callBack) OnInterstitialRewardAction = std::move(callBack);
@@ -536,7 +546,7 @@ engine::FrameTask<> PluginManager::interstitialRetryTask() {
   alert("Ads_loading_problem");
   if (OnInterstitialRewardAction)
     guarded("PluginManager>>TestShowInterstitialRewardAd 处理有异常:",
-            [&] { OnInterstitialRewardAction(false); });
+            [&] { ErrorsToGuard(OnInterstitialRewardAction)(false); });
   m_TestShowInterstitial = {};
 }
 
@@ -579,9 +589,9 @@ void PluginManager::OnAdsCollapsed(const std::string& message) {
     RequestRewardAdStatus status = _requestingRewardAdStatus;
     guarded("PluginManager>>OnAdsRewardHandler 处理中有异常:", [&] {
       if (status == RequestInterstitialReward) {
-        if (OnInterstitialRewardAction) OnInterstitialRewardAction(true);
+        if (OnInterstitialRewardAction) ErrorsToGuard(OnInterstitialRewardAction)(true);
       } else if (status == RequestRewardAdStatusCrossing) {
-        if (OnAdsRewardAction) OnAdsRewardAction("RewardCross", 1, false);
+        if (OnAdsRewardAction) ErrorsToGuard(OnAdsRewardAction)("RewardCross", 1, false);
         OnAdsRewardHandler.Raise("RewardCross", 1, false);
       }
     });
@@ -601,7 +611,7 @@ void PluginManager::OnRewarded(const std::string& message) {
   RewardClass reward = ParseRewardClass(message);
   bool skipped = reward.isskipped > 0;
   guarded("PluginManager>>OnAdsRewardHandler 处理中有异常:", [&] {
-    if (OnAdsRewardAction) OnAdsRewardAction(reward.item_name, reward.amount, skipped);
+    if (OnAdsRewardAction) ErrorsToGuard(OnAdsRewardAction)(reward.item_name, reward.amount, skipped);
     OnAdsRewardHandler.Raise(reward.item_name, reward.amount, skipped);
   });
 }

@@ -36,6 +36,10 @@ TEST_F(AppConstLuaTest, InvalidJsonRaisesTheReadersMessage) {
     EXPECT_FALSE(out[0].asBool());
     EXPECT_NE(out[1].asString().find("AppConst.SetConfig"), std::string::npos) << out[1].asString();
     EXPECT_NE(out[1].asString().find(c.message), std::string::npos) << out[1].asString();
+    // One prefix and a plain reason, without the JSON library's own exception tag.
+    const std::string& message = out[1].asString();
+    EXPECT_EQ(message.find("AppConst.SetConfig"), message.rfind("AppConst.SetConfig")) << message;
+    EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
     EXPECT_EQ(sprout::AppConst::wrapVersion(), 6) << "the previous configuration stays";
   }
   auto out = lua->DoString(

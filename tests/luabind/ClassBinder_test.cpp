@@ -4,6 +4,7 @@
 
 #include "engine/reflect/EngineTypes.h"
 #include "luabind/LuaBindTypes.h"
+#include "luabind/LuaLooper.h"
 #include "luabind/LuaState.h"
 
 namespace luabind_test {
@@ -69,11 +70,63 @@ TEST_F(ClassBinderTest, MisuseRaisesClearLuaErrors) {
       {"gauge.isActiveAndEnabled = false", "read-only"},
       {"return gauge.nothing", "no member 'nothing'"},
       {"probe.SetActive(probe:GetTransform(), true)", "expected a Engine.SceneObject as self"},
+      {"probe:GetTransform().localPosition = Vector2.New(1, 2)", "expected Vector3, got Vector2"},
+      {"probe:GetTransform().localPosition = Color.New(1, 2, 3, 4)", "got Color"},
+      {"probe:GetTransform().localPosition = {x = 1}", "got table"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chunk);
     EXPECT_NE(failure(c.chunk).find(c.message), std::string::npos) << failure(c.chunk);
   }
+}
+
+// Natives answer on the stack of the thread that called them: a coroutine's answers are its own,
+// before and after it first waits, and the state closes cleanly afterwards.
+TEST_F(ClassBinderTest, EveryMemberKindAnswersAlikeInsideACoroutine) {
+  object->AddComponent<luabind::LuaLooper>()->SetState(lua);
+  lua->DoString("held = {name = 'held'} function heldFn(x) return x + 1 end");
+  gauge->memo = engine::AssetRef::Of(lua->GetTable("held"));
+  struct Case {
+    const char* expression;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"gauge.level", 1.5},  // field get
+      {"(function() gauge.level = 2.5 local v = gauge.level gauge.level = 1.5 return v end)()", 2.5},
+      {"(function() gauge.ticks = 4 return gauge.ticks end)()", 4},             // property
+      {"gauge:Describe('ab')", "abab"},                                         // method result
+      {"Test.Gauge.Twice(21)", 42},                                             // static method
+      {"select(2, gauge:Add(1, 2), gauge:Add(3, 4), Test.Gauge.Twice(1))", 7},  // several results
+      {"gauge.memo == held", true},                                             // held table
+      {"gauge.memo.name", "held"},
+      {"#gauge:Memos(3) == 3 and gauge:Memos(3)[3] == held", true},  // list of held tables
+      {"(function() gauge.handler = heldFn return gauge.handler == heldFn end)()", true},  // held function
+      {"(function() gauge.onTick = heldFn return gauge:Fire(2) end)()", 3},  // native calls back
+      {"probe:GetComponent('Test.Gauge') == gauge", true},
+  };
+  std::string list = "probes = {";
+  for (const auto& c : cases) list += std::string("function() return ") + c.expression + " end,\n";
+  lua->DoString(list + "}");
+  lua->DoString(R"(
+    local function run(into) for i, probe in ipairs(probes) do into[i] = probe() end end
+    atMain, beforeWait, afterWait = {}, {}, {}
+    run(atMain)
+    coroutine.start(function()
+      for _ = 1, 40 do run(beforeWait) end  -- enough to overrun a stack that is not the caller's
+      coroutine.step(1)
+      for _ = 1, 40 do run(afterWait) end
+    end)
+  )");
+  step(3);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].expression);
+    for (const char* where : {"atMain", "beforeWait", "afterWait"}) {
+      SCOPED_TRACE(where);
+      EXPECT_EQ(eval(std::string(where) + "[" + std::to_string(i + 1) + "]"), cases[i].expected);
+    }
+  }
+  lua->Dispose();
+  EXPECT_FALSE(lua->isOpen());
 }
 
 TEST_F(ClassBinderTest, DestroyedObjectsReadAsNullAndCallsFail) {
@@ -126,6 +179,23 @@ class BigProbe : public Probe {
   std::string typeName() const override { return "BigProbe"; }
 };
 
+// Two constructors, the second with optional arguments: chosen by the kinds of the arguments.
+struct Tag {
+  Tag() = default;
+  Tag(std::string n, Tint t, bool on) : name(std::move(n)), tint(t), on(on) {}
+  std::string name = "none";
+  Tint tint = Tint::Red;
+  bool on = false;
+  std::string Describe() const {
+    return name + ":" + std::to_string(static_cast<int>(tint)) + ":" + (on ? "on" : "off");
+  }
+  static std::string Times(std::string text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+  }
+};
+
 class ClassBinderRegistryTest : public testing_support::EngineTest {
  protected:
   ClassBinderRegistryTest() {
@@ -148,6 +218,11 @@ class ClassBinderRegistryTest : public testing_support::EngineTest {
         .method("Count", &Probe::Count)
         .staticMethod("Scale", &Probe::Scale);
     registry.cls<BigProbe>("Test.BigProbe").base<Probe>();
+    registry.cls<Tag>("Test.Tag")
+        .constructor<>()
+        .constructor<std::string, Tint, bool>(engine::Defaults{Value(4), Value(true)})
+        .method("Describe", &Tag::Describe)
+        .staticMethod("Times", &Tag::Times, engine::Defaults{2});
 
     lua.BindAll(registry);
     lua.Start();
@@ -211,6 +286,14 @@ TEST_F(ClassBinderRegistryTest, TypedMembersCrossEveryKind) {
       {"Test.BigProbe.Scale(2, 3)", 6},  // a base's static method through the derived class
       {"Test.Probe.limit", 3},
       {"probe.tint", 1},
+      // An explicit nil for an optional argument is the argument left out.
+      {"probe:Repeat('ab', nil)", "abab"},
+      {"Test.Tag.Times('ab', nil)", "abab"},
+      {"Test.Tag.Times('ab')", "abab"},
+      {"Test.Tag.New('t', Test.Tint.Red, nil):Describe()", "t:1:on"},
+      {"Test.Tag.New('t', nil, nil):Describe()", "t:4:on"},
+      {"Test.Tag.New('t', nil, false):Describe()", "t:4:off"},
+      {"Test.Tag.New():Describe()", "none:1:off"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expression);
@@ -262,7 +345,7 @@ TEST_F(ClassBinderRegistryTest, ArgumentErrorsNameThePosition) {
       {"probe:Sum(1, {})", "Test.Probe.Sum: argument 2: expected int, got table"},
       {"Test.Probe.Scale(1, 'x')", "Test.Probe.Scale: argument 2: expected number, got string"},
       {"probe:Next('Green')", "argument 1: expected Test.Tint (Red=1, Blue=4)"},
-      {"probe:Double(Vector2.New(1, 2))", "argument 1: expected Vector3, got table"},
+      {"probe:Double(Vector2.New(1, 2))", "argument 1: expected Vector3, got Vector2"},
       {"probe:Count({1}, {})", "Test.Probe.Count: argument 2: expected int"},  // engine::Value path
       {"probe:Count({'a'}, 1)", "argument 1: expected int"},
       {"probe:Sum(1)", "expected 2 arguments, got 1"},

@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/Registration.h"
 #include "engine/reflect/Registry.h"
 #include "support/Files.h"
 
 namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 TEST(LuaApiDocTest, CheckedInReferenceMatchesTheRegistry) {
   app::RegisterAllTypes();
@@ -25,6 +35,19 @@ TEST(LuaApiDocTest, CheckedInReferenceMatchesTheRegistry) {
   // Every line of the checked-in file is still generated (regenerate with `sprout lua-api`).
   std::string line;
   while (std::getline(text, line)) EXPECT_NE(generated.find(line), std::string::npos) << line;
+  // And nothing generated is missing from it: the two are the same text. The first line that
+  // differs is named, rather than the whole file shown.
+  std::vector<std::string> have = Lines(text.str()), want = Lines(generated);
+  for (std::size_t i = 0; i < std::max(have.size(), want.size()); ++i) {
+    std::string h = i < have.size() ? have[i] : "(end of file)";
+    std::string w = i < want.size() ? want[i] : "(end of text)";
+    if (h != w) {
+      ADD_FAILURE() << "docs/LUA_API.md line " << i + 1 << " is\n  " << h << "\nwhere the registry gives\n  "
+                    << w << "\n(regenerate with `sprout lua-api > docs/LUA_API.md`)";
+      break;
+    }
+  }
+  EXPECT_TRUE(text.str() == generated);
 }
 
 }  // namespace

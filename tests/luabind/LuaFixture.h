@@ -28,6 +28,8 @@ class Gauge : public engine::Component {
   int ticks = 0;
   Mood mood = Mood::Calm;
   std::function<int(int)> onTick;
+  engine::Value memo;     // a Lua table held natively, set by a test
+  engine::Value handler;  // a Lua function held natively, set by a script
   static inline int created = 0;
 
   double Add(double a, double b) { return a + b; }
@@ -39,6 +41,7 @@ class Gauge : public engine::Component {
   std::string Kind(int) { return "int"; }
   std::string Kind(std::string) { return "string"; }
   int Fire(int x) { return onTick ? onTick(x) : -1; }
+  engine::ValueList Memos(int n) const { return engine::ValueList(static_cast<std::size_t>(n), memo); }
   int getTicks() const { return ticks; }
   void setTicks(int t) { ticks = t; }
   std::string typeName() const override { return "Gauge"; }
@@ -73,12 +76,15 @@ inline engine::Registry& TestRegistry() {
       .field("level", &Gauge::level)
       .field("mood", &Gauge::mood)
       .field("onTick", &Gauge::onTick)
+      .field("memo", &Gauge::memo)
+      .field("handler", &Gauge::handler)
       .property("ticks", &Gauge::getTicks, &Gauge::setTicks)
       .method("Add", &Gauge::Add)
       .method("Describe", &Gauge::Describe, engine::Defaults{2})
       .method("Kind", &KindInt)
       .method("Kind", &KindString)
       .method("Fire", &Gauge::Fire)
+      .method("Memos", &Gauge::Memos)
       .staticMethod("Twice", &Gauge::Twice)
       .staticField("created", &Gauge::created);
   r.cls<BigGauge>("Test.Gauges.BigGauge").base<Gauge>();

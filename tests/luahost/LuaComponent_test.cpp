@@ -115,6 +115,59 @@ TEST_F(LuaComponentTest, EventsReachTheInstanceWithTheirArguments) {
   EXPECT_EQ(calls(), "1:Awake 1:OnEnable 1:Start 1:CS=hello 1:Jump 1:Pause=true 1:OnDisable 1:OnDestroy");
 }
 
+TEST_F(LuaComponentTest, TheClassesAnswerByTheirNamespacedNames) {
+  attach("B", "Game/Recorder");
+  step();
+  const std::pair<const char*, Value> cases[] = {
+      {"Scriptory.Pimo.LuaComponent == LuaComponent", true},
+      {"Scriptory.Pimo.LuaBehaviour == LuaBehaviour", true},
+      {"Scriptory.Pimo.LuaComponent.Get(Engine.SceneObject.Find('B'), require 'Game/Recorder').id", 1},
+      {"#Scriptory.Pimo.LuaComponent.InstancesOf(Engine.SceneObject.Find('B'))", 1},
+      {"Scriptory.Pimo.Util ~= nil", true},  // the namespace's other classes stay
+  };
+  for (const auto& [expression, expected] : cases) {
+    SCOPED_TRACE(expression);
+    EXPECT_EQ(eval(expression), expected);
+  }
+}
+
+// A coroutine, before and after its first wait, sees what a plain chunk sees; closing the host
+// after it is clean.
+TEST_F(LuaComponentTest, ScriptsReachInstancesAndModulesFromACoroutine) {
+  LuaComponent* a = attach("A", "Game/Recorder");
+  step();
+  ASSERT_TRUE(a->luaTable());
+  LuaManager::Instance()->DoLuaString(R"(
+    local function probe(into)
+      local go = Engine.SceneObject.Find("A")
+      local c = go:GetComponent("LuaComponent")
+      local Recorder = LuaManager.Instance:RequireFile("Game/Recorder")
+      into[#into + 1] = type(c.luaTable) == "table" and c.luaTable.id
+      into[#into + 1] = type(LuaComponent.InstancesOf(go)) == "table" and LuaComponent.InstancesOf(go)[1].id
+      into[#into + 1] = LuaComponent.Get(go, Recorder) == c.luaTable
+      into[#into + 1] = type(Recorder) == "table" and Recorder.New ~= nil
+    end
+    atMain, beforeWait, afterWait = {}, {}, {}
+    probe(atMain)
+    coroutine.start(function()
+      for _ = 1, 20 do probe(beforeWait) end
+      coroutine.step(1)
+      for _ = 1, 20 do probe(afterWait) end
+    end)
+  )");
+  step(3);
+  for (const char* where : {"atMain", "beforeWait", "afterWait"}) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(eval(std::string("#") + where), std::string(where) == "atMain" ? 4 : 80);
+    EXPECT_EQ(eval(std::string("table.concat({tostring(") + where + "[1]), tostring(" + where +
+                   "[2]), tostring(" + where + "[3]), tostring(" + where + "[4])}, ' ')"),
+              "1 1 true true");
+  }
+  EXPECT_FALSE(logs.containsAt(LogLevel::Exception, ""));
+  LuaManager::Instance()->Close();
+  EXPECT_FALSE(LuaManager::Instance()->Lua());
+}
+
 TEST_F(LuaComponentTest, SubclassesForwardRenderAndPointerEvents) {
   auto* render = attach<sprout::LuaRenderComponent>("R", "Game/Recorder");
   auto* pointer = attach<sprout::LuaUGUIPointerAndDragerComponent>("P", "Game/Recorder");

@@ -110,6 +110,45 @@ TEST_F(PimoMessengerTest, ScriptsListenWithTypedFunctionsAndSeeTheErrors) {
   EXPECT_EQ(eval("PimoMessenger.eventTable.score"), "Callback<string,int>");
 }
 
+// A number the listener's type cannot hold is a signature mismatch, refused before any call.
+TEST_F(PimoMessengerTest, NumbersOutsideAListenersTypeAreASignatureMismatch) {
+  struct Case {
+    const char* type;
+    const char* value;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"int", "2147483647", true}, {"int", "-2147483648", true}, {"int", "3e9", false},
+      {"int", "-3e9", false},      {"int", "2147483648", false}, {"int", "1.5", false},
+      {"int", "0/0", false},       {"int", "1/0", false},        {"long", "2^62", true},
+      {"long", "2^63", false},     {"long", "-2^64", false},     {"float", "1e38", true},
+      {"float", "1e39", false},    {"float", "-1e300", false},   {"float", "1/0", true},
+      {"double", "1e300", true},
+  };
+  auto* own = engine::SceneObject::Create("Board")->AddComponent<sprout::PimoMessengerBehaviour>();
+  sprout::LuaManager::Instance()->Lua()->SetGlobal("board", engine::ObjectRef{own->id()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.value);
+    run(std::string("calls = 0 PimoMessenger.AddListener('n', function() calls = calls + 1 end, {'") +
+        c.type + "'}) ok, err = pcall(PimoMessenger.DispatchEvent, 'n', " + c.value + ")");
+    EXPECT_EQ(eval("ok"), c.accepted) << eval("tostring(err)").asString();
+    EXPECT_EQ(eval("calls"), c.accepted ? 1 : 0);
+    if (!c.accepted)
+      EXPECT_NE(eval("tostring(err)")
+                    .asString()
+                    .find("Broadcasting message \"n\" but listeners have a different signature than the "
+                          "broadcaster."),
+                std::string::npos)
+          << eval("tostring(err)").asString();
+    // An object's own messenger refuses the same numbers, with the event name as its message.
+    run(std::string("board:AddListener('n', function() end, {'") + c.type +
+        "'}) okB = pcall(board.DispatchEvent, board, 'n', " + c.value + ")");
+    EXPECT_EQ(eval("okB"), c.accepted);
+    PimoMessenger::Cleanup();
+    own->RemoveAllListeners();
+  }
+}
+
 TEST_F(PimoMessengerTest, AnObjectsOwnMessengerIsPrivateAndGoesWithIt) {
   auto global = PimoMessenger::Listener<>([] {});
   PimoMessenger::AddListener("E", global);

@@ -5,6 +5,7 @@
 #include "luabind/LuaState.h"
 #include "platform/DeviceFixture.h"
 #include "platform/PluginManager.h"
+#include "support/LogCapture.h"
 #include "support/ScriptFixture.h"
 
 namespace {
@@ -106,6 +107,57 @@ TEST_F(PlatformLuaTest, ScriptsAskForRewardsAndHearTheAdEvents) {
   EXPECT_EQ(eval("shown[1] == AdType.AdTypeRewardedAds"), Value(true));
   EXPECT_EQ(eval("got"), Value("Reward:1:false"));
   EXPECT_EQ(eval("PluginManager.Instance:CheckScreenAdIsShowed()"), Value(false));
+}
+
+// A script subscriber's or callback's error reaches the plugin manager's guard: logged with the
+// guard's text, it ends that group of calls and the handler goes on.
+TEST_F(PlatformLuaTest, ScriptSubscriberErrorsAreCaughtByTheAdGuards) {
+  lua.DoString(R"(
+    local pm = PluginManager.Instance
+    after = {}
+    local function note(what) return function() after[#after + 1] = what end end
+    pm.OnAdsShowHandler:Add(function() error("show broke") end)
+    pm.OnAdsShowWithAdIdHandler:Add(note("withId"))
+    pm.OnAdsWillRemoveHandler:Add(function() error("closing broke") end)
+    pm.OnAdsRemoveHandler:Add(note("removed"))
+    pm.OnAdsRewardAction = function() error("reward broke") end
+    pm.OnAdsRewardHandler:Add(note("rewardEvent"))
+    pm.OnAdsShowTimeoutHandler:Add(function() error("timeout broke") end)
+  )");
+  engine::LogCapture logs;
+  struct Case {
+    const char* message;
+    const char* json;
+    const char* guard;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"OnAdsExpanded", R"({"ad_type":2722,"ad_id":"x"})",
+       "PluginManager>>OnAdsShowHandler 处理有异常:", "show broke"},
+      {"OnAdsWillCollapse", R"({"ad_type":2722})",
+       "PluginManager>>OnAdsWillRemoveHandler 处理有异常:", "closing broke"},
+      {"OnAdsCollapsed", R"({"ad_type":2722})",
+       "PluginManager>>OnAdsWillRemoveHandler 处理有异常:", "closing broke"},
+      {"OnRewarded", R"({"item_name":"Coin","amount":2,"isskipped":0})",
+       "PluginManager>>OnAdsRewardHandler 处理中有异常:", "reward broke"},
+      {"OnAdsFailed", R"({"ad_type":2723,"error_msg":"INTERSTITIAL_SHOWING_ERROR"})",
+       "PluginManager>>OnAdsShowTimeoutHandler 处理有异常:", "timeout broke"},
+  };
+  auto* manager = sprout::PluginManager::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    logs.clear();
+    manager->sceneObject()->SendMessage(c.message, Value(std::string(c.json)));
+    bool guarded = false;
+    for (const auto& line : logs.lines())
+      if (line.level == engine::LogLevel::Error && line.message.starts_with(c.guard) &&
+          line.message.find(c.error) != std::string::npos)
+        guarded = true;
+    EXPECT_TRUE(guarded);
+    EXPECT_FALSE(logs.containsAt(engine::LogLevel::Exception, c.error));  // not reported as unhandled
+  }
+  // The broken call ended its own group only: the next group ran, the rest of the broken one did not.
+  EXPECT_EQ(eval("table.concat(after, ',')"), Value("removed"));
 }
 
 TEST_F(PlatformLuaTest, ScriptsEnterModulesAndParseStackTraces) {

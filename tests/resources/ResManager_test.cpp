@@ -424,7 +424,14 @@ TEST_F(ResManagerTest, ScriptsLoadAssetsUnderTheirNames) {
     return result.texture.width, result.pathName, result.sprite ~= nil, m.Instance:GetAsset("ui/a.png") ~= nil,
            m.ReverseBytes("abc"), m.persistentDataPath
   )");
+  // An explicit nil for the optional path and flag is the default, as when they are left out.
+  auto optional = lua.DoString(R"(
+    local a = PimoUtils.Asset.New("x.txt", PimoUtils.AssetType.Text, nil)
+    local b = PimoUtils.Asset("x.txt", PimoUtils.AssetType.Text, nil, nil)
+    return a.path == PimoUtils.AssetPath.StreamingAssets and b.path == a.path
+  )");
   lua.Dispose();
+  EXPECT_EQ(optional.at(0), engine::Value(true));
   ASSERT_EQ(out.size(), 6u);
   EXPECT_EQ(out[0].asInt(), 4);
   EXPECT_EQ(out[1], engine::Value("StreamingAssets"));

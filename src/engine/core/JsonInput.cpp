@@ -7,6 +7,17 @@ namespace {
 
 struct TooDeep {};
 
+// The reader's reason without its tag ("[json.exception.parse_error.101] "), which names the
+// library's internals rather than the text.
+std::string PlainReason(const char* what) {
+  std::string_view text(what);
+  if (text.starts_with("[json.exception.")) {
+    auto close = text.find("] ");
+    if (close != std::string_view::npos) text.remove_prefix(close + 2);
+  }
+  return std::string(text);
+}
+
 }  // namespace
 
 Result<nlohmann::json> ParseJsonInput(std::string_view text, std::size_t depthLimit) {
@@ -23,7 +34,7 @@ Result<nlohmann::json> ParseJsonInput(std::string_view text, std::size_t depthLi
   } catch (const TooDeep&) {
     return Fail("JSON nested deeper than " + std::to_string(depthLimit) + " levels");
   } catch (const json::exception& e) {
-    return Fail(e.what());
+    return Fail(PlainReason(e.what()));
   }
 }
 

@@ -316,6 +316,20 @@ struct NativeCallable : Callable {
   std::vector<Value> invoke(const std::vector<Value>& args, std::index_sequence<I...>);
 };
 
+// What a script function becomes as a native std::function.
+template <class R, class... A>
+struct CallableFunction {
+  std::shared_ptr<Callable> callable;
+  bool throwErrors = false;  // see ThrowErrorsToCaller
+  R operator()(A... args) const {
+    std::vector<Value> in{ToValue(args)...};
+    auto out = throwErrors ? callable->CallOrThrow(in) : callable->Call(in);
+    if constexpr (!std::is_void_v<R>) {
+      return out.empty() ? R{} : FromValue<R>(out[0]);
+    }
+  }
+};
+
 template <class R, class... A>
 struct Converter<std::function<R(A...)>> {
   static TypeDesc type() { return {TypeKind::Function}; }
@@ -329,15 +343,16 @@ struct Converter<std::function<R(A...)>> {
     if (v.isNil()) return nullptr;
     auto callable = v.asFunction();
     if (!callable) ThrowConversion(type(), v);
-    return [callable](A... args) -> R {
-      std::vector<Value> in{ToValue(args)...};
-      auto out = callable->Call(in);
-      if constexpr (!std::is_void_v<R>) {
-        return out.empty() ? R{} : FromValue<R>(out[0]);
-      }
-    };
+    return CallableFunction<R, A...>{std::move(callable)};
   }
 };
+
+// Marks a callback made from a script function so that its errors are thrown to the code that
+// calls it, which guards the call itself; other callbacks are left as they are.
+template <class R, class... A>
+void ThrowErrorsToCaller(std::function<R(A...)>& f) {
+  if (auto* script = f.template target<CallableFunction<R, A...>>()) script->throwErrors = true;
+}
 
 template <class R, class... A>
 template <std::size_t... I>

@@ -73,7 +73,8 @@ std::string TypeDesc::describe(const Registry* registry) const {
 bool Overload::accepts(const Value* args, int argc) const {
   if (argc > static_cast<int>(params.size()) || argc < required()) return false;
   for (int i = 0; i < argc; ++i)
-    if (!kindFits(params[static_cast<std::size_t>(i)], args[i])) return false;
+    if (!(i >= required() && args[i].isNil()) && !kindFits(params[static_cast<std::size_t>(i)], args[i]))
+      return false;
   return true;
 }
 

@@ -28,6 +28,10 @@ namespace engine {
 
 using Defaults = std::vector<Value>;
 
+// Where a script subscriber's error goes: reported where it happened (the subscriber's own
+// failure), or thrown to the code raising the event, which guards its raises.
+enum class SubscriberErrors { Reported, ToTheRaiser };
+
 // How each plain C++ type reads from and writes to a TypedSlot. Types without a specialisation
 // (Value, lists, maps, functions, assets) keep to the engine::Value path.
 namespace typed {
@@ -289,7 +293,8 @@ class ClassBuilder {
 
   // A multicast event: scripts read it as an object with Add(function) -> token, Remove(token), Count().
   template <class... A>
-  ClassBuilder& event(const std::string& name, Event<A...> T::*member);
+  ClassBuilder& event(const std::string& name, Event<A...> T::*member,
+                      SubscriberErrors errors = SubscriberErrors::Reported);
 
   template <class M>
   ClassBuilder& staticField(const std::string& name, M* variable) {
@@ -412,8 +417,10 @@ class ClassBuilder {
                                        std::index_sequence<I...>) {
     constexpr int n = sizeof...(A);
     const int firstDefault = n - static_cast<int>(defaults.size());
+    // An explicit nil for an optional argument is the argument left out.
     [[maybe_unused]] auto arg = [&](int i) -> const Value& {
-      return i < argc ? args[i] : defaults[static_cast<std::size_t>(i - firstDefault)];
+      bool given = i < argc && !(i >= firstDefault && args[i].isNil());
+      return given ? args[i] : defaults[static_cast<std::size_t>(i - firstDefault)];
     };
     return std::tuple<Bare<A>...>{argAt<A>(arg(static_cast<int>(I)), static_cast<int>(I) + 1)...};
   }
@@ -609,18 +616,21 @@ class Registry {
 // Defined here: it needs the whole Registry.
 template <class T>
 template <class... A>
-ClassBuilder<T>& ClassBuilder<T>::event(const std::string& name, Event<A...> T::*member) {
+ClassBuilder<T>& ClassBuilder<T>::event(const std::string& name, Event<A...> T::*member,
+                                        SubscriberErrors errors) {
   static_assert(std::is_base_of_v<Object, T>, "events are bound on runtime-owned classes");
   registry_.template eventProxyClass<A...>();
   FieldInfo f;
   f.name = name;
   f.type = TypeDesc(TypeKind::Asset, RegisteredName(typeid(EventProxy<A...>)), typeid(EventProxy<A...>));
-  f.get = [member](void* self) {
+  f.get = [member, errors](void* self) {
     Handle<T> owner(self_(self));
-    auto proxy = std::make_shared<EventProxy<A...>>([owner, member]() -> Event<A...>* {
-      T* object = owner.get();
-      return object ? &(object->*member) : nullptr;
-    });
+    auto proxy = std::make_shared<EventProxy<A...>>(
+        [owner, member]() -> Event<A...>* {
+          T* object = owner.get();
+          return object ? &(object->*member) : nullptr;
+        },
+        errors == SubscriberErrors::ToTheRaiser);
     return Value(AssetRef::Of(proxy));
   };
   pushField(std::move(f));
