@@ -7,6 +7,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Transform.h"
 #include "play/MathUtil.h"
+#include "play/Paint3D.h"
 #include "play/Painter.h"
 #include "play/PainterCheckData.h"
 #include "play/PainterProgressChecker.h"
@@ -202,6 +203,85 @@ void registerPainter(engine::Registry& r) {
       .base<engine::Component>();
 }
 
+void clickDraw3D(Paint3D& p, engine::Vector3 at, engine::Camera* camera, Value pen, float penScale,
+                 std::shared_ptr<engine::Material> drawMat, std::shared_ptr<engine::RenderTexture> rt) {
+  p.ClickDraw(at, camera, engine::AnyTexture(pen), penScale, std::move(drawMat), std::move(rt));
+}
+void showTexture3D(Paint3D& p, Value texture) { p.ShowTexture(engine::AnyTexture(texture)); }
+
+void registerPaint3D(engine::Registry& r) {
+  using engine::Defaults;
+  r.enumeration<PimoPaintType>("PimoPaint.PaintType",
+                               {{"Scribble", 0}, {"DrawLine", 1}, {"DrawColorfulLine", 2}, {"None", 100}});
+  r.cls<Paint3D>("PimoPaint.Paint3D")
+      .doc("Paints on a textured mesh: rays against its mesh collider give the texture coordinate of each sample.")
+      .base<engine::Component>()
+      .field("paintType", &Paint3D::paintType)
+      .doc("Reveal (Scribble), lines (DrawLine, DrawColorfulLine) or None; a second canvas material means overlay.")
+      .field("useVectorGraphic", &Paint3D::useVectorGraphic)
+      .doc("Strokes as round-ended bands instead of repeated pen stamps.")
+      .field("m_renderTexMipmap", &Paint3D::m_renderTexMipmap)
+      .doc("Layers made with mipmaps.")
+      .field("m_renderTexWidth", &Paint3D::m_renderTexWidth)
+      .doc("Width of the layers Init makes, in texels.")
+      .field("m_renderTexHeight", &Paint3D::m_renderTexHeight)
+      .doc("Height of the layers Init makes, in texels.")
+      .property("m_sourceTex", &Paint3D::sourceTexValue, &Paint3D::setSourceTexValue)
+      .doc("The source picture as the scene sets it; Init needs one.")
+      .field("brushScale", &Paint3D::brushScale)
+      .doc("Scale of the pen texture's size.")
+      .field("drawLerpDamp", &Paint3D::drawLerpDamp)
+      .doc("Stamp spacing as a fraction of the smaller brush side.")
+      .field("paintColorful", &Paint3D::paintColorful)
+      .doc("The colours DrawColorfulLine cycles through (at least two).")
+      .field("colorChangeRate", &Paint3D::colorChangeRate)
+      .doc("Speed of the colour cycle.")
+      .field("isAutoInit", &Paint3D::isAutoInit)
+      .doc("Init when the component starts (once it has a mesh collider).")
+      .field("isAutoDestroy", &Paint3D::isAutoDestroy)
+      .doc("Kept for scripts; the component does not act on it.")
+      .field("isShowSource", &Paint3D::isShowSource)
+      .doc("Init copies the source picture into layer 1 instead of resetting it.")
+      .field("penMat", &Paint3D::penMat)
+      .doc("The pen: its main texture is the stamp, its shader blends it into the layer.")
+      .field("canvasMat", &Paint3D::canvasMat)
+      .doc("The mesh's material; its _RenderTex is the layer strokes go into.")
+      .field("canvasMat2", &Paint3D::canvasMat2)
+      .doc("The overlay material; when set, Init makes the overlay set-up.")
+      .field("m_Collider", &Paint3D::m_Collider)
+      .doc("The mesh collider rays must hit (the object's own when unset at start).")
+      .property("sourceTex", &Paint3D::sourceTexValue, &Paint3D::setSourceTexValue)
+      .doc("The source picture; writing it also sets the overlay material's _SourceTex.")
+      .property("penColor", &Paint3D::penColor, &Paint3D::setPenColor)
+      .doc("The pen colour.")
+      .property("isInited", &Paint3D::isInited)
+      .doc("Whether Init ran.")
+      .property("renderTexture", &Paint3D::renderTexture, &Paint3D::setRenderTexture)
+      .doc("Paint layer 1; writing it sets the mesh material's _RenderTex.")
+      .property("renderTexture2", &Paint3D::renderTexture2, &Paint3D::setRenderTexture2)
+      .doc("Paint layer 2 of the overlay set-up.")
+      .property("isErase", &Paint3D::isErase, &Paint3D::setIsErase)
+      .doc("Eraser mode; switching sets the pen's blend values.")
+      .method("Init", &Paint3D::Init)
+      .doc("Sets up the layers and materials once.")
+      .method("Drawing", &Paint3D::Drawing, Defaults{Value(), Value()})
+      .doc("One stroke sample at a screen position, found by a ray cast against the mesh.")
+      .method("Drawing2", &Paint3D::Drawing2, Defaults{Value()})
+      .doc("One stroke sample at a texture coordinate (x = u, y = v).")
+      .method("EndDraw", &Paint3D::EndDraw)
+      .doc("Ends the stroke: the next sample starts a new one.")
+      .method("ClickDraw", &clickDraw3D, Defaults{Value(), Value(), 1.0f, Value(), Value()})
+      .doc("One stamp where a ray from the screen position hits any collider.")
+      .method("DrawRT2OtherRT", &Paint3D::DrawRT2OtherRT, Defaults{Value()})
+      .doc("Draws the whole of one render texture into another through a material (default the pen).")
+      .method("ResetCanvas", &Paint3D::ResetCanvas, Defaults{Value()})
+      .doc("Clears a layer (default layer 1) to black, opaque in eraser mode.")
+      .method("ClearCanvas", &Paint3D::ClearCanvas, Defaults{Value()})
+      .doc("Clears a layer (default layer 1) to transparent black.")
+      .method("ShowTexture", &showTexture3D)
+      .doc("Copies a texture over the whole of layer 1.");
+}
+
 void setDataByTexture(PainterProgressChecker& c, Value texture, Value pen, float brushScale,
                       std::int64_t minAlpha) {
   auto picture = std::dynamic_pointer_cast<engine::Texture2D>(engine::AnyTexture(texture));
@@ -257,6 +337,7 @@ void RegisterPlayTypes(engine::Registry& r) {
   registerTransformExtension(r);
   registerPainter(r);
   registerChecker(r);
+  registerPaint3D(r);
 }
 
 }  // namespace sprout
