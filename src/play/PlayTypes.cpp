@@ -8,6 +8,11 @@
 #include "engine/scene/Transform.h"
 #include "play/MathUtil.h"
 #include "play/Paint3D.h"
+#include "play/PaintCompleteChecker.h"
+#include "play/PaintCompleteChecker3D.h"
+#include "play/PimoPaintControl.h"
+#include "play/RenderTexturePainter.h"
+#include "play/ScribbleCheckData.h"
 #include "play/Painter.h"
 #include "play/PainterCheckData.h"
 #include "play/PainterProgressChecker.h"
@@ -282,6 +287,174 @@ void registerPaint3D(engine::Registry& r) {
       .doc("Copies a texture over the whole of layer 1.");
 }
 
+void clickDrawFlat(RenderTexturePainter& p, engine::Vector3 at, engine::Camera* camera, Value pen, float penScale,
+                   std::shared_ptr<engine::Material> drawMat, std::shared_ptr<engine::RenderTexture> rt) {
+  p.ClickDraw(at, camera, engine::AnyTexture(pen), penScale, std::move(drawMat), std::move(rt));
+}
+
+void registerRenderTexturePainter(engine::Registry& r) {
+  using engine::Defaults;
+  using P = RenderTexturePainter;
+  r.cls<P>("PimoPaint.RenderTexturePainter")
+      .doc("The flat painter that builds its own quad and materials and sizes its one layer from the source picture.")
+      .base<engine::Component>()
+      .property("sortingLayerName", &P::sortingLayerName, &P::setSortingLayerName)
+      .doc("Sorting layer of the quad's renderer.")
+      .property("sortingOrder", &P::sortingOrder, &P::setSortingOrder)
+      .doc("Sorting order of the quad's renderer.")
+      .field("useSourceTexSize", &P::useSourceTexSize)
+      .doc("Init takes the layer size from the source picture.")
+      .property("canvasWidth", &P::canvasWidth, &P::setCanvasWidth)
+      .doc("Layer width in texels (100 a world unit on the quad); resizes a made layer.")
+      .property("canvasHeight", &P::canvasHeight, &P::setCanvasHeight)
+      .doc("Layer height in texels.")
+      .property("canvasColor", &P::canvasColor, &P::setCanvasColor)
+      .doc("The canvas colour; also the canvas material's colour.")
+      .property("canvasAlpha", &P::canvasAlpha, &P::setCanvasAlpha)
+      .doc("The canvas colour's alpha; also the canvas material's _Alpha.")
+      .field("paintType", &P::paintType)
+      .doc("Reveal (Scribble), lines (DrawLine, DrawColorfulLine) or None.")
+      .field("useVectorGraphic", &P::useVectorGraphic)
+      .doc("Strokes as round-ended bands instead of repeated pen stamps.")
+      .property("penTex", &P::penTexValue, &P::setPenTexValue)
+      .doc("The stamp.")
+      .property("sourceTexture", &P::sourceTextureValue, &P::setSourceTextureValue)
+      .doc("The source picture; also the canvas material's _SourceTex.")
+      .property("maskTexture", &P::maskTextureValue, &P::setMaskTextureValue)
+      .doc("The mask the canvas shader applies; also the canvas material's _MaskTex.")
+      .property("paintShader", &P::paintShader, &P::setPaintShader)
+      .doc("Shader of the pen and of the line and None canvases.")
+      .property("scribbleShader", &P::scribbleShader, &P::setScribbleShader)
+      .doc("Shader of the Scribble canvas.")
+      .field("m_cullMode", &P::m_cullMode)
+      .doc("Face culling value handed to every material made here (_CullMode).")
+      .property("penColor", &P::penColor, &P::setPenColor)
+      .doc("The pen colour.")
+      .field("brushScale", &P::brushScale)
+      .doc("Scale of the stamp's size.")
+      .field("drawLerpDamp", &P::drawLerpDamp)
+      .doc("Stamp spacing as a fraction of the smaller brush side.")
+      .property("isErase", &P::isErase, &P::setIsErase)
+      .doc("Eraser mode; switching sets the pen's blend values.")
+      .field("paintColorful", &P::paintColorful)
+      .doc("The colours DrawColorfulLine cycles through (at least two).")
+      .field("colorChangeRate", &P::colorChangeRate)
+      .doc("Speed of the colour cycle.")
+      .field("isAutoInit", &P::isAutoInit)
+      .doc("Init when the component starts.")
+      .field("isAutoDestroy", &P::isAutoDestroy)
+      .doc("Dispose when the component is destroyed.")
+      .field("isShowSource", &P::isShowSource)
+      .doc("Init copies the source picture into the layer instead of resetting it.")
+      .property("renderTexture", &P::renderTexture)
+      .doc("The paint layer made by Init.")
+      .property("isInited", &P::isInited)
+      .doc("Whether Init ran (and Dispose did not).")
+      .property("penMat", &P::penMat)
+      .doc("The pen material made by Init.")
+      .property("canvasMat", &P::canvasMat)
+      .doc("The canvas material made by Init.")
+      .method("Init", &P::Init)
+      .doc("Makes the layer, the materials and the quad once.")
+      .method("Drawing", &P::Drawing, Defaults{Value(), false})
+      .doc("One stroke sample at a screen position (z the quad's distance from the camera).")
+      .method("EndDraw", &P::EndDraw)
+      .doc("Ends the stroke: the next sample starts a new one.")
+      .method("ClickDraw", &clickDrawFlat, Defaults{Value(), Value(), 1.0f, Value(), Value()})
+      .doc("One stamp at a tapped position inside the picture.")
+      .method("ResetCanvas", &P::ResetCanvas)
+      .doc("Clears the layer to the mode's starting state.")
+      .method("ClearCanvas", &P::ClearCanvas)
+      .doc("Clears the layer to transparent black.")
+      .method("ShowScribbleComplete", &P::ShowScribbleComplete)
+      .doc("Shows the finished picture (Scribble and None only).")
+      .method("CreateMat", &P::CreateMat)
+      .doc("A material of the shader with blend factors, colour, _Alpha, _Cutoff and the cull mode.")
+      .method("Dispose", &P::Dispose)
+      .doc("Releases the layer, the quad's filter and renderer and the materials; Init builds them again.");
+}
+
+void setDataByTextureFlat(PaintCompleteChecker& c, Value texture, Value pen, float brushScale, std::int64_t minAlpha) {
+  auto picture = std::dynamic_pointer_cast<engine::Texture2D>(engine::AnyTexture(texture));
+  if (!picture) throw engine::ArgumentError("expected a Texture2D with 4 bytes a pixel");
+  if (minAlpha < 0 || minAlpha > 255) throw engine::ArgumentError("minAlpha must be 0..255");
+  c.SetDataByTexture(picture, engine::AnyTexture(pen), brushScale, static_cast<std::uint8_t>(minAlpha));
+}
+
+void setDataByTexture3D(PaintCompleteChecker3D& c, Value texture, std::int64_t minAlpha) {
+  auto picture = std::dynamic_pointer_cast<engine::Texture2D>(engine::AnyTexture(texture));
+  if (!picture) throw engine::ArgumentError("expected a Texture2D with 4 bytes a pixel");
+  if (minAlpha < 0 || minAlpha > 255) throw engine::ArgumentError("minAlpha must be 0..255");
+  c.SetDataByTexture(picture, static_cast<std::uint8_t>(minAlpha));
+}
+
+void registerCompleteCheckers(engine::Registry& r) {
+  using engine::Defaults;
+  r.cls<ScribbleCheckData>("PimoPaint.ScribbleCheckData")
+      .doc("Check points of a picture: local units of the flat painter, or texture coordinates for the 3D checker.")
+      .constructor<>()
+      .doc("An empty record.")
+      .field("gridSize", &ScribbleCheckData::gridSize)
+      .doc("The sampling steps with which the points were made.")
+      .field("checkPoints", &ScribbleCheckData::checkPoints)
+      .doc("The points.");
+  using C = PaintCompleteChecker;
+  r.cls<C>("PimoPaint.PaintCompleteChecker")
+      .doc("Crosses off the check points under the RenderTexturePainter's brush; Progress is the share crossed off.")
+      .base<engine::Component>()
+      .field("canResetData", &C::canResetData)
+      .doc("Work on a copy of the record's points (a reset restores them) instead of the record's own list.")
+      .property("checkData", &C::checkDataValue, &C::setCheckDataValue)
+      .doc("The point set (a ScribbleCheckData or a bundle data asset); used from the next reset.")
+      .property("Progress", &C::Progress)
+      .doc("1 - points left / points at the last reset; not a number when there are no points.")
+      .property("painter", &C::painter)
+      .doc("The RenderTexturePainter found on the scene object at start.")
+      .method("SetDataByTexture", &setDataByTextureFlat, Defaults{Value(std::int64_t{10})})
+      .doc("Builds a record from a readable texture's alpha on a quarter-brush grid, then resets.")
+      .method("Reset", &C::Reset)
+      .doc("Restarts the count from the record and takes the brush size from the painter.")
+      .method("Drawing", &C::Drawing, Defaults{Value()})
+      .doc("One stroke sample (screen pixels, z the canvas distance): removes the points swept since the last.")
+      .method("EndDraw", &C::EndDraw)
+      .doc("Ends the stroke.")
+      .method("ClickDraw", &C::ClickDraw, Defaults{Value(), false})
+      .doc("One tap: moves the points under the brush to the removed list, or back with isReverse.")
+      .method("CheckPosValid", &C::CheckPosValid, Defaults{Value(), false})
+      .doc("Whether an unpainted (with isReverse: a tap-removed) point lies under the brush there.");
+  using D = PaintCompleteChecker3D;
+  r.cls<D>("PimoPaint.PaintCompleteChecker3D")
+      .doc("Crosses off texture-coordinate check points under a 3D stroke; Progress is the share crossed off.")
+      .base<engine::Component>()
+      .property("_tex", &D::texValue, &D::setTexValue)
+      .doc("The picture whose alpha gives the points (with _autoInit, at start).")
+      .property("checkData", &D::checkDataValue, &D::setCheckDataValue)
+      .doc("The point set (a ScribbleCheckData or a bundle data asset); used from the next reset.")
+      .field("canResetData", &D::canResetData)
+      .doc("Work on a copy of the record's points instead of the record's own list.")
+      .field("_brushSize", &D::_brushSize)
+      .doc("Brush radius and sweep step in texture-coordinate units; also the sampling fraction.")
+      .field("_autoInit", &D::_autoInit)
+      .doc("Build the points from _tex when the component starts.")
+      .property("Progress", &D::Progress)
+      .doc("1 - points left / points at the last reset; 0 when there are no points.")
+      .method("SetDataByTexture", &setDataByTexture3D, Defaults{Value(std::int64_t{10})})
+      .doc("Builds a record from a readable texture's alpha every _brushSize of its height, then resets.")
+      .method("Reset", &D::Reset)
+      .doc("Restarts the count from the record.")
+      .method("Drawing", &D::Drawing)
+      .doc("One stroke sample at a texture coordinate (x = u, y = v).")
+      .method("EndDraw", &D::EndDraw)
+      .doc("Ends the stroke.")
+      .method("ClickDraw", &D::ClickDraw, Defaults{Value()})
+      .doc("One tap at a texture coordinate: moves the points under the brush to the removed list.");
+  r.cls<PimoPaintControl>("PimoPaint.PimoPaintControl")
+      .doc("Keeps the Paint3D of its scene object, found when it starts.")
+      .base<engine::Component>()
+      .field("_paint", &PimoPaintControl::_paint)
+      .doc("The Paint3D on the same object.");
+}
+
 void setDataByTexture(PainterProgressChecker& c, Value texture, Value pen, float brushScale,
                       std::int64_t minAlpha) {
   auto picture = std::dynamic_pointer_cast<engine::Texture2D>(engine::AnyTexture(texture));
@@ -338,6 +511,8 @@ void RegisterPlayTypes(engine::Registry& r) {
   registerPainter(r);
   registerChecker(r);
   registerPaint3D(r);
+  registerRenderTexturePainter(r);
+  registerCompleteCheckers(r);
 }
 
 }  // namespace sprout
