@@ -388,12 +388,19 @@ void setDataByTexture3D(PaintCompleteChecker3D& c, Value texture, std::int64_t m
   c.SetDataByTexture(picture, static_cast<std::uint8_t>(minAlpha));
 }
 
+std::shared_ptr<ScribbleCheckData> scribbleFromText(std::string name, std::string text) {
+  return ScribbleCheckData::FromText(name, text);
+}
+
 void registerCompleteCheckers(engine::Registry& r) {
   using engine::Defaults;
   r.cls<ScribbleCheckData>("PimoPaint.ScribbleCheckData")
       .doc("Check points of a picture: local units of the flat painter, or texture coordinates for the 3D checker.")
       .constructor<>()
       .doc("An empty record.")
+      .staticMethod("FromJson", &scribbleFromText)
+      .doc("A record from JSON text ({\"gridSize\": [x, y], \"checkPoints\": [[x, y], ...]}), e.g. a bundle's "
+           ".data.json read with LoadText; malformed parts are logged and skipped.")
       .field("gridSize", &ScribbleCheckData::gridSize)
       .doc("The sampling steps with which the points were made.")
       .field("checkPoints", &ScribbleCheckData::checkPoints)

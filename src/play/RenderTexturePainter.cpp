@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
@@ -267,7 +268,8 @@ void RenderTexturePainter::ShowScribbleComplete() {
 void RenderTexturePainter::Dispose() {
   m_inited = false;
   if (m_rt) {
-    ResetCanvas();
+    // At shutdown the device may already be gone; there is nothing left to clear then.
+    if (engine::GraphicsDevice::Current()) ResetCanvas();
     RenderTexture::SetActive(nullptr);
     m_rt->Release();
     m_rt.reset();

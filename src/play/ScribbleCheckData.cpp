@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fmt/format.h>
+
 #include "engine/assets/JsonAsset.h"
+#include "engine/core/JsonInput.h"
+#include "engine/core/Log.h"
 #include "engine/reflect/Convert.h"
 #include "play/PainterCheckData.h"
 
@@ -12,6 +16,15 @@ std::shared_ptr<ScribbleCheckData> ScribbleCheckData::FromJson(const std::string
   auto data = std::make_shared<ScribbleCheckData>();
   data->setName(name);
   PainterCheckData::ReadPoints("ScribbleCheckData", name, json, data->gridSize, data->checkPoints);
+  return data;
+}
+
+std::shared_ptr<ScribbleCheckData> ScribbleCheckData::FromText(const std::string& name, std::string_view text) {
+  auto json = engine::ParseJsonInput(text);
+  if (json) return FromJson(name, *json);
+  engine::Log::Error(fmt::format("ScribbleCheckData '{}': {}", name, json.error()));
+  auto data = std::make_shared<ScribbleCheckData>();
+  data->setName(name);
   return data;
 }
 

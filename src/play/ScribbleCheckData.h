@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/Asset.h"
@@ -23,6 +24,9 @@ class ScribbleCheckData : public engine::Asset {
   // {"gridSize": [x, y], "checkPoints": [[x, y], ...]} (points may also be {"x": .., "y": ..});
   // malformed parts are logged and left at their default.
   static std::shared_ptr<ScribbleCheckData> FromJson(const std::string& name, const nlohmann::json& json);
+  // The same from JSON text (a bundle entry read as text); text that is not JSON gives an empty
+  // record and the parser's reason in the log.
+  static std::shared_ptr<ScribbleCheckData> FromText(const std::string& name, std::string_view text);
   // A record, or a bundle data entry read as one; nil gives null. Anything else raises.
   static std::shared_ptr<ScribbleCheckData> FromValue(const engine::Value& value);
 };
