@@ -12,6 +12,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "play/PimoPaintControl.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -52,6 +53,7 @@ class Paint3DTest : public testing_support::SceneRenderTest {
     painter->useVectorGraphic = false;
     painter->paintType = PimoPaintType::DrawLine;
     painter->setPenColor(Color(1, 0, 0, 1));
+    control = mesh->AddComponent<sprout::PimoPaintControl>();
     step();  // starts: takes the object's mesh collider
   }
   // Layer texel (x, y from the top) of the 32 x 32 layer 1.
@@ -65,6 +67,7 @@ class Paint3DTest : public testing_support::SceneRenderTest {
   engine::Camera* camera = nullptr;
   engine::SceneObject* mesh = nullptr;
   Paint3D* painter = nullptr;
+  sprout::PimoPaintControl* control = nullptr;
 };
 
 TEST_F(Paint3DTest, TheFirstSampleStampsOnlyOnTheStampPathAndLandsOnTheCentreTexel) {
@@ -91,6 +94,7 @@ TEST_F(Paint3DTest, TheFirstSampleStampsOnlyOnTheStampPathAndLandsOnTheCentreTex
 }
 
 TEST_F(Paint3DTest, RaysPaintThroughTheMeshsTextureCoordinate) {
+  EXPECT_EQ(control->_paint.get(), painter);
   painter->Init();
   ASSERT_TRUE(painter->isInited());
   EXPECT_EQ(canvas->GetTexture("_RenderTex"), painter->renderTexture());
