@@ -69,7 +69,7 @@ int CheckPointLists::AlphaByteOffset(engine::TextureFormat format) {
 }
 
 std::vector<Vector2> CheckPointLists::LocalPointsFromAlpha(const engine::Texture2D& texture, int gx, int gy,
-                                                          std::uint8_t minAlpha) {
+                                                           std::uint8_t minAlpha) {
   const int W = texture.width(), H = texture.height();
   std::vector<Vector2> points;
   WalkAlpha(texture, gx, gy, minAlpha, [&](int x, int y) {

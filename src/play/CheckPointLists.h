@@ -42,11 +42,13 @@ class CheckPointLists {
   // column and row are multiples of gx and gy; `emit(x, y)` gets each in walk order. Rows past
   // the picture's last are never read.
   template <class Emit>
-  static void WalkAlpha(const engine::Texture2D& texture, int gx, int gy, std::uint8_t minAlpha, Emit&& emit) {
+  static void WalkAlpha(const engine::Texture2D& texture, int gx, int gy, std::uint8_t minAlpha,
+                        Emit&& emit) {
     const int W = texture.width(), H = texture.height();
     const auto& bytes = texture.rawData();
     const int alpha = AlphaByteOffset(texture.format());
-    const std::size_t pixels = std::min(bytes.size() / 4, static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+    const std::size_t pixels =
+        std::min(bytes.size() / 4, static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
     int x = 0, y = 0;
     for (std::size_t i = 0; i < pixels; ++i) {
       if (bytes[i * 4 + alpha] > minAlpha && x % gx == 0 && y % gy == 0) emit(x, y);

@@ -16,7 +16,8 @@ using engine::RenderTexture;
 using engine::Vector3;
 
 void Paint3D::onStart() {
-  if (!m_Collider.get()) m_Collider = engine::Handle<engine::MeshCollider>(sceneObject()->GetComponent<engine::MeshCollider>());
+  if (!m_Collider.get())
+    m_Collider = engine::Handle<engine::MeshCollider>(sceneObject()->GetComponent<engine::MeshCollider>());
   if (!m_Collider.get()) {
     engine::Log::Error("MeshCollider 不能为null!");
     return;
@@ -78,8 +79,8 @@ void Paint3D::setIsErase(bool erase) {
     return;
   }
   penMat->SetFloat("_BlendSrc", PaintStroke::kSrcAlpha);
-  penMat->SetFloat("_BlendDst",
-                   paintType == PimoPaintType::None ? PaintStroke::kSrcAlpha : PaintStroke::kOneMinusSrcAlpha);
+  penMat->SetFloat("_BlendDst", paintType == PimoPaintType::None ? PaintStroke::kSrcAlpha
+                                                                 : PaintStroke::kOneMinusSrcAlpha);
 }
 
 void Paint3D::setSourceTex(std::shared_ptr<engine::Texture> texture) {
@@ -100,13 +101,15 @@ void Paint3D::setRenderTexture2(std::shared_ptr<RenderTexture> rt) {
   if (canvasMat2) canvasMat2->SetTexture("_RenderTex", m_rt2);
 }
 
-std::shared_ptr<RenderTexture> Paint3D::TargetOf(const std::shared_ptr<engine::Material>& canvasMaterial) const {
+std::shared_ptr<RenderTexture> Paint3D::TargetOf(
+    const std::shared_ptr<engine::Material>& canvasMaterial) const {
   const auto& material = canvasMaterial ? canvasMaterial : canvasMat;
   if (!material) return nullptr;
   return std::dynamic_pointer_cast<RenderTexture>(material->GetTexture("_RenderTex"));
 }
 
-void Paint3D::Drawing(Vector3 screenPos, engine::Camera* camera, std::shared_ptr<engine::Material> canvasMaterial) {
+void Paint3D::Drawing(Vector3 screenPos, engine::Camera* camera,
+                      std::shared_ptr<engine::Material> canvasMaterial) {
   if (!m_inited) return;
   auto layer = TargetOf(canvasMaterial);
   if (!layer) return;
@@ -148,7 +151,8 @@ void Paint3D::DrawAt(engine::Vector2 uv, const std::shared_ptr<RenderTexture>& l
 }
 
 void Paint3D::ClickDraw(Vector3 screenPos, engine::Camera* camera, std::shared_ptr<engine::Texture> pen,
-                        float penScale, std::shared_ptr<engine::Material> drawMat, std::shared_ptr<RenderTexture> rt) {
+                        float penScale, std::shared_ptr<engine::Material> drawMat,
+                        std::shared_ptr<RenderTexture> rt) {
   if (!camera) camera = engine::Camera::main();
   if (!pen && penMat) pen = penMat->mainTexture();
   if (!drawMat) drawMat = penMat;
@@ -157,12 +161,14 @@ void Paint3D::ClickDraw(Vector3 screenPos, engine::Camera* camera, std::shared_p
   const engine::RaycastHit hit = engine::Physics::Raycast(camera->ScreenPointToRay(screenPos));
   if (!hit) return;
   const float w = static_cast<float>(rt->width()), h = static_cast<float>(rt->height());
-  const float pw = static_cast<float>(pen->width()) * penScale, ph = static_cast<float>(pen->height()) * penScale;
+  const float pw = static_cast<float>(pen->width()) * penScale,
+              ph = static_cast<float>(pen->height()) * penScale;
   const engine::Rect stamp{hit.textureCoord.x * w - pw / 2, h - hit.textureCoord.y * h - ph / 2, pw, ph};
   PaintStroke::IntoLayer(rt, w, h, [&] { engine::Graphics::DrawTexture(stamp, pen, drawMat); });
 }
 
-void Paint3D::DrawRT2OtherRT(const std::shared_ptr<RenderTexture>& rt, const std::shared_ptr<RenderTexture>& otherRt,
+void Paint3D::DrawRT2OtherRT(const std::shared_ptr<RenderTexture>& rt,
+                             const std::shared_ptr<RenderTexture>& otherRt,
                              std::shared_ptr<engine::Material> drawMat) {
   PaintStroke::CopyLayer(rt, otherRt, drawMat ? drawMat : penMat);
 }
@@ -177,6 +183,8 @@ void Paint3D::ClearCanvas(std::shared_ptr<RenderTexture> rt) {
   if (rt) PaintStroke::ClearTo(rt, Color::clear);
 }
 
-void Paint3D::ShowTexture(const std::shared_ptr<engine::Texture>& texture) { PaintStroke::ShowTexture(texture, m_rt); }
+void Paint3D::ShowTexture(const std::shared_ptr<engine::Texture>& texture) {
+  PaintStroke::ShowTexture(texture, m_rt);
+}
 
 }  // namespace sprout

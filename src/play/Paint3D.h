@@ -53,7 +53,8 @@ class Paint3D : public engine::Component {
   void EndDraw() { m_isDrawing = false; }
   void ClickDraw(engine::Vector3 screenPos, engine::Camera* camera = nullptr,
                  std::shared_ptr<engine::Texture> pen = nullptr, float penScale = 1,
-                 std::shared_ptr<engine::Material> drawMat = nullptr, std::shared_ptr<engine::RenderTexture> rt = nullptr);
+                 std::shared_ptr<engine::Material> drawMat = nullptr,
+                 std::shared_ptr<engine::RenderTexture> rt = nullptr);
   void DrawRT2OtherRT(const std::shared_ptr<engine::RenderTexture>& rt,
                       const std::shared_ptr<engine::RenderTexture>& otherRt,
                       std::shared_ptr<engine::Material> drawMat = nullptr);
@@ -82,7 +83,8 @@ class Paint3D : public engine::Component {
   void onStart() override;
 
  private:
-  std::shared_ptr<engine::RenderTexture> TargetOf(const std::shared_ptr<engine::Material>& canvasMaterial) const;
+  std::shared_ptr<engine::RenderTexture> TargetOf(
+      const std::shared_ptr<engine::Material>& canvasMaterial) const;
   void DrawAt(engine::Vector2 uv, const std::shared_ptr<engine::RenderTexture>& layer);
   std::shared_ptr<engine::RenderTexture> MakeLayer() const;
 

@@ -31,11 +31,12 @@ void PaintCompleteChecker::Reset() {
 }
 
 void PaintCompleteChecker::SetDataByTexture(const std::shared_ptr<engine::Texture2D>& texture,
-                                            const std::shared_ptr<engine::Texture>& penTexture, float brushScale,
-                                            std::uint8_t minAlpha) {
+                                            const std::shared_ptr<engine::Texture>& penTexture,
+                                            float brushScale, std::uint8_t minAlpha) {
   if (!texture || !penTexture || !texture->isReadable() || engine::BytesPerPixel(texture->format()) != 4) {
-    engine::Log::Error("PaintCompleteChecker.SetDataByTexture: needs a readable texture of 4 bytes a pixel and a pen "
-                       "texture");
+    engine::Log::Error(
+        "PaintCompleteChecker.SetDataByTexture: needs a readable texture of 4 bytes a pixel and a pen "
+        "texture");
     return;
   }
   auto data = std::make_shared<ScribbleCheckData>();
@@ -47,9 +48,10 @@ void PaintCompleteChecker::SetDataByTexture(const std::shared_ptr<engine::Textur
   if (gx > 0 && gy > 0)
     data->checkPoints = CheckPointLists::LocalPointsFromAlpha(*texture, gx, gy, minAlpha);
   else
-    engine::Log::Error(fmt::format("PaintCompleteChecker.SetDataByTexture: the brush ({} x {} at scale {}) is too "
-                                   "small for a check grid",
-                                   penTexture->width(), penTexture->height(), brushScale));
+    engine::Log::Error(
+        fmt::format("PaintCompleteChecker.SetDataByTexture: the brush ({} x {} at scale {}) is too "
+                    "small for a check grid",
+                    penTexture->width(), penTexture->height(), brushScale));
   Reset();
 }
 
@@ -73,9 +75,10 @@ void PaintCompleteChecker::DrawingAt(Vector2 local) {
   if (!(step > 0) || !std::isfinite(step)) {
     // A sweep of this step would never advance.
     if (!m_isDown)
-      engine::Log::Error(fmt::format("PaintCompleteChecker on '{}': the brush size is zero, so strokes are not "
-                                     "counted (a reset takes it from the RenderTexturePainter's pen)",
-                                     sceneObject()->name()));
+      engine::Log::Error(
+          fmt::format("PaintCompleteChecker on '{}': the brush size is zero, so strokes are not "
+                      "counted (a reset takes it from the RenderTexturePainter's pen)",
+                      sceneObject()->name()));
     m_isDown = true;
     m_prevMousePosition = {local.x, local.y, 0};
     return;
@@ -93,9 +96,12 @@ void PaintCompleteChecker::ClickDraw(engine::Vector3 screenPos, engine::Camera* 
   if (LocalPoint(screenPos, camera, local)) ClickDrawAt(local, isReverse);
 }
 
-void PaintCompleteChecker::ClickDrawAt(Vector2 local, bool isReverse) { m_points.Tap(local, Radius(), isReverse); }
+void PaintCompleteChecker::ClickDrawAt(Vector2 local, bool isReverse) {
+  m_points.Tap(local, Radius(), isReverse);
+}
 
-bool PaintCompleteChecker::CheckPosValid(engine::Vector3 screenPos, engine::Camera* camera, bool isReverse) const {
+bool PaintCompleteChecker::CheckPosValid(engine::Vector3 screenPos, engine::Camera* camera,
+                                         bool isReverse) const {
   Vector2 local;
   return LocalPoint(screenPos, camera, local) && CheckPosValidAt(local, isReverse);
 }

@@ -42,7 +42,8 @@ class PaintCompleteChecker : public engine::Component {
   void Drawing(engine::Vector3 screenPos, engine::Camera* camera = nullptr);
   void EndDraw() { m_isDown = false; }
   void ClickDraw(engine::Vector3 screenPos, engine::Camera* camera = nullptr, bool isReverse = false);
-  bool CheckPosValid(engine::Vector3 screenPos, engine::Camera* camera = nullptr, bool isReverse = false) const;
+  bool CheckPosValid(engine::Vector3 screenPos, engine::Camera* camera = nullptr,
+                     bool isReverse = false) const;
 
   // The same at a point already in local units.
   void DrawingAt(engine::Vector2 local);
@@ -52,7 +53,9 @@ class PaintCompleteChecker : public engine::Component {
   // 1 - left / total; not a number with no points or no record.
   float Progress() const { return m_points.Progress(); }
   RenderTexturePainter* painter() const { return m_painter.get(); }
-  void setPainter(RenderTexturePainter* painter) { m_painter = engine::Handle<RenderTexturePainter>(painter); }
+  void setPainter(RenderTexturePainter* painter) {
+    m_painter = engine::Handle<RenderTexturePainter>(painter);
+  }
   engine::Vector2 lerpSize() const { return m_lerpSize; }
   void setLerpSize(engine::Vector2 size) { m_lerpSize = size; }
   int totalCount() const { return m_points.total(); }

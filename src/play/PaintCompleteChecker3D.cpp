@@ -42,7 +42,8 @@ const std::vector<Vector2>& PaintCompleteChecker3D::remainingPoints() const {
 void PaintCompleteChecker3D::SetDataByTexture(const std::shared_ptr<engine::Texture2D>& texture,
                                               std::uint8_t minAlpha) {
   if (!texture || !texture->isReadable() || engine::BytesPerPixel(texture->format()) != 4) {
-    engine::Log::Error("PaintCompleteChecker3D.SetDataByTexture: needs a readable texture of 4 bytes a pixel");
+    engine::Log::Error(
+        "PaintCompleteChecker3D.SetDataByTexture: needs a readable texture of 4 bytes a pixel");
     return;
   }
   auto data = std::make_shared<ScribbleCheckData>();
@@ -66,9 +67,10 @@ void PaintCompleteChecker3D::Drawing(Vector2 uvPos) {
   if (!(_brushSize > 0) || !std::isfinite(_brushSize)) {
     // A sweep of this step would never advance.
     if (!m_isDown)
-      engine::Log::Error(fmt::format("PaintCompleteChecker3D on '{}': _brushSize {} is not above zero, so strokes "
-                                     "are not counted",
-                                     sceneObject()->name(), _brushSize));
+      engine::Log::Error(
+          fmt::format("PaintCompleteChecker3D on '{}': _brushSize {} is not above zero, so strokes "
+                      "are not counted",
+                      sceneObject()->name(), _brushSize));
     m_isDown = true;
     m_prevMousePosition = {uvPos.x, uvPos.y, 0};
     return;
@@ -81,7 +83,9 @@ void PaintCompleteChecker3D::Drawing(Vector2 uvPos) {
   m_prevMousePosition = {uvPos.x, uvPos.y, 0};
 }
 
-void PaintCompleteChecker3D::ClickDraw(Vector2 uvPos, engine::Camera*) { m_points.Tap(uvPos, _brushSize, false); }
+void PaintCompleteChecker3D::ClickDraw(Vector2 uvPos, engine::Camera*) {
+  m_points.Tap(uvPos, _brushSize, false);
+}
 
 float PaintCompleteChecker3D::Progress() const {
   if (!m_points.remaining() || m_points.total() == 0) return 0;

@@ -36,7 +36,8 @@ void PaintStroke::StampPath(const PaintBrush& brush, Vector3 from, Vector3 to,
   for (float s = 0; s < d; s += step) {
     const float cx = from.x + dx * s / d, cy = from.y + dy * s / d;
     const engine::Rect stamp{cx - bw / 2, cy - bh / 2, bw, bh};
-    if (!canvas || Overlaps(stamp, *canvas)) engine::Graphics::DrawTexture(stamp, brush.stamp, brush.material);
+    if (!canvas || Overlaps(stamp, *canvas))
+      engine::Graphics::DrawTexture(stamp, brush.stamp, brush.material);
     if (!advances) break;
   }
 }
@@ -106,13 +107,12 @@ void PaintStroke::ClearTo(const std::shared_ptr<RenderTexture>& target, Color co
   RenderTexture::SetActive(nullptr);
 }
 
-void PaintStroke::CopyLayer(const std::shared_ptr<RenderTexture>& rt, const std::shared_ptr<RenderTexture>& otherRt,
+void PaintStroke::CopyLayer(const std::shared_ptr<RenderTexture>& rt,
+                            const std::shared_ptr<RenderTexture>& otherRt,
                             const std::shared_ptr<engine::Material>& material) {
   if (!rt || !otherRt) return;
   const float w = static_cast<float>(rt->width()), h = static_cast<float>(rt->height());
-  IntoLayer(otherRt, w, h, [&] {
-    engine::Graphics::DrawTexture({0, 0, w, h}, rt, material);
-  });
+  IntoLayer(otherRt, w, h, [&] { engine::Graphics::DrawTexture({0, 0, w, h}, rt, material); });
 }
 
 void PaintStroke::ShowTexture(const std::shared_ptr<engine::Texture>& texture,

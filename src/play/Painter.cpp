@@ -23,7 +23,9 @@ using engine::Vector3;
 constexpr float kZero = PaintStroke::kZero, kOne = PaintStroke::kOne, kSrcAlpha = PaintStroke::kSrcAlpha,
                 kOneMinusSrcAlpha = PaintStroke::kOneMinusSrcAlpha;
 
-void ClearTo(const std::shared_ptr<RenderTexture>& target, Color color) { PaintStroke::ClearTo(target, color); }
+void ClearTo(const std::shared_ptr<RenderTexture>& target, Color color) {
+  PaintStroke::ClearTo(target, color);
+}
 
 }  // namespace
 

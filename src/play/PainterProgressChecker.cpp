@@ -143,8 +143,6 @@ bool PainterProgressChecker::CheckPosValidAt(Vector2 local, bool isReverse) cons
   return m_points.Any(local, Radius(), isReverse);
 }
 
-float PainterProgressChecker::Progress() const {
-  return m_points.Progress();
-}
+float PainterProgressChecker::Progress() const { return m_points.Progress(); }
 
 }  // namespace sprout

@@ -6,6 +6,8 @@ namespace sprout {
 
 enum class PimoPaintType { Scribble = 0, DrawLine = 1, DrawColorfulLine = 2, None = 100 };
 
-inline bool IsLineMode(PimoPaintType t) { return t == PimoPaintType::DrawLine || t == PimoPaintType::DrawColorfulLine; }
+inline bool IsLineMode(PimoPaintType t) {
+  return t == PimoPaintType::DrawLine || t == PimoPaintType::DrawColorfulLine;
+}
 
 }  // namespace sprout

@@ -10,13 +10,13 @@
 #include "play/Paint3D.h"
 #include "play/PaintCompleteChecker.h"
 #include "play/PaintCompleteChecker3D.h"
-#include "play/PimoPaintControl.h"
-#include "play/RenderTexturePainter.h"
-#include "play/ScribbleCheckData.h"
 #include "play/Painter.h"
 #include "play/PainterCheckData.h"
 #include "play/PainterProgressChecker.h"
+#include "play/PimoPaintControl.h"
+#include "play/RenderTexturePainter.h"
 #include "play/ResizePainterQuad.h"
+#include "play/ScribbleCheckData.h"
 #include "play/TransformExtension.h"
 
 namespace sprout {
@@ -219,10 +219,14 @@ void registerPaint3D(engine::Registry& r) {
   r.enumeration<PimoPaintType>("PimoPaint.PaintType",
                                {{"Scribble", 0}, {"DrawLine", 1}, {"DrawColorfulLine", 2}, {"None", 100}});
   r.cls<Paint3D>("PimoPaint.Paint3D")
-      .doc("Paints on a textured mesh: rays against its mesh collider give the texture coordinate of each sample.")
+      .doc(
+          "Paints on a textured mesh: rays against its mesh collider give the texture coordinate of each "
+          "sample.")
       .base<engine::Component>()
       .field("paintType", &Paint3D::paintType)
-      .doc("Reveal (Scribble), lines (DrawLine, DrawColorfulLine) or None; a second canvas material means overlay.")
+      .doc(
+          "Reveal (Scribble), lines (DrawLine, DrawColorfulLine) or None; a second canvas material means "
+          "overlay.")
       .field("useVectorGraphic", &Paint3D::useVectorGraphic)
       .doc("Strokes as round-ended bands instead of repeated pen stamps.")
       .field("m_renderTexMipmap", &Paint3D::m_renderTexMipmap)
@@ -287,8 +291,9 @@ void registerPaint3D(engine::Registry& r) {
       .doc("Copies a texture over the whole of layer 1.");
 }
 
-void clickDrawFlat(RenderTexturePainter& p, engine::Vector3 at, engine::Camera* camera, Value pen, float penScale,
-                   std::shared_ptr<engine::Material> drawMat, std::shared_ptr<engine::RenderTexture> rt) {
+void clickDrawFlat(RenderTexturePainter& p, engine::Vector3 at, engine::Camera* camera, Value pen,
+                   float penScale, std::shared_ptr<engine::Material> drawMat,
+                   std::shared_ptr<engine::RenderTexture> rt) {
   p.ClickDraw(at, camera, engine::AnyTexture(pen), penScale, std::move(drawMat), std::move(rt));
 }
 
@@ -296,7 +301,9 @@ void registerRenderTexturePainter(engine::Registry& r) {
   using engine::Defaults;
   using P = RenderTexturePainter;
   r.cls<P>("PimoPaint.RenderTexturePainter")
-      .doc("The flat painter that builds its own quad and materials and sizes its one layer from the source picture.")
+      .doc(
+          "The flat painter that builds its own quad and materials and sizes its one layer from the source "
+          "picture.")
       .base<engine::Component>()
       .property("sortingLayerName", &P::sortingLayerName, &P::setSortingLayerName)
       .doc("Sorting layer of the quad's renderer.")
@@ -374,7 +381,8 @@ void registerRenderTexturePainter(engine::Registry& r) {
       .doc("Releases the layer, the quad's filter and renderer and the materials; Init builds them again.");
 }
 
-void setDataByTextureFlat(PaintCompleteChecker& c, Value texture, Value pen, float brushScale, std::int64_t minAlpha) {
+void setDataByTextureFlat(PaintCompleteChecker& c, Value texture, Value pen, float brushScale,
+                          std::int64_t minAlpha) {
   auto picture = std::dynamic_pointer_cast<engine::Texture2D>(engine::AnyTexture(texture));
   if (!picture) throw engine::ArgumentError("expected a Texture2D with 4 bytes a pixel");
   if (minAlpha < 0 || minAlpha > 255) throw engine::ArgumentError("minAlpha must be 0..255");
@@ -395,19 +403,24 @@ std::shared_ptr<ScribbleCheckData> scribbleFromText(std::string name, std::strin
 void registerCompleteCheckers(engine::Registry& r) {
   using engine::Defaults;
   r.cls<ScribbleCheckData>("PimoPaint.ScribbleCheckData")
-      .doc("Check points of a picture: local units of the flat painter, or texture coordinates for the 3D checker.")
+      .doc(
+          "Check points of a picture: local units of the flat painter, or texture coordinates for the 3D "
+          "checker.")
       .constructor<>()
       .doc("An empty record.")
       .staticMethod("FromJson", &scribbleFromText)
-      .doc("A record from JSON text ({\"gridSize\": [x, y], \"checkPoints\": [[x, y], ...]}), e.g. a bundle's "
-           ".data.json read with LoadText; malformed parts are logged and skipped.")
+      .doc(
+          "A record from JSON text ({\"gridSize\": [x, y], \"checkPoints\": [[x, y], ...]}), e.g. a bundle's "
+          ".data.json read with LoadText; malformed parts are logged and skipped.")
       .field("gridSize", &ScribbleCheckData::gridSize)
       .doc("The sampling steps with which the points were made.")
       .field("checkPoints", &ScribbleCheckData::checkPoints)
       .doc("The points.");
   using C = PaintCompleteChecker;
   r.cls<C>("PimoPaint.PaintCompleteChecker")
-      .doc("Crosses off the check points under the RenderTexturePainter's brush; Progress is the share crossed off.")
+      .doc(
+          "Crosses off the check points under the RenderTexturePainter's brush; Progress is the share "
+          "crossed off.")
       .base<engine::Component>()
       .field("canResetData", &C::canResetData)
       .doc("Work on a copy of the record's points (a reset restores them) instead of the record's own list.")
@@ -422,7 +435,9 @@ void registerCompleteCheckers(engine::Registry& r) {
       .method("Reset", &C::Reset)
       .doc("Restarts the count from the record and takes the brush size from the painter.")
       .method("Drawing", &C::Drawing, Defaults{Value()})
-      .doc("One stroke sample (screen pixels, z the canvas distance): removes the points swept since the last.")
+      .doc(
+          "One stroke sample (screen pixels, z the canvas distance): removes the points swept since the "
+          "last.")
       .method("EndDraw", &C::EndDraw)
       .doc("Ends the stroke.")
       .method("ClickDraw", &C::ClickDraw, Defaults{Value(), false})
@@ -431,7 +446,8 @@ void registerCompleteCheckers(engine::Registry& r) {
       .doc("Whether an unpainted (with isReverse: a tap-removed) point lies under the brush there.");
   using D = PaintCompleteChecker3D;
   r.cls<D>("PimoPaint.PaintCompleteChecker3D")
-      .doc("Crosses off texture-coordinate check points under a 3D stroke; Progress is the share crossed off.")
+      .doc(
+          "Crosses off texture-coordinate check points under a 3D stroke; Progress is the share crossed off.")
       .base<engine::Component>()
       .property("_tex", &D::texValue, &D::setTexValue)
       .doc("The picture whose alpha gives the points (with _autoInit, at start).")

@@ -27,9 +27,9 @@ void RenderTexturePainter::onDestroy() {
   if (isAutoDestroy) Dispose();
 }
 
-std::shared_ptr<engine::Material> RenderTexturePainter::CreateMat(const std::shared_ptr<engine::Shader>& shader,
-                                                                  Color color, float src, float dst, float alpha,
-                                                                  float cutoff) const {
+std::shared_ptr<engine::Material> RenderTexturePainter::CreateMat(
+    const std::shared_ptr<engine::Shader>& shader, Color color, float src, float dst, float alpha,
+    float cutoff) const {
   auto material = engine::Material::Create(shader);
   material->SetFloat("_BlendSrc", src);
   material->SetFloat("_BlendDst", dst);
@@ -123,7 +123,8 @@ void RenderTexturePainter::setIsErase(bool erase) {
 
 void RenderTexturePainter::setSortingLayerName(std::string name) {
   m_SortingLayerName = std::move(name);
-  if (auto* renderer = sceneObject()->GetComponent<engine::Renderer>()) renderer->setSortingLayerName(m_SortingLayerName);
+  if (auto* renderer = sceneObject()->GetComponent<engine::Renderer>())
+    renderer->setSortingLayerName(m_SortingLayerName);
 }
 
 void RenderTexturePainter::setSortingOrder(int order) {
@@ -168,7 +169,9 @@ void RenderTexturePainter::setSourceTextureValue(engine::Value texture) {
   setSourceTexture(engine::AnyTexture(texture));
 }
 engine::Value RenderTexturePainter::maskTextureValue() const { return engine::TextureValue(m_maskTex); }
-void RenderTexturePainter::setMaskTextureValue(engine::Value texture) { setMaskTexture(engine::AnyTexture(texture)); }
+void RenderTexturePainter::setMaskTextureValue(engine::Value texture) {
+  setMaskTexture(engine::AnyTexture(texture));
+}
 
 Vector2 RenderTexturePainter::TextureCoordOfLocal(Vector2 local) const {
   const float W = static_cast<float>(m_canvasWidth), H = static_cast<float>(m_canvasHeight);
@@ -219,22 +222,26 @@ void RenderTexturePainter::DrawingAt(Vector2 local, bool drawOutside) {
   m_prevMousePosition = current;
 }
 
-void RenderTexturePainter::ClickDraw(Vector3 screenPos, engine::Camera* camera, std::shared_ptr<engine::Texture> pen,
-                                     float penScale, std::shared_ptr<engine::Material> drawMat,
+void RenderTexturePainter::ClickDraw(Vector3 screenPos, engine::Camera* camera,
+                                     std::shared_ptr<engine::Texture> pen, float penScale,
+                                     std::shared_ptr<engine::Material> drawMat,
                                      std::shared_ptr<RenderTexture> rt) {
   Vector2 local;
-  if (LocalPoint(screenPos, camera, local)) ClickDrawAt(local, std::move(pen), penScale, std::move(drawMat), std::move(rt));
+  if (LocalPoint(screenPos, camera, local))
+    ClickDrawAt(local, std::move(pen), penScale, std::move(drawMat), std::move(rt));
 }
 
 void RenderTexturePainter::ClickDrawAt(Vector2 local, std::shared_ptr<engine::Texture> pen, float penScale,
-                                       std::shared_ptr<engine::Material> drawMat, std::shared_ptr<RenderTexture> rt) {
+                                       std::shared_ptr<engine::Material> drawMat,
+                                       std::shared_ptr<RenderTexture> rt) {
   if (!pen) pen = penTex;
   if (!drawMat) drawMat = m_penMat;
   if (!rt) rt = m_rt;
   const Vector2 uv = TextureCoordOfLocal(local);
   if (!(uv.x >= 0 && uv.x < 1 && uv.y >= 0 && uv.y < 1) || !pen || !rt) return;
   const float W = static_cast<float>(m_canvasWidth), H = static_cast<float>(m_canvasHeight);
-  const float pw = static_cast<float>(pen->width()) * penScale, ph = static_cast<float>(pen->height()) * penScale;
+  const float pw = static_cast<float>(pen->width()) * penScale,
+              ph = static_cast<float>(pen->height()) * penScale;
   const engine::Rect stamp{uv.x * W - pw / 2, H - uv.y * H - ph / 2, pw, ph};
   if (!S::Overlaps(stamp, {0, 0, W, H})) return;
   if (m_penMat) m_penMat->SetColor("_Color", m_penColor);

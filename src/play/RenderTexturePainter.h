@@ -49,12 +49,14 @@ class RenderTexturePainter : public engine::Component {
   void EndDraw() { m_isDrawing = false; }
   void ClickDraw(engine::Vector3 screenPos, engine::Camera* camera = nullptr,
                  std::shared_ptr<engine::Texture> pen = nullptr, float penScale = 1,
-                 std::shared_ptr<engine::Material> drawMat = nullptr, std::shared_ptr<engine::RenderTexture> rt = nullptr);
+                 std::shared_ptr<engine::Material> drawMat = nullptr,
+                 std::shared_ptr<engine::RenderTexture> rt = nullptr);
   void ResetCanvas();
   void ClearCanvas();
   void ShowScribbleComplete();
-  std::shared_ptr<engine::Material> CreateMat(const std::shared_ptr<engine::Shader>& shader, engine::Color color,
-                                              float src, float dst, float alpha, float cutoff) const;
+  std::shared_ptr<engine::Material> CreateMat(const std::shared_ptr<engine::Shader>& shader,
+                                              engine::Color color, float src, float dst, float alpha,
+                                              float cutoff) const;
   void Dispose();
 
   // The same samples at a point already in the quad's local plane (world units).
@@ -109,7 +111,8 @@ class RenderTexturePainter : public engine::Component {
  private:
   bool LocalPoint(engine::Vector3 screenPos, engine::Camera* camera, engine::Vector2& out) const;
   void BuildQuad();
-  void IntoOwnLayer(const std::shared_ptr<engine::RenderTexture>& target, const std::function<void()>& draw) const;
+  void IntoOwnLayer(const std::shared_ptr<engine::RenderTexture>& target,
+                    const std::function<void()>& draw) const;
 
   std::string m_SortingLayerName = "Default";
   int m_SortingOrder = 0;

@@ -1,8 +1,8 @@
 #include "play/ScribbleCheckData.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/JsonAsset.h"
 #include "engine/core/JsonInput.h"
@@ -12,14 +12,16 @@
 
 namespace sprout {
 
-std::shared_ptr<ScribbleCheckData> ScribbleCheckData::FromJson(const std::string& name, const nlohmann::json& json) {
+std::shared_ptr<ScribbleCheckData> ScribbleCheckData::FromJson(const std::string& name,
+                                                               const nlohmann::json& json) {
   auto data = std::make_shared<ScribbleCheckData>();
   data->setName(name);
   PainterCheckData::ReadPoints("ScribbleCheckData", name, json, data->gridSize, data->checkPoints);
   return data;
 }
 
-std::shared_ptr<ScribbleCheckData> ScribbleCheckData::FromText(const std::string& name, std::string_view text) {
+std::shared_ptr<ScribbleCheckData> ScribbleCheckData::FromText(const std::string& name,
+                                                               std::string_view text) {
   auto json = engine::ParseJsonInput(text);
   if (json) return FromJson(name, *json);
   engine::Log::Error(fmt::format("ScribbleCheckData '{}': {}", name, json.error()));

@@ -15,7 +15,8 @@ using engine::Vector2;
 using sprout::PaintCompleteChecker3D;
 using sprout::ScribbleCheckData;
 
-std::shared_ptr<engine::Texture2D> Opaque(int w, int h, engine::TextureFormat format = engine::TextureFormat::RGBA8) {
+std::shared_ptr<engine::Texture2D> Opaque(int w, int h,
+                                          engine::TextureFormat format = engine::TextureFormat::RGBA8) {
   auto texture = engine::Texture2D::Create(w, h, format, "picture");
   texture->Fill(engine::Color(1, 1, 1, 1));
   return texture;
@@ -146,7 +147,9 @@ TEST_F(Checker3DTest, StartBuildsFromTheTextureOrSaysWhyNot) {
 TEST(ScribbleCheckDataTest, RecordsFromBundleDataEntries) {
   engine::LogCapture logs;
   auto entry = std::make_shared<engine::JsonAsset>(
-      "mug.data.json", nlohmann::json::parse(R"({"gridSize": [0.01, 0.01], "checkPoints": [[0.25, 0.5], {"x": 1, "y": 0}, 7]})"));
+      "mug.data.json",
+      nlohmann::json::parse(
+          R"({"gridSize": [0.01, 0.01], "checkPoints": [[0.25, 0.5], {"x": 1, "y": 0}, 7]})"));
   auto data = ScribbleCheckData::FromValue(engine::Value(engine::AssetRef::Of(entry)));
   ASSERT_TRUE(data);
   EXPECT_EQ(data->name(), "mug.data.json");

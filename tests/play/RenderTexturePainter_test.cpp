@@ -24,8 +24,8 @@ using testing_support::Bytes;
 
 // The sample's shaders for this painter, as shipped.
 std::shared_ptr<engine::Shader> SampleShader(const std::string& name) {
-  const std::string text = testing_support::ReadFile(std::string(SPROUT_SOURCE_DIR) +
-                                                     "/content/sample/mainapp/mainapp_paint/Paint/" + name + ".shader");
+  const std::string text = testing_support::ReadFile(
+      std::string(SPROUT_SOURCE_DIR) + "/content/sample/mainapp/mainapp_paint/Paint/" + name + ".shader");
   auto shader = engine::Shader::Parse("Paint/" + name, text);
   EXPECT_TRUE(shader) << shader.error();
   return shader ? *shader : nullptr;
@@ -52,7 +52,8 @@ class RenderTexturePainterTest : public testing_support::SceneRenderTest {
     return p;
   }
   Color32 at(int x, int yFromTop) {
-    return Bytes(painter->renderTexture()->ToTexture2D()->GetPixel(x, painter->canvasHeight() - 1 - yFromTop));
+    return Bytes(
+        painter->renderTexture()->ToTexture2D()->GetPixel(x, painter->canvasHeight() - 1 - yFromTop));
   }
   // The local point over layer texel (x, y from the top) of a 32 x 32 layer.
   static Vector2 Texel(float x, float yFromTop) { return {(x - 16) / 100, (16 - yFromTop) / 100}; }
