@@ -1,10 +1,17 @@
 // What the rendering benchmarks share: a quiet headless device and a small generated atlas.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/DrawVertex.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
 
 namespace bench_support {
@@ -23,5 +30,47 @@ inline std::shared_ptr<engine::Texture2D> GradientAtlas() {
   atlas->Apply();
   return atlas;
 }
+
+// The raw peer of a painter's stamp: one quad of `side` texels in the middle of a square `layer`,
+// drawn with the pen's program and blend by glDrawArrays, its vertices uploaded each time as the
+// immediate-mode path sends its quad each time.
+class RawStamp {
+ public:
+  RawStamp(engine::GraphicsDevice& device, engine::Material& pen, engine::RenderTexture& layer, float side) {
+    const float size = static_cast<float>(layer.width());
+    device.BindTarget(&layer);
+    glViewport(0, 0, layer.width(), layer.height());
+    pen.SetPass();
+    const GLuint program = pen.shader()->Program();
+    const engine::Matrix4x4 mvp = engine::Matrix4x4::Ortho(0, size, size, 0, -1, 100);
+    glUniformMatrix4fv(glGetUniformLocation(program, "u_MVP"), 1, GL_FALSE, mvp.data.data());
+    const float a = size / 2 - side / 2, b = a + side;
+    const engine::Color white{1, 1, 1, 1};
+    const engine::DrawVertex quad[6] = {{{a, a, 0}, {0, 1}, white}, {{a, b, 0}, {0, 0}, white},
+                                        {{b, b, 0}, {1, 0}, white}, {{a, a, 0}, {0, 1}, white},
+                                        {{b, b, 0}, {1, 0}, white}, {{b, a, 0}, {1, 1}, white}};
+    std::copy(std::begin(quad), std::end(quad), quad_);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    engine::BindDrawVertexLayout();
+  }
+  ~RawStamp() {
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+  }
+  RawStamp(const RawStamp&) = delete;
+  RawStamp& operator=(const RawStamp&) = delete;
+
+  void Draw() {
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad_, quad_, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+  }
+
+ private:
+  engine::DrawVertex quad_[6];
+  GLuint vao_ = 0, vbo_ = 0;
+};
 
 }  // namespace bench_support

@@ -86,32 +86,11 @@ void BM_Stamp_RawGles(benchmark::State& state) {
   auto device = Device();
   if (!device) return state.SkipWithError("no headless graphics device");
   auto scene = Scene(false);
-  auto pen = scene.painter->penMat;
-  device->BindTarget(scene.layer.get());
-  glViewport(0, 0, kLayer, kLayer);
-  pen->SetPass();
-  const GLuint program = pen->shader()->Program();
-  const Matrix4x4 mvp = Matrix4x4::Ortho(0, kLayer, kLayer, 0, -1, 100);
-  glUniformMatrix4fv(glGetUniformLocation(program, "u_MVP"), 1, GL_FALSE, mvp.data.data());
-  const float a = kLayer / 2.0f - kBrush / 2.0f, b = a + kBrush;
-  const Color white{1, 1, 1, 1};
-  const DrawVertex quad[6] = {{{a, a, 0}, {0, 1}, white}, {{a, b, 0}, {0, 0}, white},
-                              {{b, b, 0}, {1, 0}, white}, {{a, a, 0}, {0, 1}, white},
-                              {{b, b, 0}, {1, 0}, white}, {{b, a, 0}, {1, 1}, white}};
-  GLuint vao = 0, vbo = 0;
-  glGenVertexArrays(1, &vao);
-  glGenBuffers(1, &vbo);
-  glBindVertexArray(vao);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  BindDrawVertexLayout();  // set-up, not what is timed
+  bench_support::RawStamp stamp(*device, *scene.painter->penMat, *scene.layer, kBrush);
   for (auto _ : state) {
-    // The vertices go up each time, as the immediate-mode path sends its quad each time.
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
+    stamp.Draw();
     glFinish();
   }
-  glDeleteBuffers(1, &vbo);
-  glDeleteVertexArrays(1, &vao);
 }
 
 // A stroke across the layer in local units (100 texels a unit), 100 samples.

@@ -2,46 +2,29 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/math/MathCommon.h"
 #include "engine/physics3d/MeshCollider.h"
 #include "engine/physics3d/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GL.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RawImage.h"
+#include "play/PaintStroke.h"
 
 namespace sprout {
 namespace {
 
 using engine::Color;
-using engine::GL;
 using engine::RenderTexture;
 using engine::Vector3;
 
-// Blend factors by the engine's numbering.
-constexpr float kZero = 0, kOne = 1, kSrcAlpha = 5, kOneMinusSrcAlpha = 10;
-
-// Draws into `target` under its pixel projection, then leaves no target active and the
-// projection as it was.
-template <class F>
-void IntoLayer(const std::shared_ptr<RenderTexture>& target, float width, float height, F&& draw) {
-  GL::PushMatrix();
-  GL::LoadPixelMatrix(0, width, height, 0);
-  RenderTexture::SetActive(target);
-  draw();
-  RenderTexture::SetActive(nullptr);
-  GL::PopMatrix();
-}
+constexpr float kZero = PaintStroke::kZero, kOne = PaintStroke::kOne, kSrcAlpha = PaintStroke::kSrcAlpha,
+                kOneMinusSrcAlpha = PaintStroke::kOneMinusSrcAlpha;
 
 void ClearTo(const std::shared_ptr<RenderTexture>& target, Color color) {
-  RenderTexture::SetActive(target);
-  GL::Clear(true, true, color);
-  RenderTexture::SetActive(nullptr);
+  PaintStroke::ClearTo(target, color);
 }
 
 }  // namespace
@@ -51,12 +34,8 @@ void Painter::onStart() {
 }
 
 std::shared_ptr<RenderTexture> Painter::MakeLayer() const {
-  auto layer =
-      RenderTexture::Create(m_renderTexWidth, m_renderTexHeight, 0, engine::RenderTextureFormat::ARGB32);
-  if (!layer) return nullptr;
-  layer->filterMode = engine::FilterMode::Bilinear;
-  layer->useMipMap = m_renderTexMipmap;
-  return layer;
+  return PaintStroke::MakeLayer(m_renderTexWidth, m_renderTexHeight, m_renderTexMipmap,
+                                engine::FilterMode::Bilinear);
 }
 
 void Painter::Init() {
@@ -186,90 +165,20 @@ void Painter::Drawing(Vector3 screenPosOrUV, engine::Camera* camera, std::shared
     m_prevMousePosition = current;
     m_isDrawing = true;
   }
-  if (paintType == PaintType::DrawColorfulLine) StepColorCycle();
+  if (paintType == PaintType::DrawColorfulLine)
+    PaintStroke::StepColorCycle(paintColorful, colorChangeRate, m_colorfulIndex, m_colorfulTime, m_penColor);
   if (paintType == PaintType::DrawLine || paintType == PaintType::DrawColorfulLine)
     penMat->SetColor("_Color", m_penColor);
-  IntoLayer(rt, static_cast<float>(rt->width()), static_cast<float>(rt->height()), [&] {
+  const PaintBrush brush{penMat, penMat->mainTexture(), brushScale, drawLerpDamp, m_penColor};
+  std::optional<engine::Rect> canvas;
+  if (!drawOutside) canvas = engine::Rect{0, 0, W, H};
+  PaintStroke::IntoLayer(rt, static_cast<float>(rt->width()), static_cast<float>(rt->height()), [&] {
     if (useVectorGraphic)
-      VectorSegment(m_prevMousePosition, current, drawOutside);
+      PaintStroke::VectorStroke(brush, m_prevMousePosition, current, canvas);
     else
-      StampSegment(m_prevMousePosition, current, drawOutside);
+      PaintStroke::StampPath(brush, m_prevMousePosition, current, canvas);
   });
   m_prevMousePosition = current;
-}
-
-bool Painter::OverlapsCanvas(const engine::Rect& r) const {
-  const float W = static_cast<float>(m_renderTexWidth);
-  const float H = static_cast<float>(m_renderTexHeight);
-  return r.x + r.width > 0 && W > r.x && r.y + r.height > 0 && H > r.y;
-}
-
-void Painter::StampSegment(Vector3 from, Vector3 to, bool drawOutside) {
-  const float dx = to.x - from.x, dy = to.y - from.y;
-  const float d = std::sqrt(dx * dx + dy * dy);
-  if (!(d > 0)) return;
-  std::shared_ptr<engine::Texture> pen = penMat->mainTexture();
-  if (!pen) return;
-  const float bw = brushScale * static_cast<float>(pen->width());
-  const float bh = brushScale * static_cast<float>(pen->height());
-  const float step = std::fmin(bw, bh) * drawLerpDamp;
-  // A spacing that does not advance would never end; one stamp is what such a brush can give.
-  const bool advances = step > 0 && std::isfinite(step);
-  for (float s = 0; s < d; s += step) {
-    const float cx = from.x + dx * s / d, cy = from.y + dy * s / d;
-    engine::Rect stamp{cx - bw / 2, cy - bh / 2, bw, bh};
-    if (drawOutside || OverlapsCanvas(stamp)) engine::Graphics::DrawTexture(stamp, pen, penMat);
-    if (!advances) break;
-  }
-}
-
-void Painter::VectorSegment(Vector3 from, Vector3 to, bool drawOutside) {
-  const Vector3 delta = to - from;
-  const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
-  if (!(length > 0)) return;
-  std::shared_ptr<engine::Texture> pen = penMat->mainTexture();
-  const float r = pen ? brushScale * static_cast<float>(pen->width()) * 0.5f : brushScale;
-  if (!drawOutside && !OverlapsCanvas({to.x - r, to.y - r, r, r})) return;
-  penMat->SetPass(0);
-  GL::Begin(GL::TRIANGLE_STRIP);
-  GL::Color(m_penColor);
-  auto vertex = [](Vector3 p) {
-    GL::TexCoord2(0.5f, 0.5f);
-    GL::Vertex(p);
-  };
-  for (float a = -0.2f; a < 6.28318f; a += 0.2f) {
-    const Vector3 e1{r * std::sin(a), r * std::cos(a), 0};
-    const Vector3 e2{r * std::sin(a + 0.2f), r * std::cos(a + 0.2f), 0};
-    vertex({from.x, from.y, 0});
-    vertex({from.x + e1.x, from.y + e1.y, 0});
-    vertex({from.x + e2.x, from.y + e2.y, 0});
-    vertex({to.x, to.y, 0});
-    vertex({to.x + e1.x, to.y + e1.y, 0});
-    vertex({to.x + e2.x, to.y + e2.y, 0});
-  }
-  GL::End();
-  GL::Begin(GL::QUADS);
-  GL::Color(m_penColor);
-  const float inv = 1.0f / length;
-  const Vector3 n{-delta.y * inv * r, delta.x * inv * r, 0};
-  vertex(from + n);
-  vertex(from - n);
-  vertex(to - n);
-  vertex(to + n);
-  GL::End();
-}
-
-void Painter::StepColorCycle() {
-  if (paintColorful.size() < 2) return;
-  if (m_colorfulIndex < 0 || m_colorfulIndex >= static_cast<int>(paintColorful.size())) m_colorfulIndex = 0;
-  const Color target = paintColorful[m_colorfulIndex];
-  const float k = static_cast<float>(engine::Engine::Require().time().deltaTime) * colorChangeRate;
-  m_penColor = Color::Lerp(m_penColor, target, k);
-  m_colorfulTime += k;
-  if (m_colorfulTime > 1) {
-    m_colorfulTime = 0;
-    m_colorfulIndex = (m_colorfulIndex + 1) % static_cast<int>(paintColorful.size());
-  }
 }
 
 void Painter::ClickDraw(Vector3 screenPosOrUV, engine::Camera* camera, std::shared_ptr<engine::Texture> pen,
@@ -287,16 +196,14 @@ void Painter::ClickDraw(Vector3 screenPosOrUV, engine::Camera* camera, std::shar
   const float pw = static_cast<float>(pen->width()) * penScale,
               ph = static_cast<float>(pen->height()) * penScale;
   engine::Rect stamp{uv->x * w - pw / 2, h - uv->y * h - ph / 2, pw, ph};
-  IntoLayer(rt, w, h, [&] { engine::Graphics::DrawTexture(stamp, pen, drawMat); });
+  PaintStroke::IntoLayer(rt, w, h, [&] { engine::Graphics::DrawTexture(stamp, pen, drawMat); });
 }
 
 void Painter::DrawRT2OtherRT(const std::shared_ptr<RenderTexture>& rt,
                              const std::shared_ptr<RenderTexture>& otherRt,
                              std::shared_ptr<engine::Material> drawMat) {
-  if (!rt || !otherRt) return;
   if (!drawMat) drawMat = penMat;
-  const float w = static_cast<float>(rt->width()), h = static_cast<float>(rt->height());
-  IntoLayer(otherRt, w, h, [&] { engine::Graphics::DrawTexture({0, 0, w, h}, rt, drawMat); });
+  PaintStroke::CopyLayer(rt, otherRt, drawMat);
 }
 
 void Painter::ResetCanvas(std::shared_ptr<RenderTexture> rt) {
@@ -316,9 +223,7 @@ void Painter::ClearCanvas(std::shared_ptr<RenderTexture> rt) {
 }
 
 void Painter::ShowTexture(const std::shared_ptr<engine::Texture>& texture) {
-  if (!m_rt || !texture) return;
-  engine::Graphics::Blit(texture, m_rt);
-  RenderTexture::SetActive(nullptr);
+  PaintStroke::ShowTexture(texture, m_rt);
 }
 
 void Painter::ShowScribbleComplete() {

@@ -96,10 +96,6 @@ class Painter : public engine::Component {
   // is to be skipped; a ray that misses every collider also ends the stroke.
   std::optional<engine::Vector2> TextureCoordOf(engine::Vector3 screenPosOrUV, engine::Camera* camera, bool posIsUV);
   std::shared_ptr<engine::RenderTexture> MakeLayer() const;
-  void StampSegment(engine::Vector3 from, engine::Vector3 to, bool drawOutside);
-  void VectorSegment(engine::Vector3 from, engine::Vector3 to, bool drawOutside);
-  void StepColorCycle();
-  bool OverlapsCanvas(const engine::Rect& r) const;
 
   bool m_isEraser = false;
   std::shared_ptr<engine::RenderTexture> m_rt;

@@ -27,30 +27,35 @@ std::shared_ptr<PainterCheckData> PainterCheckData::FromJson(const std::string& 
                                                              const nlohmann::json& json) {
   auto data = std::make_shared<PainterCheckData>();
   data->setName(name);
-  if (!json.is_object()) {
-    engine::Log::Error(fmt::format("PainterCheckData '{}': expected an object", name));
-    return data;
-  }
+  if (!ReadPoints("PainterCheckData", name, json, data->gridSize, data->checkPoints)) return data;
   if (auto it = json.find("twoDOrThreeD"); it != json.end() && it->is_boolean())
     data->twoDOrThreeD = it->get<bool>();
-  if (auto it = json.find("gridSize"); it != json.end() && !ReadPoint(*it, data->gridSize))
-    engine::Log::Error(fmt::format("PainterCheckData '{}': gridSize is not a 2D vector", name));
+  return data;
+}
+
+bool PainterCheckData::ReadPoints(const char* kind, const std::string& name, const nlohmann::json& json,
+                                  engine::Vector2& gridSize, std::vector<engine::Vector2>& checkPoints) {
+  if (!json.is_object()) {
+    engine::Log::Error(fmt::format("{} '{}': expected an object", kind, name));
+    return false;
+  }
+  if (auto it = json.find("gridSize"); it != json.end() && !ReadPoint(*it, gridSize))
+    engine::Log::Error(fmt::format("{} '{}': gridSize is not a 2D vector", kind, name));
   if (auto it = json.find("checkPoints"); it != json.end()) {
     if (!it->is_array()) {
-      engine::Log::Error(fmt::format("PainterCheckData '{}': checkPoints is not a list", name));
-      return data;
+      engine::Log::Error(fmt::format("{} '{}': checkPoints is not a list", kind, name));
+      return true;
     }
-    data->checkPoints.reserve(it->size());
+    checkPoints.reserve(it->size());
     for (const auto& p : *it) {
       engine::Vector2 v;
       if (ReadPoint(p, v))
-        data->checkPoints.push_back(v);
+        checkPoints.push_back(v);
       else
-        engine::Log::Error(
-            fmt::format("PainterCheckData '{}': skipped a point that is not a 2D vector", name));
+        engine::Log::Error(fmt::format("{} '{}': skipped a point that is not a 2D vector", kind, name));
     }
   }
-  return data;
+  return true;
 }
 
 }  // namespace sprout

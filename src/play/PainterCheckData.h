@@ -24,6 +24,10 @@ class PainterCheckData : public engine::Asset {
   // A prepared record: {"twoDOrThreeD": bool, "gridSize": [x, y], "checkPoints": [[x, y], ...]}
   // (points may also be {"x": .., "y": ..}). Malformed parts are logged and left at their default.
   static std::shared_ptr<PainterCheckData> FromJson(const std::string& name, const nlohmann::json& json);
+  // "gridSize" and "checkPoints" of a record of `kind` (for the log lines), as FromJson reads them;
+  // false when the JSON is not an object.
+  static bool ReadPoints(const char* kind, const std::string& name, const nlohmann::json& json,
+                         engine::Vector2& gridSize, std::vector<engine::Vector2>& checkPoints);
 };
 
 }  // namespace sprout

@@ -23,15 +23,6 @@ using engine::Vector2;
 
 const std::vector<Vector2> kNoPoints;
 
-struct Disc {
-  Vector2 centre;
-  float r2;
-  bool covers(Vector2 p) const {
-    const float dx = p.x - centre.x, dy = p.y - centre.y;
-    return dx * dx + dy * dy < r2;
-  }
-};
-
 }  // namespace
 
 engine::Value PainterProgressChecker::checkDataValue() const { return engine::ToValue(m_checkData); }
@@ -59,30 +50,13 @@ void PainterProgressChecker::onStart() {
   Reset();
 }
 
-std::vector<Vector2>* PainterProgressChecker::remaining() const {
-  if (!m_hasLists) return nullptr;
-  if (m_sharedRecord) return &m_sharedRecord->checkPoints;
-  return const_cast<std::vector<Vector2>*>(&m_ownPoints);
-}
-
 const std::vector<Vector2>& PainterProgressChecker::remainingPoints() const {
-  auto* points = remaining();
+  auto* points = m_points.remaining();
   return points ? *points : kNoPoints;
 }
 
 void PainterProgressChecker::Reset() {
-  if (m_checkData) {
-    m_hasLists = true;
-    m_totalCount = static_cast<int>(m_checkData->checkPoints.size());
-    if (canResetData) {
-      m_sharedRecord.reset();
-      m_ownPoints = m_checkData->checkPoints;
-    } else {
-      m_sharedRecord = m_checkData;
-      m_ownPoints.clear();
-    }
-    m_removePoints.clear();
-  }
+  if (m_checkData) m_points.Reset(m_checkData, canResetData);
   Painter* painter = m_painter.get();
   if (!painter || !painter->penMat) return;
   std::shared_ptr<engine::Texture> pen = painter->penMat->mainTexture();
@@ -120,21 +94,7 @@ void PainterProgressChecker::SetDataByTexture(const std::shared_ptr<engine::Text
     Reset();
     return;
   }
-  const int W = texture->width(), H = texture->height();
-  const auto& bytes = texture->rawData();
-  const std::size_t pixels = bytes.size() / 4;
-  const std::size_t alphaByte = texture->format() == engine::TextureFormat::ARGB32 ? 0 : 3;
-  int x = 0, y = 0;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const std::uint8_t alpha = bytes[i * 4 + alphaByte];
-    if (alpha > minAlpha && x % gx == 0 && y % gy == 0)
-      data->checkPoints.push_back(
-          {static_cast<float>(x - W / 2) * 0.01f, static_cast<float>(y - H / 2) * 0.01f});
-    if (++x == W) {
-      x = 0;
-      ++y;
-    }
-  }
+  data->checkPoints = CheckPointLists::LocalPointsFromAlpha(*texture, gx, gy, minAlpha);
   Reset();
 }
 
@@ -159,27 +119,9 @@ void PainterProgressChecker::DrawingAt(Vector2 local) {
     m_prevMousePosition = {local.x, local.y, 0};
     m_isDown = true;
   }
-  Sweep({m_prevMousePosition.x, m_prevMousePosition.y}, local);
+  m_points.Sweep({m_prevMousePosition.x, m_prevMousePosition.y}, local, std::fmin(m_lerpSize.x, m_lerpSize.y),
+                 Radius());
   m_prevMousePosition = {local.x, local.y, 0};
-}
-
-void PainterProgressChecker::Sweep(Vector2 from, Vector2 to) {
-  auto* points = remaining();
-  if (!points) return;
-  const float dx = to.x - from.x, dy = to.y - from.y;
-  const float d = std::sqrt(dx * dx + dy * dy);
-  if (!(d > 0)) return;
-  const float step = std::fmin(m_lerpSize.x, m_lerpSize.y);
-  const float r = Radius();
-  // A step that does not advance would never end; one disc is all such a brush can sweep.
-  const bool advances = step > 0 && std::isfinite(step);
-  for (float s = 0; s < d; s += step) {
-    const Disc disc{{from.x + dx * s / d, from.y + dy * s / d}, r * r};
-    // Stable, so the survivors keep their order as a front-to-back erase would leave them.
-    points->erase(std::remove_if(points->begin(), points->end(), [&](Vector2 p) { return disc.covers(p); }),
-                  points->end());
-    if (!advances) break;
-  }
 }
 
 void PainterProgressChecker::ClickDraw(engine::Vector3 screenPos, engine::Camera* camera, bool isReverse) {
@@ -188,14 +130,7 @@ void PainterProgressChecker::ClickDraw(engine::Vector3 screenPos, engine::Camera
 }
 
 void PainterProgressChecker::ClickDrawAt(Vector2 local, bool isReverse) {
-  auto* points = remaining();
-  if (!points) return;
-  const float r = Radius();
-  const Disc disc{local, r * r};
-  std::vector<Vector2>& from = isReverse ? m_removePoints : *points;
-  std::vector<Vector2>& to = isReverse ? *points : m_removePoints;
-  std::copy_if(from.begin(), from.end(), std::back_inserter(to), [&](Vector2 p) { return disc.covers(p); });
-  from.erase(std::remove_if(from.begin(), from.end(), [&](Vector2 p) { return disc.covers(p); }), from.end());
+  m_points.Tap(local, Radius(), isReverse);
 }
 
 bool PainterProgressChecker::CheckPosValid(engine::Vector3 screenPos, engine::Camera* camera,
@@ -205,18 +140,9 @@ bool PainterProgressChecker::CheckPosValid(engine::Vector3 screenPos, engine::Ca
 }
 
 bool PainterProgressChecker::CheckPosValidAt(Vector2 local, bool isReverse) const {
-  auto* points = remaining();
-  if (!points) return false;
-  const float r = Radius();
-  const Disc disc{local, r * r};
-  const auto& list = isReverse ? m_removePoints : *points;
-  return std::any_of(list.begin(), list.end(), [&](Vector2 p) { return disc.covers(p); });
+  return m_points.Any(local, Radius(), isReverse);
 }
 
-float PainterProgressChecker::Progress() const {
-  auto* points = remaining();
-  if (!points) return std::numeric_limits<float>::quiet_NaN();
-  return 1.0f - static_cast<float>(points->size()) / static_cast<float>(m_totalCount);
-}
+float PainterProgressChecker::Progress() const { return m_points.Progress(); }
 
 }  // namespace sprout

@@ -12,6 +12,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "play/CheckPointLists.h"
 #include "play/Painter.h"
 #include "play/PainterCheckData.h"
 
@@ -62,32 +63,27 @@ class PainterProgressChecker : public engine::Component {
 
   engine::Vector2 lerpSize() const { return m_lerpSize; }
   void setLerpSize(engine::Vector2 size) { m_lerpSize = size; }
-  int totalCount() const { return m_totalCount; }
+  int totalCount() const { return m_points.total(); }
   bool isDown() const { return m_isDown; }
   // Points still unpainted and points removed by taps (empty without a record).
   const std::vector<engine::Vector2>& remainingPoints() const;
-  const std::vector<engine::Vector2>& removedPoints() const { return m_removePoints; }
+  const std::vector<engine::Vector2>& removedPoints() const { return m_points.removed(); }
 
  protected:
   void onStart() override;
 
  private:
-  std::vector<engine::Vector2>* remaining() const;
   bool LocalPoint(engine::Vector3 screenPos, engine::Camera* camera, engine::Vector2& out) const;
   float Radius() const;
-  void Sweep(engine::Vector2 from, engine::Vector2 to);
 
   std::shared_ptr<PainterCheckData> m_checkData;
   engine::Handle<Painter> m_painter;
   bool m_isDown = false;
   engine::Vector3 m_prevMousePosition;
   engine::Vector2 m_lerpSize{0, 0};
-  int m_totalCount = 0;
-  bool m_hasLists = false;
-  // The record whose own list is worked on when canResetData was off at the last reset.
-  std::shared_ptr<PainterCheckData> m_sharedRecord;
-  std::vector<engine::Vector2> m_ownPoints;
-  std::vector<engine::Vector2> m_removePoints;
+  // Points still unpainted (m_checkPoints) and taken by taps (m_removePoints), with their count
+  // at the last reset (m_totalCount).
+  CheckPointLists m_points;
 };
 
 }  // namespace sprout

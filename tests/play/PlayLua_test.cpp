@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "luabind/LuaState.h"
+#include "play/PaintCompleteChecker3D.h"
 #include "play/PainterProgressChecker.h"
 #include "support/ScriptFixture.h"
 
@@ -75,6 +76,25 @@ TEST_F(PlayLuaTest, ScriptsBuildARecordAndReadTheCheckersProgress) {
   EXPECT_TRUE(eval("checker.canResetData").asBool());
   EXPECT_ANY_THROW(lua.DoString("checker.checkData = 3"));
   EXPECT_ANY_THROW(lua.DoString("checker:SetDataByTexture(nil, nil, 1)"));
+}
+
+TEST_F(PlayLuaTest, ScriptsFeedThe3DCheckerARecordOfTheirOwn) {
+  auto* checker = engine::SceneObject::Create("mug")->AddComponent<sprout::PaintCompleteChecker3D>();
+  lua.SetGlobal("checker", Value(engine::ObjectRef{checker->id()}));
+  lua.DoString(R"(
+    local data = PimoPaint.ScribbleCheckData.New()
+    data.gridSize = Vector2.New(0.1, 0.1)
+    data.checkPoints = { Vector2.New(0.5, 0.5), Vector2.New(0.9, 0.9) }
+    checker.checkData = data
+    checker._brushSize = 0.1
+    checker:Reset()
+    checker:Drawing(Vector2.New(0.45, 0.5))
+    checker:Drawing(Vector2.New(0.55, 0.5))
+  )");
+  EXPECT_FLOAT_EQ(static_cast<float>(eval("checker.Progress").asNumber()), 0.5f);
+  EXPECT_EQ(eval("PimoPaint.PaintType.DrawColorfulLine").asInt(), 2);
+  EXPECT_EQ(eval("PimoPaintV2.PaintType.DrawColorfulLine").asInt(), 3);
+  EXPECT_ANY_THROW(lua.DoString("checker._tex = 3"));
 }
 
 }  // namespace

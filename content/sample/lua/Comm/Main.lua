@@ -13,6 +13,8 @@ Sample.levels = {}
 -- The play-component demos, by the name `sprout run --scene NAME` gives.
 local kDemos = {
   paint = "Paint.PaintDemo",
+  paint3d = "Paint.Paint3DDemo",
+  paintflat = "Paint.PaintFlatDemo",
   masks = "Demo.MasksDemo",
   frames = "Demo.FramesDemo",
 }
