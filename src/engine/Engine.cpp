@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/templates/TemplateLoader.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
@@ -60,6 +61,10 @@ Engine::Engine(std::unique_ptr<Clock> clock)
   previous_ = g_current;
   g_current = this;
   startReal_ = lastReal_ = clock_->Now();
+  scenes_.SetContentLoader([](const nlohmann::json& objects, const AssetResolver& assets) {
+    // A malformed object list is logged by the loader and leaves the scene loaded, empty.
+    static_cast<void>(TemplateLoader::InstantiateAll(objects, nullptr, assets));
+  });
 }
 
 Engine::~Engine() {

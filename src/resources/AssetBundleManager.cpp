@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/templates/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/templates/TemplateLoader.h"
 
 namespace PimoPool {
 

@@ -5,7 +5,7 @@
 #include "audio/AudioFixture.h"
 #include "audio/AudioManager.h"
 #include "engine/assets/BundleTestSupport.h"
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/templates/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "support/LogCapture.h"

@@ -5,7 +5,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/reflect/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "luabind/LuaState.h"
 #include "resources/Util.h"
 #include "support/EngineFixture.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/templates/TemplateLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
 #include "platform/AdType.h"

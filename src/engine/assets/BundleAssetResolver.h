@@ -9,7 +9,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Value.h"
-#include "engine/reflect/TypeDesc.h"
+#include "engine/core/TypeDesc.h"
 
 namespace engine {
 

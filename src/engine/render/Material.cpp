@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/core/IntegerFrom.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Convert.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/RenderTexture.h"
 

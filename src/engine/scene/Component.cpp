@@ -51,7 +51,7 @@ void Component::runDestroy() {
     hookEnabled_ = false;
     onDisable();
   }
-  if (Engine* engine = Engine::Current()) engine->tasks().StopOwnedBy(this);
+  if (Engine* engine = Engine::Current()) engine->tasks().StopOwnedBy(&taskOwner_);
   if (awake_) onDestroy();
   if (Engine* engine = Engine::Current()) engine->UnregisterComponent(this);
 }
@@ -61,13 +61,13 @@ TaskHandle Component::StartTask(FrameTaskBase task) {
     Log::Error(fmt::format("cannot start a frame task on {}: its object is inactive", typeName()));
     return {};
   }
-  return Engine::Require().tasks().Start(std::move(task), this);
+  return Engine::Require().tasks().Start(std::move(task), &taskOwner_);
 }
 
 void Component::StopTask(const TaskHandle& task) { const_cast<TaskHandle&>(task).Stop(); }
 
 void Component::StopAllTasks() {
-  if (Engine* engine = Engine::Current()) engine->tasks().StopOwnedBy(this);
+  if (Engine* engine = Engine::Current()) engine->tasks().StopOwnedBy(&taskOwner_);
 }
 
 void Component::HandleMessage(const std::string& name, MessageHandler handler) {

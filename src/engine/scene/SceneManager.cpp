@@ -8,7 +8,6 @@
 #include "engine/core/Files.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -112,8 +111,7 @@ bool SceneManager::load(int buildIndex, LoadSceneMode mode) {
   active_ = scene;
   const nlohmann::json empty = nlohmann::json::array();
   const nlohmann::json& objects = entry.data.contains("objects") ? entry.data["objects"] : empty;
-  // A malformed object list is logged by the loader and leaves the scene loaded, empty.
-  static_cast<void>(TemplateLoader::InstantiateAll(objects, nullptr, assets_));
+  if (content_) content_(objects, assets_);
   if (mode == LoadSceneMode::Additive && previousActive) active_ = previousActive;
   sceneLoaded.Raise(scene, mode);
   return true;

@@ -6,7 +6,7 @@
 #include "engine/assets/BundleAssetResolver.h"
 #include "engine/assets/BundleTestSupport.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/templates/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
 #include "support/AudioFiles.h"
 #include "support/EngineFixture.h"

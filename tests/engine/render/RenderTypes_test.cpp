@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Registration.h"
-#include "engine/reflect/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/reflect/Registry.h"
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/templates/TemplateLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
 #include "engine/render/MeshFilter.h"

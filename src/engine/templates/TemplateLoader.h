@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/core/TypeDesc.h"
 #include "engine/core/Value.h"
-#include "engine/reflect/TypeDesc.h"
 
 namespace engine {
 
