@@ -24,7 +24,7 @@ class b2Contact;
 namespace engine {
 
 class Collider2D;
-class Engine;
+class Runtime;
 class Joint2D;
 class Rigidbody2D;
 
@@ -107,7 +107,7 @@ class PhysicsWorld2D {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Contacts> contacts_;
   b2Body* ground_ = nullptr;
-  Engine* engine_ = nullptr;
+  Runtime* engine_ = nullptr;
   int hook_ = 0;
   bool stepping_ = false;
   Vector2 gravity_{0, -9.81f};

@@ -20,7 +20,7 @@ class btCollisionObject;
 namespace engine {
 
 class Collider;
-class Engine;
+class Runtime;
 class Rigidbody;
 class SpringJoint;
 
@@ -82,7 +82,7 @@ class PhysicsWorld3D {
                Vector3 normal, float distance, int part) const;
 
   std::unique_ptr<Bullet> bullet_;
-  Engine* engine_ = nullptr;
+  Runtime* engine_ = nullptr;
   int hook_ = 0;
   bool stepping_ = false;
   Vector3 gravity_{0, -9.81f, 0};

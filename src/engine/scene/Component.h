@@ -98,7 +98,7 @@ class Component : public Object {
 
  private:
   friend class SceneObject;
-  friend class Engine;
+  friend class Runtime;
   friend struct ComponentHooks;
 
   SceneObject* owner_ = nullptr;

@@ -44,7 +44,7 @@ class Object {
   static std::size_t LiveCount();
 
  protected:
-  friend class Engine;
+  friend class Runtime;
   bool destroyRequested_ = false;
 
  private:

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -91,7 +91,7 @@ void SceneManager::ProcessPendingLoads() {
 }
 
 bool SceneManager::load(int buildIndex, LoadSceneMode mode) {
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   const SceneEntry& entry = build_[static_cast<std::size_t>(buildIndex)];
   if (mode == LoadSceneMode::Single) {
     auto old = std::move(scenes_);
@@ -148,7 +148,7 @@ void SceneManager::AddRoot(Scene* scene, SceneObject* root) {
 }
 
 void SceneManager::DestroyAll() {
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   pending_.clear();
   std::vector<Scene*> all;
   for (auto& s : scenes_) all.push_back(s.get());

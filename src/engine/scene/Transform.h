@@ -66,7 +66,7 @@ class Transform : public Component {
 
  private:
   friend class SceneObject;
-  friend class Engine;
+  friend class Runtime;
   friend class SceneManager;
   void detachFromParent();
 

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "engine/Engine.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -302,13 +302,13 @@ void setFields(Build& b) {
 
 // Creation order is depth first, so the first live object met is the top of what is left of a
 // created subtree; destroying it takes its descendants, which then no longer resolve.
-void destroyCreated(Engine& engine, const Build& b) {
+void destroyCreated(Runtime& engine, const Build& b) {
   for (ObjectId id : b.createdIds)
     if (auto* o = dynamic_cast<SceneObject*>(Object::Resolve(id))) engine.DestroyNow(o);
 }
 
 Result<std::vector<SceneObject*>> instantiate(const json& nodes, Transform* parent, const AssetResolver& assets) {
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   Build b{assets, {}, {}, {}, {}, {}};
   std::vector<SceneObject*> roots;
   engine.SuspendAwake();

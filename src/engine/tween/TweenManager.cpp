@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
-TweenManager::TweenManager(Engine& engine) : engine_(engine) {
+TweenManager::TweenManager(Runtime& engine) : engine_(engine) {
   hookToken_ = engine_.AddFrameHook(FramePhase::AfterUpdate, [this] {
     const Time& time = engine_.time();
     Update(static_cast<float>(time.deltaTime), static_cast<float>(time.unscaledDeltaTime));
@@ -23,7 +23,7 @@ TweenManager::~TweenManager() {
     }
 }
 
-TweenManager& TweenManager::Current() { return Engine::Require().tweens(); }
+TweenManager& TweenManager::Current() { return Runtime::Require().Service<TweenManager>(); }
 
 void TweenManager::Add(const std::shared_ptr<Tween>& tween) {
   if (!tween || tween->inSequence() || !tween->isActive()) return;
