@@ -8,7 +8,6 @@
 #include "engine/core/UnhandledException.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/tween/TweenManager.h"
 
 namespace engine {
 namespace {
