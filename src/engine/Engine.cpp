@@ -3,6 +3,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputState.h"
 #include "engine/net/TransferThread.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
+#include "engine/physics3d/PhysicsWorld3D.h"
 #include "engine/render/Camera.h"
 #include "engine/templates/TemplateLoader.h"
 #include "engine/tween/TweenManager.h"
@@ -32,6 +34,10 @@ AudioSystem* Engine::audioIfStarted() const { return FindService<AudioSystem>();
 TweenManager& Engine::tweens() { return Service<TweenManager>(); }
 
 InputState& Engine::input() { return Service<InputState>(); }
+
+PhysicsWorld2D& Engine::physics2d() { return Service<PhysicsWorld2D>(); }
+
+PhysicsWorld3D& Engine::physics3d() { return Service<PhysicsWorld3D>(); }
 
 void Engine::sampleInput() { input().Sample(time(), application().multiTouchEnabled); }
 

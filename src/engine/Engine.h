@@ -35,6 +35,9 @@ class Engine : public Runtime {
   TweenManager& tweens();
   // Sampled at the start of the input phase.
   InputState& input();
+  // Made on first use; each steps in the fixed-step phase while it has members.
+  PhysicsWorld2D& physics2d();
+  PhysicsWorld3D& physics3d();
 
  protected:
   void sampleInput() override;

@@ -263,10 +263,7 @@ std::vector<Collision2DCallbacks*> ReceiversOf(Component* c) {
 
 }  // namespace
 
-PhysicsWorld2D& PhysicsWorld2D::Get() {
-  static PhysicsWorld2D world;
-  return world;
-}
+PhysicsWorld2D& PhysicsWorld2D::Get() { return Runtime::Require().Service<PhysicsWorld2D>(); }
 
 PhysicsWorld2D::PhysicsWorld2D() = default;
 PhysicsWorld2D::~PhysicsWorld2D() = default;

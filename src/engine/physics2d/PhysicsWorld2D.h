@@ -41,7 +41,10 @@ class ShapeBuilder2D {
 
 class PhysicsWorld2D {
  public:
+  // The current engine's world (the engine owns it, made on first use): what components reach
+  // from their hooks.
   static PhysicsWorld2D& Get();
+  PhysicsWorld2D();
   ~PhysicsWorld2D();
 
   void add(Collider2D* collider);
@@ -79,7 +82,6 @@ class PhysicsWorld2D {
   struct Pair;
   struct Event;
 
-  PhysicsWorld2D();
   void ensureWorld();
   void releaseIfEmpty();
   void purgeDeparted();

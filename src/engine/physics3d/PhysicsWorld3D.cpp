@@ -116,10 +116,7 @@ struct PhysicsWorld3D::Event {
   float breakForce = 0;
 };
 
-PhysicsWorld3D& PhysicsWorld3D::Get() {
-  static PhysicsWorld3D world;
-  return world;
-}
+PhysicsWorld3D& PhysicsWorld3D::Get() { return Runtime::Require().Service<PhysicsWorld3D>(); }
 
 PhysicsWorld3D::PhysicsWorld3D() = default;
 PhysicsWorld3D::~PhysicsWorld3D() = default;

@@ -26,7 +26,10 @@ class SpringJoint;
 
 class PhysicsWorld3D {
  public:
+  // The current engine's world (the engine owns it, made on first use): what components reach
+  // from their hooks.
   static PhysicsWorld3D& Get();
+  PhysicsWorld3D();
   ~PhysicsWorld3D();
 
   void add(Collider* collider);
@@ -58,7 +61,6 @@ class PhysicsWorld3D {
   struct Pair;
   struct Event;
 
-  PhysicsWorld3D();
   void ensureWorld();
   void releaseIfEmpty();
   void purgeDeparted();
