@@ -21,6 +21,7 @@ struct PendingField {
 };
 
 struct Build {
+  Registry& registry;
   const AssetResolver& assets;
   std::map<std::string, SceneObject*> ids;
   std::vector<SceneObject*> created;
@@ -124,7 +125,7 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
     for (const json& cj : node["components"]) {
       if (!checkComponent(cj, path, b)) return nullptr;
       std::string type = cj.value("type", std::string());
-      const ClassInfo* info = Registry::Global().Find(type);
+      const ClassInfo* info = b.registry.Find(type);
       if (!info || !info->createComponent) {
         Log::Error(fmt::format("Template '{}': unknown component type '{}'", path, type));
         continue;
@@ -151,8 +152,8 @@ SceneObject* buildNode(const json& node, Transform* parent, const std::string& p
 
 Value resolveRecord(const json& j, const TypeDesc& type, Build& b);
 
-bool hasDefaultConstructor(const TypeDesc& type) {
-  const ClassInfo* info = Registry::Global().Find(type.cppType);
+bool hasDefaultConstructor(const TypeDesc& type, const Registry& registry) {
+  const ClassInfo* info = registry.Find(type.cppType);
   if (!info) return false;
   for (const Overload& o : info->constructors)
     if (o.required() == 0) return true;
@@ -167,7 +168,7 @@ Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
     if (j.contains("component") && j["component"].is_string()) {
       Component* c = target->GetComponentByTypeName(j["component"].get<std::string>());
       if (!c) {
-        if (const ClassInfo* ci = Registry::Global().Find(j["component"].get<std::string>()))
+        if (const ClassInfo* ci = b.registry.Find(j["component"].get<std::string>()))
           for (auto& comp : target->components())
             if (ci->isInstance && ci->isInstance(comp.get())) c = comp.get();
       }
@@ -196,7 +197,7 @@ Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
     for (auto& [key, e] : j.items()) map.emplace(key, resolveValue(e, element, b));
     return map;
   }
-  if (j.is_object() && type.kind == TypeKind::Asset && hasDefaultConstructor(type)) return resolveRecord(j, type, b);
+  if (j.is_object() && type.kind == TypeKind::Asset && hasDefaultConstructor(type, b.registry)) return resolveRecord(j, type, b);
   // Other objects arrive as maps, for the type's converter to read (a gradient's keys).
   return TemplateLoader::JsonToValue(j, type);
 }
@@ -204,13 +205,13 @@ Value resolveValue(const json& j, const TypeDesc& type, Build& b) {
 // A plain registered class written as an object of its fields ({"values": ["a"]}): made with
 // its default constructor, then each field set as a component's would be.
 Value resolveRecord(const json& j, const TypeDesc& type, Build& b) {
-  const ClassInfo* info = Registry::Global().Find(type.cppType);
+  const ClassInfo* info = b.registry.Find(type.cppType);
   const Overload* make = nullptr;
   if (info)
     for (const Overload& o : info->constructors)
       if (o.required() == 0) make = &o;
   if (!make) {
-    Log::Warning(fmt::format("Template: {} cannot be written as an object of fields", type.describe(&Registry::Global())));
+    Log::Warning(fmt::format("Template: {} cannot be written as an object of fields", type.describe(&b.registry)));
     return {};
   }
   Value made = make->invoke(nullptr, make->defaults.data(), static_cast<int>(make->params.size()));
@@ -307,9 +308,10 @@ void destroyCreated(Runtime& engine, const Build& b) {
     if (auto* o = dynamic_cast<SceneObject*>(Object::Resolve(id))) engine.DestroyNow(o);
 }
 
-Result<std::vector<SceneObject*>> instantiate(const json& nodes, Transform* parent, const AssetResolver& assets) {
+Result<std::vector<SceneObject*>> instantiate(const json& nodes, Transform* parent, const AssetResolver& assets,
+                                              Registry& registry) {
   Runtime& engine = Runtime::Require();
-  Build b{assets, {}, {}, {}, {}, {}};
+  Build b{registry, assets, {}, {}, {}, {}, {}};
   std::vector<SceneObject*> roots;
   engine.SuspendAwake();
   bool ok = nodes.is_array();
@@ -339,21 +341,22 @@ Result<std::vector<SceneObject*>> instantiate(const json& nodes, Transform* pare
 
 }  // namespace
 
-Result<SceneObject*> TemplateLoader::Instantiate(const json& node, Transform* parent, const AssetResolver& assets) {
-  auto all = instantiate(json::array({node}), parent, assets);
+Result<SceneObject*> TemplateLoader::Instantiate(const json& node, Transform* parent, const AssetResolver& assets,
+                                                 Registry& registry) {
+  auto all = instantiate(json::array({node}), parent, assets, registry);
   if (!all) return Fail(all.error());
   return all->front();
 }
 
 Result<std::vector<SceneObject*>> TemplateLoader::InstantiateAll(const json& nodes, Transform* parent,
-                                                                 const AssetResolver& assets) {
-  return instantiate(nodes, parent, assets);
+                                                                 const AssetResolver& assets, Registry& registry) {
+  return instantiate(nodes, parent, assets, registry);
 }
 
 namespace {
 
 // A reference into the tree by path ({"ref": path, "component": type}); null for one outside it.
-json refJson(const Value& v, const std::map<ObjectId, std::string>& paths) {
+json refJson(const Value& v, const std::map<ObjectId, std::string>& paths, const Registry& registry) {
   Object* target = v.asObject();
   auto* comp = dynamic_cast<Component*>(target);
   auto* so = comp ? comp->sceneObject() : dynamic_cast<SceneObject*>(target);
@@ -362,24 +365,24 @@ json refJson(const Value& v, const std::map<ObjectId, std::string>& paths) {
   if (it == paths.end()) return nullptr;
   json ref{{"ref", it->second}};
   if (comp) {
-    const ClassInfo* ci = Registry::Global().ClassOf(comp);
+    const ClassInfo* ci = registry.ClassOf(comp);
     ref["component"] = ci ? ci->name : comp->typeName();
   }
   return ref;
 }
 
 // Lists and records keep the references inside them (scene event listeners name their targets).
-json valueWithRefs(const Value& v, const std::map<ObjectId, std::string>& paths) {
-  if (v.kind() == ValueKind::Object) return refJson(v, paths);
+json valueWithRefs(const Value& v, const std::map<ObjectId, std::string>& paths, const Registry& registry) {
+  if (v.kind() == ValueKind::Object) return refJson(v, paths, registry);
   if (v.kind() == ValueKind::List) {
     json out = json::array();
-    for (const Value& e : v.asList()) out.push_back(valueWithRefs(e, paths));
+    for (const Value& e : v.asList()) out.push_back(valueWithRefs(e, paths, registry));
     return out;
   }
   if (v.kind() == ValueKind::Map) {
     json out = json::object();
     for (const auto& [key, e] : v.asMap()) {
-      json member = valueWithRefs(e, paths);
+      json member = valueWithRefs(e, paths, registry);
       if (!member.is_null()) out[key] = member;
     }
     return out;
@@ -387,7 +390,8 @@ json valueWithRefs(const Value& v, const std::map<ObjectId, std::string>& paths)
   return TemplateLoader::ValueToJson(v);
 }
 
-json serializeNode(const SceneObject* o, const Transform* root, const std::map<ObjectId, std::string>& paths) {
+json serializeNode(const SceneObject* o, const Transform* root, const std::map<ObjectId, std::string>& paths,
+                   const Registry& registry) {
   json node;
   node["name"] = o->name();
   node["active"] = o->activeSelf();
@@ -410,7 +414,7 @@ json serializeNode(const SceneObject* o, const Transform* root, const std::map<O
   json comps = json::array();
   for (auto& c : o->components()) {
     if (c.get() == t) continue;
-    const ClassInfo* info = Registry::Global().ClassOf(c.get());
+    const ClassInfo* info = registry.ClassOf(c.get());
     if (!info) continue;
     json cj{{"type", info->name}, {"enabled", c->enabled()}};
     json fields = json::object();
@@ -419,10 +423,10 @@ json serializeNode(const SceneObject* o, const Transform* root, const std::map<O
         if (!f.set || f.isStatic || fields.contains(f.name)) continue;
         Value v = f.get(c.get());
         if (v.kind() == ValueKind::Object) {
-          json ref = refJson(v, paths);
+          json ref = refJson(v, paths, registry);
           if (!ref.is_null()) fields[f.name] = ref;
         } else if (v.kind() == ValueKind::List || v.kind() == ValueKind::Map) {
-          fields[f.name] = valueWithRefs(v, paths);
+          fields[f.name] = valueWithRefs(v, paths, registry);
         } else if (v.kind() != ValueKind::Asset && v.kind() != ValueKind::Function && !v.isNil()) {
           fields[f.name] = TemplateLoader::ValueToJson(v);
         }
@@ -433,7 +437,7 @@ json serializeNode(const SceneObject* o, const Transform* root, const std::map<O
   }
   node["components"] = comps;
   json children = json::array();
-  for (Transform* child : t->children()) children.push_back(serializeNode(child->sceneObject(), root, paths));
+  for (Transform* child : t->children()) children.push_back(serializeNode(child->sceneObject(), root, paths, registry));
   node["children"] = children;
   return node;
 }
@@ -446,10 +450,10 @@ void collectPaths(const Transform* t, const std::string& prefix, std::map<Object
 
 }  // namespace
 
-json TemplateLoader::Serialize(const SceneObject* root) {
+json TemplateLoader::Serialize(const SceneObject* root, const Registry& registry) {
   std::map<ObjectId, std::string> paths;
   collectPaths(root->transform(), "", paths);
-  return serializeNode(root, root->transform(), paths);
+  return serializeNode(root, root->transform(), paths, registry);
 }
 
 }  // namespace engine

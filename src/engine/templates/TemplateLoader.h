@@ -22,6 +22,7 @@
 #include "engine/core/Result.h"
 #include "engine/core/TypeDesc.h"
 #include "engine/core/Value.h"
+#include "engine/reflect/Registry.h"
 
 namespace engine {
 
@@ -36,13 +37,15 @@ class TemplateLoader {
   // fields are logged and skipped; a malformed node (a member of the wrong JSON type, nesting past
   // the JSON depth limit) fails with a message naming the node (also logged), and destroys
   // everything the call created.
+  // Component types and fields are looked up in `registry`.
   static Result<SceneObject*> Instantiate(const nlohmann::json& node, Transform* parent = nullptr,
-                                          const AssetResolver& assets = {});
+                                          const AssetResolver& assets = {}, Registry& registry = Registry::Global());
   static Result<std::vector<SceneObject*>> InstantiateAll(const nlohmann::json& nodes, Transform* parent,
-                                                          const AssetResolver& assets);
+                                                          const AssetResolver& assets,
+                                                          Registry& registry = Registry::Global());
   // The inverse: a node that Instantiate turns back into an equal tree. References inside the
   // tree are written by path; references outside it are dropped.
-  static nlohmann::json Serialize(const SceneObject* root);
+  static nlohmann::json Serialize(const SceneObject* root, const Registry& registry = Registry::Global());
 
   static Value JsonToValue(const nlohmann::json& j, const TypeDesc& type);
   static nlohmann::json ValueToJson(const Value& v);
