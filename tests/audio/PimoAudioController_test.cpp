@@ -5,9 +5,9 @@
 #include "audio/AudioFixture.h"
 #include "audio/AudioManager.h"
 #include "engine/assets/BundleTestSupport.h"
-#include "engine/templates/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/templates/TemplateLoader.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
-#include "engine/templates/TemplateLoader.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
+#include "engine/templates/TemplateLoader.h"
 
 namespace engine {
 

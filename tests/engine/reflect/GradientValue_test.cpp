@@ -7,8 +7,8 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/reflect/Registry.h"
-#include "engine/templates/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/templates/TemplateLoader.h"
 #include "luabind/LuaBindTypes.h"
 #include "luabind/LuaState.h"
 #include "support/EngineFixture.h"
