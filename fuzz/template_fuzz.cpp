@@ -6,9 +6,9 @@
 #include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/JsonInput.h"
-#include "engine/reflect/TemplateLoader.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/templates/TemplateLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::QuietLog();

@@ -1,7 +1,7 @@
 #include "app/Registration.h"
 
 #include "audio/AudioTypes.h"
-#include "engine/reflect/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "config/ConfigTypes.h"
 #include "platform/PlatformTypes.h"

@@ -1,403 +1,48 @@
 #include "engine/Engine.h"
 
-#include <algorithm>
-#include <stdexcept>
-#include <thread>
-
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/UnhandledException.h"
+#include "engine/input/InputState.h"
 #include "engine/net/TransferThread.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
+#include "engine/physics3d/PhysicsWorld3D.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/SceneObject.h"
-#include "engine/scene/Transform.h"
+#include "engine/templates/TemplateLoader.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
-namespace {
 
-Engine* g_current = nullptr;
-
-// `method` names the hook as a frame of the exception's stack trace.
-template <class F>
-void guarded(Component* c, const char* hook, const char* method, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    UnhandledException::RaiseCurrent(fmt::format("{}.{}", c->typeName(), method),
-                                     fmt::format("{} of {} on '{}' failed: {}", hook, c->typeName(),
-                                                 c->sceneObject() ? c->sceneObject()->name() : "", e.what()));
-  }
-}
-
-}  // namespace
-
-// Hooks are protected members of Component; the engine is its friend and calls them through these.
-struct ComponentHooks {
-  static void start(Component* c) {
-    guarded(c, "start", "onStart", [&] { c->onStart(); });
-  }
-  static void update(Component* c) {
-    guarded(c, "per-frame hook", "onUpdate", [&] { c->onUpdate(); });
-  }
-  static void late(Component* c) {
-    guarded(c, "late hook", "onLateUpdate", [&] { c->onLateUpdate(); });
-  }
-  static void fixed(Component* c) {
-    guarded(c, "fixed-step hook", "onFixedUpdate", [&] { c->onFixedUpdate(); });
-  }
-  static void focus(Component* c, bool f) {
-    guarded(c, "focus hook", "onFocus", [&] { c->onFocus(f); });
-  }
-  static void pause(Component* c, bool p) {
-    guarded(c, "pause hook", "onPause", [&] { c->onPause(p); });
-  }
-  static bool wantsFrameHooks(Component* c) { return c->wantsFrameHooks(); }
-};
-
-Engine::Engine(std::unique_ptr<Clock> clock)
-    : clock_(clock ? std::move(clock) : std::make_unique<SteadyClock>()), tasks_(time_, *clock_) {
-  previous_ = g_current;
-  g_current = this;
-  startReal_ = lastReal_ = clock_->Now();
+Engine::Engine(std::unique_ptr<Clock> clock) : Runtime(std::move(clock)) {
+  scenes().SetContentLoader([](const nlohmann::json& objects, const AssetResolver& assets) {
+    // A malformed object list is logged by the loader and leaves the scene loaded, empty.
+    static_cast<void>(TemplateLoader::InstantiateAll(objects, nullptr, assets));
+  });
 }
 
 Engine::~Engine() {
-  tweens_.reset();
-  tasks_.StopAll();
-  scenes_.DestroyAll();
-  flushDestroyed();
-  audio_.reset();  // after every source is gone; ends the recording
-  transfers_.reset();  // joins the thread: no delivery is posted after this
-  application_.preferences().Save();
-  g_current = previous_;
+  DestroyService<TweenManager>();
+  shutdownScenes();
+  DestroyService<AudioSystem>();     // after every source is gone; ends the recording
+  DestroyService<TransferThread>();  // joins the thread: no delivery is posted after this
 }
 
-Engine* Engine::Current() { return g_current; }
+std::shared_ptr<TransferThread> Engine::transfers() { return SharedService<TransferThread>(); }
 
-AudioSystem& Engine::audio() {
-  if (!audio_) audio_ = std::make_unique<AudioSystem>(*this);
-  return *audio_;
-}
+AudioSystem& Engine::audio() { return Service<AudioSystem>(); }
 
-const std::shared_ptr<TransferThread>& Engine::transfers() {
-  if (!transfers_) transfers_ = std::make_shared<TransferThread>();
-  return transfers_;
-}
+AudioSystem* Engine::audioIfStarted() const { return FindService<AudioSystem>(); }
 
-TweenManager& Engine::tweens() {
-  if (!tweens_) tweens_ = std::make_unique<TweenManager>(*this);
-  return *tweens_;
-}
+TweenManager& Engine::tweens() { return Service<TweenManager>(); }
 
-Engine& Engine::Require() {
-  if (!g_current) throw std::logic_error("no engine is running");
-  return *g_current;
-}
+InputState& Engine::input() { return Service<InputState>(); }
 
-void Engine::RegisterComponent(Component* c) {
-  if (!ComponentHooks::wantsFrameHooks(c)) return;
-  unsigned lists = c->hookMask_ | BitOf(HookList::All);
-  for (std::size_t list = 0; list < kHookListCount; ++list) {
-    if (!(lists & (1u << list))) continue;
-    c->frameSlot_[list] = hookLists_[list].size();
-    hookLists_[list].push_back(c);
-  }
-  pendingStart_.push_back(c->id());
-}
+PhysicsWorld2D& Engine::physics2d() { return Service<PhysicsWorld2D>(); }
 
-void Engine::UnregisterComponent(Component* c) {
-  for (std::size_t list = 0; list < kHookListCount; ++list) {
-    std::size_t slot = c->frameSlot_[list];
-    if (slot < hookLists_[list].size() && hookLists_[list][slot] == c) {
-      hookLists_[list][slot] = nullptr;
-      ++freedSlots_[list];
-    }
-    c->frameSlot_[list] = static_cast<std::size_t>(-1);
-  }
-}
+PhysicsWorld3D& Engine::physics3d() { return Service<PhysicsWorld3D>(); }
 
-void Engine::Tick() {
-  Engine* outer = g_current;
-  g_current = this;
-  double now = clock_->Now();
-  double real = std::max(0.0, now - lastReal_);
-  lastReal_ = now;
-  double unscaled = std::min(real, time_.maximumDeltaTime);
-  time_.frameCount += 1;
-  time_.unscaledDeltaTime = unscaled;
-  time_.deltaTime = unscaled * time_.timeScale;
-  time_.unscaledTime += unscaled;
-  time_.time += time_.deltaTime;
-  time_.realtimeSinceStartup = now - startReal_;
+void Engine::sampleInput() { input().Sample(time(), application().multiTouchEnabled); }
 
-  runPosted();
-  runFixedSteps();
-  input_.Sample(time_, application_.multiTouchEnabled);
-  runFrameHooks(FramePhase::Input);
-  runStarts();
-  runHooks(HookList::Update, &ComponentHooks::update);
-  tasks_.RunUpdatePoint();
-  runFrameHooks(FramePhase::AfterUpdate);
-  runHooks(HookList::Late, &ComponentHooks::late);
-  runFrameHooks(FramePhase::Render);
-  // Cameras draw after the render hooks, so what the hooks set up is in this frame's picture.
-  Camera::RenderAll();
-  runFrameHooks(FramePhase::AfterRender);
-  tasks_.RunEndOfFramePoint();
-  runFrameHooks(FramePhase::EndOfFrame);
-  flushDestroyed();
-  scenes_.ProcessPendingLoads();
-  flushDestroyed();
-  compactComponents();
-  g_current = outer;
-}
+void Engine::cancelInput() { input().CancelAll(); }
 
-void Engine::Step(double seconds) {
-  if (ManualClock* manual = manualClock()) manual->Advance(seconds);
-  Tick();
-}
-
-void Engine::Steps(int frames, double seconds) {
-  for (int i = 0; i < frames; ++i) Step(seconds);
-}
-
-std::int64_t Engine::Run(const RunOptions& options, const std::atomic<bool>* stop) {
-  using namespace std::chrono;
-  std::int64_t frames = 0;
-  SteadyClock wall;
-  const double start = wall.Now();
-  double next = start;
-  while (!quitRequested_ && !(stop && stop->load())) {
-    if (options.maxFrames >= 0 && frames >= options.maxFrames) break;
-    if (options.maxSeconds >= 0 && wall.Now() - start >= options.maxSeconds) break;
-    Tick();
-    ++frames;
-    int fps = application_.targetFrameRate > 0 ? application_.targetFrameRate : 60;
-    next += 1.0 / fps;
-    // The time left until the next frame serves posted work (transfer deliveries) as it arrives, so
-    // a download is not limited to one hand-over per frame.
-    if (next > wall.Now())
-      runPostedUntil(next);
-    else
-      next = wall.Now();  // behind: do not try to catch up with a burst of frames
-  }
-  return frames;
-}
-
-void Engine::Post(std::function<void()> fn) {
-  {
-    std::lock_guard lock(postedMutex_);
-    posted_.push_back(std::move(fn));
-  }
-  postedSignal_.notify_one();
-}
-
-void Engine::runPostedUntil(double deadline) {
-  using namespace std::chrono;
-  const auto until =
-      steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(deadline)));
-  for (;;) {
-    {
-      std::unique_lock lock(postedMutex_);
-      if (!postedSignal_.wait_until(lock, until, [this] { return !posted_.empty(); })) return;
-    }
-    Engine* outer = g_current;
-    g_current = this;
-    runPosted();
-    g_current = outer;
-  }
-}
-
-void Engine::runPosted() {
-  std::vector<std::function<void()>> work;
-  {
-    std::lock_guard lock(postedMutex_);
-    work.swap(posted_);
-  }
-  for (auto& fn : work) {
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      UnhandledException::RaiseCurrent("engine.Engine.Post",
-                                       fmt::format("posted main-thread work failed: {}", e.what()));
-    }
-  }
-}
-
-int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
-  int token = nextHookToken_++;
-  frameHooks_.push_back({token, phase, std::move(hook)});
-  return token;
-}
-
-void Engine::RemoveFrameHook(int token) {
-  for (auto& h : frameHooks_)
-    if (h.token == token) h.hook = nullptr;
-}
-
-void Engine::runFrameHooks(FramePhase phase) {
-  for (std::size_t i = 0; i < frameHooks_.size(); ++i) {
-    if (frameHooks_[i].phase != phase || !frameHooks_[i].hook) continue;
-    auto hook = frameHooks_[i].hook;
-    try {
-      hook();
-    } catch (const std::exception& e) {
-      UnhandledException::RaiseCurrent("engine.Engine.FrameHook",
-                                       fmt::format("frame hook failed: {}", e.what()));
-    }
-  }
-  std::erase_if(frameHooks_, [](const FrameHook& h) { return !h.hook; });
-}
-
-void Engine::runFixedSteps() {
-  fixedAccumulator_ += time_.deltaTime;
-  while (fixedAccumulator_ >= time_.fixedDeltaTime - 1e-9) {
-    fixedAccumulator_ -= time_.fixedDeltaTime;
-    time_.fixedTime += time_.fixedDeltaTime;
-    time_.inFixedStep = true;
-    runHooks(HookList::Fixed, &ComponentHooks::fixed);
-    tasks_.RunFixedPoint();
-    runFrameHooks(FramePhase::FixedStep);
-    time_.inFixedStep = false;
-  }
-}
-
-void Engine::runStarts() {
-  if (pendingStart_.empty()) return;
-  std::vector<ObjectId> batch;
-  batch.swap(pendingStart_);
-  for (ObjectId id : batch) {
-    auto* c = static_cast<Component*>(Object::Resolve(id));
-    if (!c || c->started_) continue;
-    if (c->isActiveAndEnabled()) {
-      c->started_ = true;
-      ComponentHooks::start(c);
-    } else if (!c->destroyRequested_) {
-      pendingStart_.push_back(id);
-    }
-  }
-}
-
-void Engine::runHooks(HookList list, void (*call)(Component*)) {
-  auto& components = hookLists_[IndexOf(list)];
-  const std::size_t count = components.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components[i];
-    if (c && c->started_ && c->hookEnabled_ && !c->destroyRequested_) call(c);
-  }
-}
-
-void Engine::compactComponents() {
-  for (std::size_t list = 0; list < kHookListCount; ++list) {
-    if (freedSlots_[list] == 0) continue;
-    auto& components = hookLists_[list];
-    std::size_t out = 0;
-    for (Component* c : components) {
-      if (!c) continue;
-      c->frameSlot_[list] = out;
-      components[out++] = c;
-    }
-    components.resize(out);
-    freedSlots_[list] = 0;
-  }
-}
-
-void Engine::SetFocus(bool hasFocus) {
-  application_.hasFocus_ = hasFocus;
-  if (!hasFocus) input_.CancelAll();
-  auto& all = hookLists_[IndexOf(HookList::All)];
-  for (std::size_t i = 0; i < all.size(); ++i)
-    if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::focus(c, hasFocus);
-  application_.focusChanged.Raise(hasFocus);
-}
-
-void Engine::SetPause(bool paused) {
-  application_.isPaused_ = paused;
-  auto& all = hookLists_[IndexOf(HookList::All)];
-  for (std::size_t i = 0; i < all.size(); ++i)
-    if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::pause(c, paused);
-  application_.pauseChanged.Raise(paused);
-}
-
-void Engine::ResumeAwake(const std::vector<SceneObject*>& created) {
-  if (awakeSuspension_ > 0) --awakeSuspension_;
-  if (awakeSuspension_ > 0) return;
-  for (SceneObject* o : created) {
-    Handle<SceneObject> h(o);
-    for (std::size_t i = 0; h && i < o->components_.size(); ++i) o->components_[i]->refreshEnabledState();
-  }
-}
-
-void Engine::RequestDestroy(Object* object) {
-  if (!object || object->destroyRequested_) return;
-  object->destroyRequested_ = true;
-  pendingDestroy_.push_back(object->id());
-}
-
-void Engine::flushDestroyed() {
-  // Destroy hooks may destroy more objects; the loop picks them up in the same pass.
-  for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
-    Object* object = Object::Resolve(pendingDestroy_[i]);
-    if (!object) continue;
-    if (auto* so = dynamic_cast<SceneObject*>(object))
-      DestroyNow(so);
-    else if (auto* c = dynamic_cast<Component*>(object))
-      DestroyNow(c);
-  }
-  pendingDestroy_.clear();
-}
-
-void Engine::DestroyNow(Component* c) {
-  SceneObject* owner = c->sceneObject();
-  c->destroyRequested_ = true;
-  c->runDestroy();
-  if (!owner) return;
-  auto& list = owner->components_;
-  auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-  if (it != list.end()) {
-    std::unique_ptr<Component> doomed = std::move(*it);
-    list.erase(it);
-  }
-}
-
-void Engine::DestroyNow(SceneObject* object) {
-  Handle<SceneObject> handle(object);
-  object->destroyRequested_ = true;
-  // Disable and destroy hooks first, parents before children, while the tree is still whole.
-  std::vector<SceneObject*> order;
-  std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
-    order.push_back(o);
-    for (Transform* child : o->transform()->children()) collect(child->sceneObject());
-  };
-  collect(object);
-  std::vector<Handle<SceneObject>> handles(order.begin(), order.end());
-  for (auto& h : handles) {
-    SceneObject* o = h.get();
-    if (!o) continue;
-    o->destroyRequested_ = true;
-    for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
-      if (c == o->transform_) continue;
-      c->destroyRequested_ = true;
-      c->runDestroy();
-    }
-  }
-  if (!handle) return;
-  // Unlink the subtree from its parent or scene, then free it leaves first.
-  if (object->transform()->parent())
-    object->transform()->detachFromParent();
-  else
-    scenes_.RemoveRoot(object);
-  for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
-    SceneObject* o = it->get();
-    if (!o) continue;
-    o->transform_->children_.clear();
-    for (auto& c : o->components_)
-      if (c.get() != o->transform_) UnregisterComponent(c.get());
-    o->components_.clear();
-    delete o;
-  }
-}
+void Engine::renderCameras() { Camera::RenderAll(); }
 
 }  // namespace engine

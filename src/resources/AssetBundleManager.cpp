@@ -11,9 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
-#include "engine/reflect/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/templates/TemplateLoader.h"
 
 namespace sprout {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/reflect/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "luabind/LuaBindTypes.h"
 #include "luabind/LuaLooper.h"
 #include "luabind/LuaState.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/reflect/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "luabind/LuaHeaders.h"

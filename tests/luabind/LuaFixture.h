@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/reflect/EngineTypes.h"
 #include "luabind/LuaBindTypes.h"
 #include "luabind/LuaState.h"
 #include "support/EngineFixture.h"

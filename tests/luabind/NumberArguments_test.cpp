@@ -3,9 +3,9 @@
 // the wrong object).
 #include <gtest/gtest.h>
 
+#include "engine/EngineTypes.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/reflect/EngineTypes.h"
 #include "luabind/LuaState.h"
 #include "resources/Util.h"
 #include "support/EngineFixture.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/reflect/TemplateLoader.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/templates/TemplateLoader.h"
 #include "platform/AdType.h"
 #include "platform/DeviceFixture.h"
 #include "platform/PluginManager.h"

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "engine/anim/AnimatorCallbacks.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -72,7 +72,7 @@ void Animator::onEnable() {
   syncLayers();
 }
 
-void Animator::onUpdate() { Advance(static_cast<float>(Engine::Require().time().deltaTime)); }
+void Animator::onUpdate() { Advance(static_cast<float>(Runtime::Require().time().deltaTime)); }
 
 void Animator::Play(const std::string& state, int layer, float normalizedTime) {
   syncLayers();

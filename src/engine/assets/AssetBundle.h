@@ -25,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/Asset.h"
 #include "engine/assets/AssetKind.h"
 #include "engine/assets/JsonAsset.h"
+#include "engine/core/Asset.h"
 #include "engine/core/Result.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"

@@ -7,10 +7,10 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/TemplateLoader.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextAsset.h"
+#include "engine/templates/TemplateLoader.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/core/TypeDesc.h"
 #include "engine/core/Value.h"
-#include "engine/reflect/TypeDesc.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/assets/Asset.h"
+#include "engine/core/Asset.h"
 
 namespace engine {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <map>
 
-#include "engine/Engine.h"
 #include "engine/audio/ClipResampler.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
@@ -123,7 +123,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::string& name) {
-  Engine* engine = Engine::Current();
+  Runtime* engine = Runtime::Current();
   if (!engine || name.empty() || name.find("..") != std::string::npos) return nullptr;
   const std::string& package = engine->application().paths().packageFolder();
   if (package.empty()) return nullptr;

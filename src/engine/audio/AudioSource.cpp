@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -11,13 +11,13 @@ namespace engine {
 
 // Only playing starts the engine's audio system; everything else has nothing to change without it.
 AudioSystem* AudioSource::audio() const {
-  Engine* engine = Engine::Current();
-  return engine ? engine->audioIfStarted() : nullptr;
+  Runtime* engine = Runtime::Current();
+  return engine ? engine->FindService<AudioSystem>() : nullptr;
 }
 
 AudioSystem* AudioSource::startAudio() const {
-  Engine* engine = Engine::Current();
-  return engine ? &engine->audio() : nullptr;
+  Runtime* engine = Runtime::Current();
+  return engine ? &engine->Service<AudioSystem>() : nullptr;
 }
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "engine/audio/null/NullAudioDevice.h"
 #include "engine/audio/null/SteppedAudioDevice.h"
 #include "engine/audio/sdl/SdlAudioDevice.h"
 #include "engine/audio/wav/WavRecorder.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
-AudioSystem::AudioSystem(Engine& engine) : engine_(engine), slots_(AudioMixer::kMaxVoices) {
+AudioSystem::AudioSystem(Runtime& engine) : engine_(engine), slots_(AudioMixer::kMaxVoices) {
   hook_ = engine_.AddFrameHook(FramePhase::EndOfFrame, [this] { onEndOfFrame(); });
   Settings settings;
   settings.output = engine_.manualClock() ? Output::Stepped : Output::Null;

@@ -16,7 +16,7 @@
 
 namespace engine {
 
-class Engine;
+class Runtime;
 class SteppedAudioDevice;
 class WavRecorder;
 
@@ -50,7 +50,7 @@ class AudioSystem final : public AudioRenderer {
   };
 
   // Opens the stepped output on a manual clock, the null output otherwise.
-  explicit AudioSystem(Engine& engine);
+  explicit AudioSystem(Runtime& engine);
   ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
@@ -99,7 +99,7 @@ class AudioSystem final : public AudioRenderer {
   bool owns(VoiceHandle voice) const;
   AudioCommand commandFor(AudioCommand::Type type, VoiceHandle voice) const;
 
-  Engine& engine_;
+  Runtime& engine_;
   int hook_ = 0;
   int rate_ = 48000;
   bool mute_ = false;

@@ -56,7 +56,7 @@ class Application {
   Event<bool> pauseChanged;
 
  private:
-  friend class Engine;
+  friend class Runtime;
   bool hasFocus_ = true;
   bool isPaused_ = false;
   Paths paths_;

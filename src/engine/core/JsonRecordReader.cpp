@@ -1,7 +1,7 @@
 #include "engine/core/JsonRecordReader.h"
 
 #include "engine/core/JsonInput.h"
-#include "engine/reflect/Convert.h"
+#include "engine/core/IntegerFrom.h"
 
 namespace engine {
 

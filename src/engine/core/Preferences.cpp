@@ -6,9 +6,9 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Files.h"
+#include "engine/core/IntegerFrom.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Convert.h"
 
 namespace engine {
 

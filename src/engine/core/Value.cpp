@@ -47,11 +47,6 @@ const ValueMap& Value::asMap() const {
   return empty;
 }
 
-Object* Value::asObject() const {
-  if (auto r = get<ObjectRef>()) return Object::Resolve(r->id);
-  return nullptr;
-}
-
 std::shared_ptr<Callable> Value::asFunction() const {
   if (auto f = get<std::shared_ptr<Callable>>()) return *f;
   return nullptr;

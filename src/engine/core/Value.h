@@ -10,17 +10,20 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/SlotTable.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
-#include "engine/scene/Object.h"
 
 namespace engine {
 
+class Object;
 class Value;
+// Same as the scene's ObjectId; values carry ids without knowing what the ids name.
+using ObjectId = SlotId;
 using ValueList = std::vector<Value>;
 // A table with string keys (a script's `{level = "3"}`); lists are the 1..n tables.
 using ValueMap = std::map<std::string, Value>;

@@ -5,27 +5,22 @@
 namespace engine {
 namespace {
 
-std::vector<BaseRaycaster*>& Raycasters() {
-  static std::vector<BaseRaycaster*> list;
-  return list;
-}
+const std::vector<BaseRaycaster*>& Raycasters() { return EnabledSet<BaseRaycaster>::All(); }
 
 }  // namespace
 
 BaseRaycaster::~BaseRaycaster() {
-  if (listed_) std::erase(Raycasters(), this);
+  listed_.Leave(this);
 }
 
 const std::vector<BaseRaycaster*>& BaseRaycaster::All() { return Raycasters(); }
 
 void BaseRaycaster::onEnable() {
-  if (!listed_) Raycasters().push_back(this);
-  listed_ = true;
+  listed_.Join(this);
 }
 
 void BaseRaycaster::onDisable() {
-  if (listed_) std::erase(Raycasters(), this);
-  listed_ = false;
+  listed_.Leave(this);
 }
 
 }  // namespace engine

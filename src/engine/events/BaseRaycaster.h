@@ -11,6 +11,7 @@
 #include "engine/events/PointerEventData.h"
 #include "engine/events/RaycastResult.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledSet.h"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ class BaseRaycaster : public Component {
   bool wantsFrameHooks() const override { return false; }
 
  private:
-  bool listed_ = false;
+  EnabledSet<BaseRaycaster>::Entry listed_;
 };
 
 }  // namespace engine

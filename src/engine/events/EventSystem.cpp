@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/Engine.h"
 #include "engine/events/ExecuteEvents.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 namespace {
@@ -78,7 +78,7 @@ EventSystem* EventSystem::current() {
 void EventSystem::onEnable() {
   auto& list = EventSystems();
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-  if (Engine* engine = Engine::Current(); engine && !hook_) {
+  if (Runtime* engine = Runtime::Current(); engine && !hook_) {
     hookEngine_ = engine;
     hook_ = engine->AddFrameHook(FramePhase::Input, [this] {
       if (current() == this) Process();
@@ -88,7 +88,7 @@ void EventSystem::onEnable() {
 
 void EventSystem::onDisable() {
   std::erase(EventSystems(), this);
-  if (hook_ && hookEngine_ == Engine::Current()) hookEngine_->RemoveFrameHook(hook_);
+  if (hook_ && hookEngine_ == Runtime::Current()) hookEngine_->RemoveFrameHook(hook_);
   hook_ = 0;
   hookEngine_ = nullptr;
   // A handler may disable the event system while it routes: the records go once routing returns.

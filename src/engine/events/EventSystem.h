@@ -25,7 +25,7 @@
 
 namespace engine {
 
-class Engine;
+class Runtime;
 class InputState;
 
 class EventSystem : public Component {
@@ -92,7 +92,7 @@ class EventSystem : public Component {
   int hook_ = 0;
   bool processing_ = false;
   bool clearPending_ = false;
-  Engine* hookEngine_ = nullptr;
+  Runtime* hookEngine_ = nullptr;
 };
 
 }  // namespace engine

@@ -2,14 +2,15 @@
 
 #include <fmt/format.h>
 
-#include "engine/Engine.h"
+#include "engine/input/InputState.h"
 #include "engine/reflect/Convert.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
 InputState* Input::state() {
-  Engine* engine = Engine::Current();
-  return engine ? &engine->input() : nullptr;
+  Runtime* engine = Runtime::Current();
+  return engine ? &engine->Service<InputState>() : nullptr;
 }
 
 Vector3 Input::mousePosition() {
@@ -50,17 +51,17 @@ Touch Input::GetTouch(int index) {
 }
 
 bool Input::multiTouchEnabled() {
-  Engine* engine = Engine::Current();
+  Runtime* engine = Runtime::Current();
   return !engine || engine->application().multiTouchEnabled;
 }
 
 void Input::setMultiTouchEnabled(bool enabled) {
-  Engine::Require().application().multiTouchEnabled = enabled;
+  Runtime::Require().application().multiTouchEnabled = enabled;
 }
 
 bool Input::touchSupported() {
-  Engine* engine = Engine::Current();
-  return engine && (engine->application().isMobilePlatform() || engine->input().touchSeen());
+  Runtime* engine = Runtime::Current();
+  return engine && (engine->application().isMobilePlatform() || engine->Service<InputState>().touchSeen());
 }
 
 }  // namespace engine

@@ -6,10 +6,10 @@
 #include <map>
 
 #include "engine/core/Files.h"
+#include "engine/core/IntegerFrom.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputState.h"
-#include "engine/reflect/Convert.h"
 
 namespace engine {
 namespace {

@@ -21,7 +21,7 @@
 
 namespace engine {
 
-class Engine;
+class Runtime;
 struct Time;
 class InputState;
 

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "engine/Engine.h"
 #include "engine/java/null/NullJavaBridge.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 namespace {
@@ -43,7 +43,7 @@ JavaBridge& JavaBridgeOf(Application& application) {
 }
 
 JavaBridge& CurrentJavaBridge() {
-  Engine* engine = Engine::Current();
+  Runtime* engine = Runtime::Current();
   return engine ? JavaBridgeOf(engine->application()) : desktopBridge();
 }
 

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class Engine;
+class Runtime;
 
 struct Transfer {
   // Fixed before the transfer starts.
@@ -35,7 +35,7 @@ struct Transfer {
   bool paused = false;   // the transfer waits for the inbox to drain
   bool aborted = false;  // the main thread gave it up
   bool deliveryPosted = false;
-  Engine* engine = nullptr;       // null once the main side is gone: nothing may be posted then
+  Runtime* engine = nullptr;       // null once the main side is gone: nothing may be posted then
   std::function<void()> deliver;  // runs on the main thread, set with `engine`
 
   // Makes room in the inbox for `incoming` more bytes without growing it past the limit (unless

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "engine/Engine.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "engine/net/DownloadBuffer.h"
 #include "engine/net/Transfer.h"
 #include "engine/net/TransferThread.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
@@ -173,14 +173,14 @@ ConditionAwaiter WebRequest::Send() {
   t->headerLines = c.headerLines;
   t->timeoutSeconds = c.timeoutSeconds;
   t->isFile = isFile;
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   t->engine = &engine;
   t->deliver = [weak = std::weak_ptr<Core>(core_)] {
     if (auto core = weak.lock()) core->Deliver();
   };
   c.transfer = t;
-  c.thread = engine.transfers();
-  engine.transfers()->Start(std::move(t));
+  c.thread = engine.SharedService<TransferThread>();
+  engine.SharedService<TransferThread>()->Start(std::move(t));
   return Wait();
 }
 

@@ -2,9 +2,9 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/Engine.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -52,7 +52,7 @@ namespace {
 
 // Box2D keeps impulses; the step they were applied over turns them into forces.
 float InverseStep() {
-  Engine* engine = Engine::Current();
+  Runtime* engine = Runtime::Current();
   return engine ? static_cast<float>(1.0 / engine->time().fixedDeltaTime) : 50.0f;
 }
 

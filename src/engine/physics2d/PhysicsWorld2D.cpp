@@ -9,7 +9,6 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/ContactPairs.h"
 #include "engine/physics/WorldMembers.h"
@@ -20,6 +19,7 @@
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingLayer.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -263,10 +263,7 @@ std::vector<Collision2DCallbacks*> ReceiversOf(Component* c) {
 
 }  // namespace
 
-PhysicsWorld2D& PhysicsWorld2D::Get() {
-  static PhysicsWorld2D world;
-  return world;
-}
+PhysicsWorld2D& PhysicsWorld2D::Get() { return Runtime::Require().Service<PhysicsWorld2D>(); }
 
 PhysicsWorld2D::PhysicsWorld2D() = default;
 PhysicsWorld2D::~PhysicsWorld2D() = default;
@@ -279,7 +276,7 @@ void PhysicsWorld2D::ensureWorld() {
   world_->SetContactListener(contacts_.get());
   b2BodyDef ground;
   ground_ = world_->CreateBody(&ground);
-  engine_ = Engine::Current();
+  engine_ = Runtime::Current();
   if (engine_)
     hook_ = engine_->AddFrameHook(FramePhase::FixedStep,
                                   [this] { Step(static_cast<float>(engine_->time().fixedDeltaTime)); });
@@ -287,7 +284,7 @@ void PhysicsWorld2D::ensureWorld() {
 
 void PhysicsWorld2D::releaseIfEmpty() {
   if (stepping_ || !world_ || !colliders_.empty() || !bodies_.empty() || !joints_.empty()) return;
-  if (engine_ && Engine::Current() == engine_) engine_->RemoveFrameHook(hook_);
+  if (engine_ && Runtime::Current() == engine_) engine_->RemoveFrameHook(hook_);
   engine_ = nullptr;
   pairs_.clear();
   world_.reset();

@@ -24,7 +24,7 @@ class b2Contact;
 namespace engine {
 
 class Collider2D;
-class Engine;
+class Runtime;
 class Joint2D;
 class Rigidbody2D;
 
@@ -41,7 +41,10 @@ class ShapeBuilder2D {
 
 class PhysicsWorld2D {
  public:
+  // The current engine's world (the engine owns it, made on first use): what components reach
+  // from their hooks.
   static PhysicsWorld2D& Get();
+  PhysicsWorld2D();
   ~PhysicsWorld2D();
 
   void add(Collider2D* collider);
@@ -79,7 +82,6 @@ class PhysicsWorld2D {
   struct Pair;
   struct Event;
 
-  PhysicsWorld2D();
   void ensureWorld();
   void releaseIfEmpty();
   void purgeDeparted();
@@ -107,7 +109,7 @@ class PhysicsWorld2D {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Contacts> contacts_;
   b2Body* ground_ = nullptr;
-  Engine* engine_ = nullptr;
+  Runtime* engine_ = nullptr;
   int hook_ = 0;
   bool stepping_ = false;
   Vector2 gravity_{0, -9.81f};

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/ContactPairs.h"
 #include "engine/physics/WorldMembers.h"
@@ -17,6 +16,7 @@
 #include "engine/physics3d/MeshCollider.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SpringJoint.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -116,10 +116,7 @@ struct PhysicsWorld3D::Event {
   float breakForce = 0;
 };
 
-PhysicsWorld3D& PhysicsWorld3D::Get() {
-  static PhysicsWorld3D world;
-  return world;
-}
+PhysicsWorld3D& PhysicsWorld3D::Get() { return Runtime::Require().Service<PhysicsWorld3D>(); }
 
 PhysicsWorld3D::PhysicsWorld3D() = default;
 PhysicsWorld3D::~PhysicsWorld3D() = default;
@@ -130,7 +127,7 @@ void PhysicsWorld3D::ensureWorld() {
   if (bullet_) return;
   bullet_ = std::make_unique<Bullet>(*this);
   bullet_->world.setGravity(Bt(gravity_));
-  engine_ = Engine::Current();
+  engine_ = Runtime::Current();
   if (engine_)
     hook_ = engine_->AddFrameHook(FramePhase::FixedStep,
                                   [this] { Step(static_cast<float>(engine_->time().fixedDeltaTime)); });
@@ -138,7 +135,7 @@ void PhysicsWorld3D::ensureWorld() {
 
 void PhysicsWorld3D::releaseIfEmpty() {
   if (stepping_ || !bullet_ || !colliders_.empty() || !bodies_.empty() || !joints_.empty()) return;
-  if (engine_ && Engine::Current() == engine_) engine_->RemoveFrameHook(hook_);
+  if (engine_ && Runtime::Current() == engine_) engine_->RemoveFrameHook(hook_);
   engine_ = nullptr;
   pairs_.clear();
   bullet_.reset();

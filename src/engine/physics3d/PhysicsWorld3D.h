@@ -20,13 +20,16 @@ class btCollisionObject;
 namespace engine {
 
 class Collider;
-class Engine;
+class Runtime;
 class Rigidbody;
 class SpringJoint;
 
 class PhysicsWorld3D {
  public:
+  // The current engine's world (the engine owns it, made on first use): what components reach
+  // from their hooks.
   static PhysicsWorld3D& Get();
+  PhysicsWorld3D();
   ~PhysicsWorld3D();
 
   void add(Collider* collider);
@@ -58,7 +61,6 @@ class PhysicsWorld3D {
   struct Pair;
   struct Event;
 
-  PhysicsWorld3D();
   void ensureWorld();
   void releaseIfEmpty();
   void purgeDeparted();
@@ -82,7 +84,7 @@ class PhysicsWorld3D {
                Vector3 normal, float distance, int part) const;
 
   std::unique_ptr<Bullet> bullet_;
-  Engine* engine_ = nullptr;
+  Runtime* engine_ = nullptr;
   int hook_ = 0;
   bool stepping_ = false;
   Vector3 gravity_{0, -9.81f, 0};

@@ -125,7 +125,14 @@ bool ClassInfo::IsA(const ClassInfo* other) const {
 }
 
 Registry& Registry::Global() {
-  static Registry registry;
+  static Registry& registry = [] () -> Registry& {
+    static Registry r;
+    Object::SetTypeNameLookup([](std::type_index type) -> const std::string* {
+      const ClassInfo* c = r.Find(type);
+      return c ? &c->name : nullptr;
+    });
+    return r;
+  }();
   return registry;
 }
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/scene/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -112,7 +112,7 @@ void CopyFields(const CopiedComponent& cc, const Copy& c) {
 
 SceneObject* SceneCopy::Instantiate(const SceneObject* original, Transform* parent, const Registry& registry) {
   if (!original) return nullptr;
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   Copy c{registry, {}, {}, {}};
   engine.SuspendAwake();
   SceneObject* root = nullptr;

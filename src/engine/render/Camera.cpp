@@ -27,10 +27,7 @@ constexpr int kMaxNestedRenders = 8;
 constexpr int kTransparentQueue = 2500;
 static_assert(std::is_trivially_destructible_v<DrawItem>);
 
-std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+const std::vector<Camera*>& Cameras() { return EnabledSet<Camera>::All(); }
 int g_nextOrder = 0;
 int g_renderDepth = 0;
 
@@ -233,18 +230,16 @@ void DrawFullTarget(GraphicsDevice& device, const Material& material, const Mate
 Camera::Camera() = default;
 
 Camera::~Camera() {
-  if (listed_) std::erase(Cameras(), this);
+  listed_.Leave(this);
 }
 
 void Camera::onEnable() {
-  if (!listed_) Cameras().push_back(this);
-  listed_ = true;
+  listed_.Join(this);
   order_ = g_nextOrder++;
 }
 
 void Camera::onDisable() {
-  if (listed_) std::erase(Cameras(), this);
-  listed_ = false;
+  listed_.Leave(this);
 }
 
 std::vector<Camera*> Camera::allCameras() {

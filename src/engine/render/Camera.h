@@ -21,6 +21,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledSet.h"
 
 namespace engine {
 
@@ -121,7 +122,7 @@ class Camera : public Component {
   std::optional<Matrix4x4> view_;
   std::optional<Matrix4x4> projection_;
   int lastDrawCalls_ = 0;
-  bool listed_ = false;
+  EnabledSet<Camera>::Entry listed_;
   int order_ = 0;  // enabling order, to keep equal depths stable
 };
 

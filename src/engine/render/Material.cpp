@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "engine/Engine.h"
+#include "engine/core/IntegerFrom.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Convert.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
@@ -379,7 +379,7 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
   RenderTexture* target = device->boundTarget();
   float sw = static_cast<float>(target ? target->width() : device->screenWidth());
   float sh = static_cast<float>(target ? target->height() : device->screenHeight());
-  float t = Engine::Current() ? static_cast<float>(Engine::Current()->time().time) : 0.0f;
+  float t = Runtime::Current() ? static_cast<float>(Runtime::Current()->time().time) : 0.0f;
   int unit = 0;
   for (const auto& [uniform, info] : shader->uniforms()) {
     GLint at = info.location;

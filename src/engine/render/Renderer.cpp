@@ -5,6 +5,7 @@
 #include "engine/render/DrawItem.h"
 #include "engine/render/RenderCallbacks.h"
 #include "engine/render/SortingLayer.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 // Enabled renderers in enabling order; removal leaves a null slot that the next read compacts.
 // Visibility sits beside the slots, so that a frame's bookkeeping reads two small arrays rather
-// than every renderer.
+// than every renderer. The slots make it a list of its own rather than an EnabledSet; like those,
+// the runtime owns it.
 struct RendererList {
   std::vector<Renderer*> slots;
   std::vector<uint64_t> seen;    // visibility frame a camera last drew the renderer in
@@ -23,10 +25,7 @@ struct RendererList {
   uint64_t frame = 1;
 };
 
-RendererList& List() {
-  static RendererList list;
-  return list;
-}
+RendererList& List() { return Runtime::Require().Service<RendererList>(); }
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // Texture2D and RenderTexture keep their own pixels and decide when the GPU copy is current.
 #pragma once
 
-#include "engine/assets/Asset.h"
+#include "engine/core/Asset.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/scene/Component.h"
 
-#include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tasks/FrameTask.h"
@@ -33,7 +33,7 @@ void Component::runAwake() {
 void Component::refreshEnabledState() {
   if (!owner_) return;
   bool want = awake_ && enabled_ && owner_->activeInHierarchy() && !destroyRequested_;
-  if (!awake_ && owner_->activeInHierarchy() && Engine::Current() && !Engine::Current()->awakeSuspended()) {
+  if (!awake_ && owner_->activeInHierarchy() && Runtime::Current() && !Runtime::Current()->awakeSuspended()) {
     runAwake();
     return;
   }
@@ -51,9 +51,9 @@ void Component::runDestroy() {
     hookEnabled_ = false;
     onDisable();
   }
-  if (Engine* engine = Engine::Current()) engine->tasks().StopOwnedBy(this);
+  if (Runtime* engine = Runtime::Current()) engine->tasks().StopOwnedBy(&taskOwner_);
   if (awake_) onDestroy();
-  if (Engine* engine = Engine::Current()) engine->UnregisterComponent(this);
+  if (Runtime* engine = Runtime::Current()) engine->UnregisterComponent(this);
 }
 
 TaskHandle Component::StartTask(FrameTaskBase task) {
@@ -61,13 +61,13 @@ TaskHandle Component::StartTask(FrameTaskBase task) {
     Log::Error(fmt::format("cannot start a frame task on {}: its object is inactive", typeName()));
     return {};
   }
-  return Engine::Require().tasks().Start(std::move(task), this);
+  return Runtime::Require().tasks().Start(std::move(task), &taskOwner_);
 }
 
 void Component::StopTask(const TaskHandle& task) { const_cast<TaskHandle&>(task).Stop(); }
 
 void Component::StopAllTasks() {
-  if (Engine* engine = Engine::Current()) engine->tasks().StopOwnedBy(this);
+  if (Runtime* engine = Runtime::Current()) engine->tasks().StopOwnedBy(&taskOwner_);
 }
 
 void Component::HandleMessage(const std::string& name, MessageHandler handler) {

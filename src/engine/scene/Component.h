@@ -12,6 +12,7 @@
 #include "engine/core/Value.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Object.h"
+#include "engine/tasks/FrameTask.h"
 
 namespace engine {
 
@@ -97,9 +98,8 @@ class Component : public Object {
 
  private:
   friend class SceneObject;
-  friend class Engine;
+  friend class Runtime;
   friend struct ComponentHooks;
-  friend class TaskScheduler;
 
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
@@ -107,7 +107,7 @@ class Component : public Object {
   bool started_ = false;
   bool hookEnabled_ = false;  // onEnable ran and onDisable has not
   unsigned hookMask_ = kAllHooks;
-  int runningTasks_ = 0;  // kept by the scheduler, so stopping a component's tasks can skip the scan
+  TaskOwner taskOwner_;
   // Index in each of the engine's hook lists, by HookList.
   std::size_t frameSlot_[kHookListCount] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                             static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};

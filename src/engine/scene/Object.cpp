@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "engine/core/Demangle.h"
-#include "engine/reflect/Registry.h"
+#include "engine/core/Value.h"
 
 namespace engine {
 namespace {
@@ -17,6 +17,8 @@ SlotTable<Object>& table() {
   static SlotTable<Object> t;
   return t;
 }
+
+Object::TypeNameLookup g_typeNames = nullptr;
 
 }  // namespace
 
@@ -31,9 +33,18 @@ Object* Object::Resolve(ObjectId id) { return table().Resolve(id); }
 
 std::size_t Object::LiveCount() { return table().size(); }
 
+void Object::SetTypeNameLookup(TypeNameLookup lookup) { g_typeNames = lookup; }
+
+// Declared with Value so that values can carry ids below the scene.
+Object* Value::asObject() const {
+  if (auto r = get<ObjectRef>()) return Object::Resolve(r->id);
+  return nullptr;
+}
+
 std::string Object::typeName() const {
   const std::type_info& type = typeid(*this);
-  if (const ClassInfo* c = Registry::Global().Find(std::type_index(type))) return c->name;
+  if (g_typeNames)
+    if (const std::string* name = g_typeNames(std::type_index(type))) return *name;
   std::string name = Demangle(type.name());
   // Namespaces are lower case here (or anonymous); classes are not.
   auto isNamespace = [](char c) { return std::islower(static_cast<unsigned char>(c)) || c == '('; };

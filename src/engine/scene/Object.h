@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeindex>
 
 #include "engine/core/HideFlags.h"
 #include "engine/core/SlotTable.h"
@@ -34,13 +35,16 @@ class Object {
   // Type name for messages and tostring: the registered name of the object's class, or for a class
   // that is not registered its C++ name without the namespace ("Outer.Inner" for nested classes).
   virtual std::string typeName() const;
+  // The registry sits above the scene, so it hands its class names down when it is made.
+  using TypeNameLookup = const std::string* (*)(std::type_index type);
+  static void SetTypeNameLookup(TypeNameLookup lookup);
 
   // Resolves an id to a live object, or null when it was destroyed.
   static Object* Resolve(ObjectId id);
   static std::size_t LiveCount();
 
  protected:
-  friend class Engine;
+  friend class Runtime;
   bool destroyRequested_ = false;
 
  private:

@@ -1,11 +1,11 @@
 #include "engine/scene/QuitAfterFrames.h"
 
-#include "engine/Engine.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
 void QuitAfterFrames::onUpdate() {
-  if (++seen_ >= frames) Engine::Require().Quit();
+  if (++seen_ >= frames) Runtime::Require().Quit();
 }
 
 }  // namespace engine

@@ -4,11 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -92,7 +91,7 @@ void SceneManager::ProcessPendingLoads() {
 }
 
 bool SceneManager::load(int buildIndex, LoadSceneMode mode) {
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   const SceneEntry& entry = build_[static_cast<std::size_t>(buildIndex)];
   if (mode == LoadSceneMode::Single) {
     auto old = std::move(scenes_);
@@ -112,8 +111,7 @@ bool SceneManager::load(int buildIndex, LoadSceneMode mode) {
   active_ = scene;
   const nlohmann::json empty = nlohmann::json::array();
   const nlohmann::json& objects = entry.data.contains("objects") ? entry.data["objects"] : empty;
-  // A malformed object list is logged by the loader and leaves the scene loaded, empty.
-  static_cast<void>(TemplateLoader::InstantiateAll(objects, nullptr, assets_));
+  if (content_) content_(objects, assets_);
   if (mode == LoadSceneMode::Additive && previousActive) active_ = previousActive;
   sceneLoaded.Raise(scene, mode);
   return true;
@@ -150,7 +148,7 @@ void SceneManager::AddRoot(Scene* scene, SceneObject* root) {
 }
 
 void SceneManager::DestroyAll() {
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   pending_.clear();
   std::vector<Scene*> all;
   for (auto& s : scenes_) all.push_back(s.get());

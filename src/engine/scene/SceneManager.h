@@ -10,8 +10,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Result.h"
+#include "engine/core/TypeDesc.h"
 #include "engine/core/Value.h"
-#include "engine/reflect/TypeDesc.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -34,6 +34,10 @@ class SceneManager {
   void SetAssetResolver(std::function<Value(const std::string&, const TypeDesc&)> resolver) {
     assets_ = std::move(resolver);
   }
+  // Builds a scene's object list; the template loader sits above the scene, so the engine sets it.
+  using ContentLoader = std::function<void(const nlohmann::json& objects,
+                                           const std::function<Value(const std::string&, const TypeDesc&)>& assets)>;
+  void SetContentLoader(ContentLoader loader) { content_ = std::move(loader); }
   int sceneCountInBuildSettings() const { return static_cast<int>(build_.size()); }
 
   // Queues a load; it happens at the end of the current frame (or at once between frames when
@@ -75,6 +79,7 @@ class SceneManager {
   std::vector<std::pair<int, LoadSceneMode>> pending_;
   int nextHandle_ = 1;
   std::function<Value(const std::string&, const TypeDesc&)> assets_;
+  ContentLoader content_;
 };
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/tasks/FrameTask.h"
@@ -15,7 +15,7 @@ SceneObject::SceneObject(std::string name) { setName(std::move(name)); }
 SceneObject::~SceneObject() = default;
 
 SceneObject* SceneObject::Create(std::string name, TransformKind kind) {
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   auto* object = new SceneObject(std::move(name));
   std::unique_ptr<Transform> transform;
   if (kind == TransformKind::Rect) transform = std::make_unique<RectTransform>();
@@ -74,7 +74,7 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
   components_.push_back(std::move(component));
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   engine.RegisterComponent(c);
   c->refreshEnabledState();  // creation and enable hooks run now when the object is active
 }
@@ -125,7 +125,7 @@ int SceneObject::SendMessage(const std::string& name, const Value& arg) {
 }
 
 SceneObject* SceneObject::Find(const std::string& nameOrPath) {
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   std::string first = nameOrPath;
   std::string rest;
   bool rooted = !nameOrPath.empty() && nameOrPath[0] == '/';
@@ -165,7 +165,7 @@ SceneObject* SceneObject::Find(const std::string& nameOrPath) {
 
 void Destroy(SceneObject* object) {
   if (!object) return;
-  if (Engine* engine = Engine::Current()) engine->RequestDestroy(object);
+  if (Runtime* engine = Runtime::Current()) engine->RequestDestroy(object);
 }
 
 void Destroy(Component* component) {
@@ -174,7 +174,7 @@ void Destroy(Component* component) {
     Log::Error("Destroying a transform is not allowed; destroy its scene object instead");
     return;
   }
-  if (Engine* engine = Engine::Current()) engine->RequestDestroy(component);
+  if (Runtime* engine = Runtime::Current()) engine->RequestDestroy(component);
 }
 
 namespace {
@@ -192,11 +192,11 @@ void Destroy(SceneObject* object, float seconds) {
     Destroy(object);
     return;
   }
-  if (Engine* engine = Engine::Current()) engine->tasks().Start(destroyAfter(Handle<SceneObject>(object), seconds), nullptr);
+  if (Runtime* engine = Runtime::Current()) engine->tasks().Start(destroyAfter(Handle<SceneObject>(object), seconds), nullptr);
 }
 
 void DestroyImmediate(SceneObject* object) {
-  if (Engine* engine = Engine::Current(); engine && object) engine->DestroyNow(object);
+  if (Runtime* engine = Runtime::Current(); engine && object) engine->DestroyNow(object);
 }
 
 void DestroyImmediate(Component* component) {
@@ -205,12 +205,12 @@ void DestroyImmediate(Component* component) {
     Log::Error("Destroying a transform is not allowed; destroy its scene object instead");
     return;
   }
-  if (Engine* engine = Engine::Current()) engine->DestroyNow(component);
+  if (Runtime* engine = Runtime::Current()) engine->DestroyNow(component);
 }
 
 void KeepAcrossScenes(SceneObject* object) {
   if (!object) return;
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   Transform* root = object->transform()->root();
   if (root != object->transform()) {
     Log::Warning("KeepAcrossScenes only works for root objects; keeping its root instead");

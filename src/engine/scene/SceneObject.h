@@ -73,7 +73,7 @@ class SceneObject : public Object {
   static SceneObject* Find(const std::string& nameOrPath);
 
  private:
-  friend class Engine;
+  friend class Runtime;
   friend class Transform;
   friend class Component;
   friend class SceneManager;

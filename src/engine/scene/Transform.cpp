@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
@@ -36,7 +36,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Vector3 worldPos = position();
   Quaternion worldRot = rotation();
   Vector3 worldScale = lossyScale();
-  Engine& engine = Engine::Require();
+  Runtime& engine = Runtime::Require();
   SceneObject* self = sceneObject();
   if (parent_) detachFromParent();
   else engine.scenes().RemoveRoot(self);

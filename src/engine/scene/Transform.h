@@ -68,7 +68,7 @@ class Transform : public Component {
 
  private:
   friend class SceneObject;
-  friend class Engine;
+  friend class Runtime;
   friend class SceneManager;
   void detachFromParent();
 

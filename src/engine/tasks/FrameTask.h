@@ -28,8 +28,13 @@
 
 namespace engine {
 
-class Component;
 class TaskScheduler;
+
+// Held by whatever owns tasks (a component): how many of its tasks run, kept by the scheduler, so
+// stopping an owner's tasks can skip the scan.
+struct TaskOwner {
+  int runningTasks = 0;
+};
 
 enum class WaitKind : std::uint8_t {
   None,
@@ -66,7 +71,7 @@ struct TaskState {
   const std::int64_t* frameCount = nullptr;  // the scheduler's frame counter, for next-frame waits
   TaskWait wait;
   TaskState* parent = nullptr;  // the task waiting on this one
-  Component* owner = nullptr;   // null for tasks started on the scheduler itself
+  TaskOwner* owner = nullptr;   // null for tasks started on the scheduler itself
   TaskScheduler* scheduler = nullptr;
 };
 

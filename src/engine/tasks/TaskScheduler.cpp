@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Clock.h"
-#include "engine/scene/Component.h"
 
 namespace engine {
 namespace {
@@ -26,19 +25,19 @@ TaskScheduler::~TaskScheduler() {
 
 double TaskScheduler::realNow() const { return clock_.Now(); }
 
-TaskState* TaskScheduler::registerTask(FrameTaskBase task, Component* owner) {
+TaskState* TaskScheduler::registerTask(FrameTaskBase task, TaskOwner* owner) {
   TaskState* state = task.release();
   if (!state) return nullptr;
   state->owner = owner;
   state->scheduler = this;
   state->frameCount = &time_.frameCount;
-  if (owner) ++owner->runningTasks_;
+  if (owner) ++owner->runningTasks;
   state->id = slots_->table.Add(state);
   tasks_.push_back(state);
   return state;
 }
 
-TaskHandle TaskScheduler::Start(FrameTaskBase task, Component* owner) {
+TaskHandle TaskScheduler::Start(FrameTaskBase task, TaskOwner* owner) {
   TaskState* state = registerTask(std::move(task), owner);
   if (!state) return {};
   TaskHandle handle(slots_, state->id);
@@ -80,7 +79,7 @@ void TaskScheduler::Resume(TaskState& state) {
 void TaskScheduler::markDone(TaskState& state) {
   state.done = true;
   ++finishedSinceReclaim_;
-  if (state.owner) --state.owner->runningTasks_;
+  if (state.owner) --state.owner->runningTasks;
 }
 
 void TaskScheduler::finish(TaskState& state) {
@@ -110,8 +109,8 @@ void TaskScheduler::Stop(TaskState& state) {
   state.parent = nullptr;
 }
 
-void TaskScheduler::StopOwnedBy(const Component* owner) {
-  if (owner && owner->runningTasks_ == 0) return;
+void TaskScheduler::StopOwnedBy(const TaskOwner* owner) {
+  if (owner && owner->runningTasks == 0) return;
   for (std::size_t i = 0; i < tasks_.size(); ++i)
     if (tasks_[i]->owner == owner && !tasks_[i]->done) Stop(*tasks_[i]);
 }

@@ -45,9 +45,9 @@ class TaskScheduler {
   TaskScheduler(const TaskScheduler&) = delete;
   TaskScheduler& operator=(const TaskScheduler&) = delete;
 
-  TaskHandle Start(FrameTaskBase task, Component* owner);
+  TaskHandle Start(FrameTaskBase task, TaskOwner* owner);
   void Stop(TaskState& state);
-  void StopOwnedBy(const Component* owner);
+  void StopOwnedBy(const TaskOwner* owner);
   void StopAll();
 
   // Frame points.
@@ -63,7 +63,7 @@ class TaskScheduler {
   double realNow() const;
 
  private:
-  TaskState* registerTask(FrameTaskBase task, Component* owner);
+  TaskState* registerTask(FrameTaskBase task, TaskOwner* owner);
   void Resume(TaskState& state);
   void finish(TaskState& state);
   void markDone(TaskState& state);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -23,7 +23,7 @@ const SceneObject* SceneObjectOf(const TweenTarget& target) {
 
 }  // namespace
 
-TweenManager::TweenManager(Engine& engine) : engine_(engine) {
+TweenManager::TweenManager(Runtime& engine) : engine_(engine) {
   hookToken_ = engine_.AddFrameHook(FramePhase::AfterUpdate, [this] {
     const Time& time = engine_.time();
     Update(static_cast<float>(time.deltaTime), static_cast<float>(time.unscaledDeltaTime));
@@ -40,7 +40,7 @@ TweenManager::~TweenManager() {
     }
 }
 
-TweenManager& TweenManager::Current() { return Engine::Require().tweens(); }
+TweenManager& TweenManager::Current() { return Runtime::Require().Service<TweenManager>(); }
 
 void TweenManager::Add(const std::shared_ptr<Tween>& tween) {
   if (!tween || tween->inSequence() || !tween->isActive()) return;

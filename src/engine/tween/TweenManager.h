@@ -15,11 +15,11 @@
 
 namespace engine {
 
-class Engine;
+class Runtime;
 
 class TweenManager {
  public:
-  explicit TweenManager(Engine& engine);
+  explicit TweenManager(Runtime& engine);
   // Ends every tween without callbacks: the objects they would touch are going too.
   ~TweenManager();
   TweenManager(const TweenManager&) = delete;
@@ -52,7 +52,7 @@ class TweenManager {
   void Update(float deltaTime, float unscaledDeltaTime);
 
  private:
-  Engine& engine_;
+  Runtime& engine_;
   int hookToken_ = 0;
   std::vector<std::shared_ptr<Tween>> tweens_;
   std::vector<std::shared_ptr<Tween>> added_;  // during a pass

@@ -25,10 +25,7 @@
 namespace engine {
 namespace {
 
-std::vector<Canvas*>& Canvases() {
-  static std::vector<Canvas*> list;
-  return list;
-}
+const std::vector<Canvas*>& Canvases() { return EnabledSet<Canvas>::All(); }
 int g_nextOrder = 0;
 
 bool Enabled(const Component* c) { return c && c->isActiveAndEnabled(); }
@@ -111,7 +108,7 @@ void ClipEdge(std::vector<DrawVertex>& poly, int axis, float bound, bool keepBel
 Canvas::Canvas() { sharedMaterials_.clear(); }
 
 Canvas::~Canvas() {
-  if (listed_) std::erase(Canvases(), this);
+  listed_.Leave(this);
   UiNode::Invalidate();
 }
 
@@ -123,8 +120,7 @@ void Canvas::setWorldCamera(Camera* camera) { worldCamera_ = camera; }
 
 void Canvas::onEnable() {
   Renderer::onEnable();
-  if (!listed_) Canvases().push_back(this);
-  listed_ = true;
+  listed_.Join(this);
   order_ = g_nextOrder++;
   UiNode::Invalidate();
   CanvasUpdateRegistry::CanvasEnabled();
@@ -133,8 +129,7 @@ void Canvas::onEnable() {
 
 void Canvas::onDisable() {
   Renderer::onDisable();
-  if (listed_) std::erase(Canvases(), this);
-  listed_ = false;
+  listed_.Leave(this);
   vertices_.clear();
   batches_.clear();
   hits_.clear();

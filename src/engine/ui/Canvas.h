@@ -19,6 +19,7 @@
 #include "engine/math/Rect.h"
 #include "engine/render/DrawVertex.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/EnabledSet.h"
 #include "engine/scene/Handle.h"
 
 namespace engine {
@@ -134,7 +135,7 @@ class Canvas : public Renderer {
   std::vector<HitEntry> hits_;
   bool built_ = false;
   Bounds bounds_;
-  bool listed_ = false;
+  EnabledSet<Canvas>::Entry listed_;
   int order_ = 0;
 };
 

@@ -11,24 +11,19 @@
 namespace engine {
 namespace {
 
-std::vector<CanvasScaler*>& Scalers() {
-  static std::vector<CanvasScaler*> list;
-  return list;
-}
+const std::vector<CanvasScaler*>& Scalers() { return EnabledSet<CanvasScaler>::All(); }
 
 }  // namespace
 
 const std::vector<CanvasScaler*>& CanvasScaler::all() { return Scalers(); }
 
 void CanvasScaler::onEnable() {
-  if (!listed_) Scalers().push_back(this);
-  listed_ = true;
+  listed_.Join(this);
   Handle();
 }
 
 void CanvasScaler::onDisable() {
-  if (listed_) std::erase(Scalers(), this);
-  listed_ = false;
+  listed_.Leave(this);
   if (auto* canvas = sceneObject()->GetComponent<Canvas>()) {
     canvas->setScaleFactor(1);
     canvas->UpdatePlacement();

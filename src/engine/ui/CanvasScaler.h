@@ -7,6 +7,7 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledSet.h"
 
 namespace engine {
 
@@ -37,7 +38,7 @@ class CanvasScaler : public Component {
   bool wantsFrameHooks() const override { return false; }
 
  private:
-  bool listed_ = false;
+  EnabledSet<CanvasScaler>::Entry listed_;
 };
 
 }  // namespace engine

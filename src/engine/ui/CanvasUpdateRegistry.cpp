@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -20,7 +20,7 @@ struct State {
   std::vector<Queued> layout;
   std::vector<Queued> graphic;
   bool rebuildingLayout = false;
-  Engine* engine = nullptr;
+  Runtime* engine = nullptr;
   int hooks[2] = {0, 0};
 };
 
@@ -97,7 +97,7 @@ void CanvasUpdateRegistry::DrawOverlays() { Canvas::DrawOverlays(); }
 
 void CanvasUpdateRegistry::CanvasEnabled() {
   State& s = S();
-  Engine* engine = Engine::Current();
+  Runtime* engine = Runtime::Current();
   if (!engine || s.engine == engine) return;
   s.engine = engine;
   s.hooks[0] = engine->AddFrameHook(FramePhase::Render, [] { PerformUpdate(); });
@@ -107,7 +107,7 @@ void CanvasUpdateRegistry::CanvasEnabled() {
 void CanvasUpdateRegistry::CanvasDisabled() {
   State& s = S();
   if (!Canvas::all().empty() || !s.engine) return;
-  if (s.engine == Engine::Current()) {
+  if (s.engine == Runtime::Current()) {
     s.engine->RemoveFrameHook(s.hooks[0]);
     s.engine->RemoveFrameHook(s.hooks[1]);
   }

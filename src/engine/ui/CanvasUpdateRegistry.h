@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class Engine;
+class Runtime;
 class Transform;
 
 enum class CanvasUpdate { Prelayout = 0, Layout = 1, PostLayout = 2, PreRender = 3, LatePreRender = 4 };

@@ -9,23 +9,18 @@
 namespace engine {
 namespace {
 
-std::vector<ContentSizeFitter*>& Fitters() {
-  static std::vector<ContentSizeFitter*> list;
-  return list;
-}
+const std::vector<ContentSizeFitter*>& Fitters() { return EnabledSet<ContentSizeFitter>::All(); }
 
 }  // namespace
 
 const std::vector<ContentSizeFitter*>& ContentSizeFitter::all() { return Fitters(); }
 
 void ContentSizeFitter::onEnable() {
-  if (!listed_) Fitters().push_back(this);
-  listed_ = true;
+  listed_.Join(this);
 }
 
 void ContentSizeFitter::onDisable() {
-  if (listed_) std::erase(Fitters(), this);
-  listed_ = false;
+  listed_.Leave(this);
 }
 
 void ContentSizeFitter::SetLayout() {

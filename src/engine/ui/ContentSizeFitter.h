@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledSet.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ class ContentSizeFitter : public Component {
   bool wantsFrameHooks() const override { return false; }
 
  private:
-  bool listed_ = false;
+  EnabledSet<ContentSizeFitter>::Entry listed_;
 };
 
 }  // namespace engine

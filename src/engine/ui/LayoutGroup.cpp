@@ -10,10 +10,7 @@
 namespace engine {
 namespace {
 
-std::vector<LayoutGroup*>& Groups() {
-  static std::vector<LayoutGroup*> list;
-  return list;
-}
+const std::vector<LayoutGroup*>& Groups() { return EnabledSet<LayoutGroup>::All(); }
 
 int Depth(const Transform* t) {
   int d = 0;
@@ -26,13 +23,11 @@ int Depth(const Transform* t) {
 const std::vector<LayoutGroup*>& LayoutGroup::all() { return Groups(); }
 
 void LayoutGroup::onEnable() {
-  if (!listed_) Groups().push_back(this);
-  listed_ = true;
+  listed_.Join(this);
 }
 
 void LayoutGroup::onDisable() {
-  if (listed_) std::erase(Groups(), this);
-  listed_ = false;
+  listed_.Leave(this);
 }
 
 RectTransform* LayoutGroup::rectTransform() const { return transform()->asRect(); }

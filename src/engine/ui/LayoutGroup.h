@@ -10,6 +10,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledSet.h"
 
 namespace engine {
 
@@ -63,7 +64,7 @@ class LayoutGroup : public Component {
   static void Place(RectTransform* child, int axis, float inset, float size);
 
  private:
-  bool listed_ = false;
+  EnabledSet<LayoutGroup>::Entry listed_;
 };
 
 }  // namespace engine

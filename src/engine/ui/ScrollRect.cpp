@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -40,7 +40,7 @@ float RubberDelta(float overStretching, float viewSize) {
 }
 
 float DeltaTime() {
-  Engine* engine = Engine::Current();
+  Runtime* engine = Runtime::Current();
   return engine ? static_cast<float>(engine->time().unscaledDeltaTime) : 0.0f;
 }
 

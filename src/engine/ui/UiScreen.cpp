@@ -1,8 +1,8 @@
 #include "engine/ui/UiScreen.h"
 
-#include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/scene/Runtime.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -15,7 +15,7 @@ Vector2 UiScreenSize(const Canvas* canvas) {
     }
   if (GraphicsDevice* device = GraphicsDevice::Current())
     return {static_cast<float>(device->screenWidth()), static_cast<float>(device->screenHeight())};
-  if (Engine* engine = Engine::Current())
+  if (Runtime* engine = Runtime::Current())
     return {static_cast<float>(engine->application().screenWidth),
             static_cast<float>(engine->application().screenHeight)};
   return {1, 1};

@@ -9,7 +9,7 @@
 #include "engine/physics3d/MeshCollider.h"
 #include "engine/physics3d/Physics3DFixture.h"
 #include "engine/reflect/Registry.h"
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/templates/TemplateLoader.h"
 #include "luabind/LuaState.h"
 #include "support/ScriptFixture.h"
 

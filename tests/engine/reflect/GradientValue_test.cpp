@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/reflect/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/reflect/Registry.h"
-#include "engine/reflect/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/templates/TemplateLoader.h"
 #include "luabind/LuaBindTypes.h"
 #include "luabind/LuaState.h"
 #include "support/EngineFixture.h"

@@ -6,9 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Registration.h"
-#include "engine/reflect/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/reflect/Registry.h"
-#include "engine/reflect/TemplateLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GL.h"
 #include "engine/render/MeshFilter.h"
@@ -17,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/templates/TemplateLoader.h"
 #include "luabind/LuaBindTypes.h"
 #include "luabind/LuaState.h"
 #include "support/LogCapture.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/reflect/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"

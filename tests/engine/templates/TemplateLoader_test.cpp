@@ -1,4 +1,4 @@
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/templates/TemplateLoader.h"
 
 #include <gtest/gtest.h>
 

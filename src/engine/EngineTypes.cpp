@@ -1,5 +1,5 @@
 // What scripts and templates see of the runtime's scene classes.
-#include "engine/reflect/EngineTypes.h"
+#include "engine/EngineTypes.h"
 
 #include "engine/Engine.h"
 #include "engine/anim/AnimTypes.h"

@@ -1,11 +1,11 @@
-#include "engine/reflect/TemplateLoader.h"
+#include "engine/templates/TemplateLoader.h"
 
 #include <map>
 
-#include "engine/Engine.h"
 #include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
+#include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 
@@ -21,8 +21,8 @@ struct PendingField {
 };
 
 struct Build {
+  Registry& registry;
   const AssetResolver& assets;
-  const Registry& registry;
   std::map<std::string, SceneObject*> ids;
   std::vector<SceneObject*> created;
   std::vector<ObjectId> createdIds;  // the same objects, safe to look at after any was destroyed
@@ -303,15 +303,15 @@ void setFields(Build& b) {
 
 // Creation order is depth first, so the first live object met is the top of what is left of a
 // created subtree; destroying it takes its descendants, which then no longer resolve.
-void destroyCreated(Engine& engine, const Build& b) {
+void destroyCreated(Runtime& engine, const Build& b) {
   for (ObjectId id : b.createdIds)
     if (auto* o = dynamic_cast<SceneObject*>(Object::Resolve(id))) engine.DestroyNow(o);
 }
 
 Result<std::vector<SceneObject*>> instantiate(const json& nodes, Transform* parent, const AssetResolver& assets,
-                                              const Registry& registry) {
-  Engine& engine = Engine::Require();
-  Build b{assets, registry, {}, {}, {}, {}, {}};
+                                              Registry& registry) {
+  Runtime& engine = Runtime::Require();
+  Build b{registry, assets, {}, {}, {}, {}, {}};
   std::vector<SceneObject*> roots;
   engine.SuspendAwake();
   bool ok = nodes.is_array();
@@ -342,15 +342,14 @@ Result<std::vector<SceneObject*>> instantiate(const json& nodes, Transform* pare
 }  // namespace
 
 Result<SceneObject*> TemplateLoader::Instantiate(const json& node, Transform* parent, const AssetResolver& assets,
-                                                 const Registry& registry) {
+                                                 Registry& registry) {
   auto all = instantiate(json::array({node}), parent, assets, registry);
   if (!all) return Fail(all.error());
   return all->front();
 }
 
 Result<std::vector<SceneObject*>> TemplateLoader::InstantiateAll(const json& nodes, Transform* parent,
-                                                                 const AssetResolver& assets,
-                                                                 const Registry& registry) {
+                                                                 const AssetResolver& assets, Registry& registry) {
   return instantiate(nodes, parent, assets, registry);
 }
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/core/TypeDesc.h"
 #include "engine/core/Value.h"
 #include "engine/reflect/Registry.h"
-#include "engine/reflect/TypeDesc.h"
 
 namespace engine {
 
@@ -37,13 +37,12 @@ class TemplateLoader {
   // fields are logged and skipped; a malformed node (a member of the wrong JSON type, nesting past
   // the JSON depth limit) fails with a message naming the node (also logged), and destroys
   // everything the call created.
-  // Component types are looked up in `registry`.
+  // Component types and fields are looked up in `registry`.
   static Result<SceneObject*> Instantiate(const nlohmann::json& node, Transform* parent = nullptr,
-                                          const AssetResolver& assets = {},
-                                          const Registry& registry = Registry::Global());
+                                          const AssetResolver& assets = {}, Registry& registry = Registry::Global());
   static Result<std::vector<SceneObject*>> InstantiateAll(const nlohmann::json& nodes, Transform* parent,
                                                           const AssetResolver& assets,
-                                                          const Registry& registry = Registry::Global());
+                                                          Registry& registry = Registry::Global());
   // The inverse: a node that Instantiate turns back into an equal tree. References inside the
   // tree are written by path; references outside it are dropped.
   static nlohmann::json Serialize(const SceneObject* root, const Registry& registry = Registry::Global());

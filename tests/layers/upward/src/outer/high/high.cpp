@@ -1,0 +1,2 @@
+#include "outer/low/low.h"
+int high() { return 2; }

@@ -1,0 +1,2 @@
+#include "outer/high/high.h"
+int low() { return high(); }

@@ -1,0 +1,2 @@
+#include "outer/high/high.h"
+int outer() { return high(); }
