@@ -9,7 +9,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Gradient.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace sprout {
 
@@ -18,7 +18,7 @@ enum class EmitterType { GRAVITY = 0, RADIAL = 1 };
 class Particle2DConfig : public engine::Asset {
  public:
   std::shared_ptr<engine::Sprite> sprite;
-  std::shared_ptr<engine::Texture> texture;
+  std::shared_ptr<engine::Texture2D> texture;
   EmitterType emitterType = EmitterType::GRAVITY;
   int maxParticles = 500;
   float emitterXVariance = 0;

@@ -10,6 +10,7 @@
 #include "play/Painter.h"
 #include "play/PainterCheckData.h"
 #include "play/PainterProgressChecker.h"
+#include "play/Particle2DTypes.h"
 #include "play/ResizePainterQuad.h"
 #include "play/TransformExtension.h"
 
@@ -257,6 +258,7 @@ void RegisterPlayTypes(engine::Registry& r) {
   registerTransformExtension(r);
   registerPainter(r);
   registerChecker(r);
+  RegisterParticle2DTypes(r);
 }
 
 }  // namespace sprout
