@@ -6,12 +6,14 @@
 #include "engine/reflect/GradientValue.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Transform.h"
 #include "play/Particle2D.h"
 #include "play/Particle2DConfig.h"
 #include "play/Particle2DSystem.h"
 #include "play/Particle2DUGUI.h"
+#include "play/VexMirrorReflection.h"
 
 namespace sprout {
 namespace {
@@ -165,9 +167,23 @@ void registerUgui(engine::Registry& r) {
       .method("ResetParticle", &U::ResetParticle).doc("Clears and sets the emitter up again.");
 }
 
+// Scenes set these; scripts see them only because scenes and scripts share one registry.
+void registerMirror(engine::Registry& r) {
+  using M = VexMirrorReflection;
+  r.cls<M>("VexMirrorReflection")
+      .doc("Shows the scene mirrored in the object's plane on its mesh, seen from copyCamera.")
+      .base<engine::Component>()
+      .field("copyCamera", &M::copyCamera).doc("The camera whose view is mirrored; without it nothing happens.")
+      .field("m_DisablePixelLights", &M::m_DisablePixelLights).doc("Reflect with per-pixel lights off.")
+      .field("m_TextureSize", &M::m_TextureSize).doc("Width and height of the reflection texture.")
+      .field("m_ClipPlaneOffset", &M::m_ClipPlaneOffset).doc("Push of the clip plane along the normal.")
+      .field("m_ReflectLayers", &M::m_ReflectLayers).doc("Layers drawn in the reflection (never layer 4).");
+}
+
 }  // namespace
 
 void RegisterParticle2DTypes(engine::Registry& r) {
+  registerMirror(r);
   registerConfig(r);
   registerEmitter(r);
   registerSystem(r);
