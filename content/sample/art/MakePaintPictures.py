@@ -69,5 +69,6 @@ def brush(size):
     return pixels
 
 
-write_png(os.path.join(OUT, "picture.png"), 512, 512, flower(512))
-write_png(os.path.join(OUT, "brush.png"), 64, 64, brush(64))
+if __name__ == "__main__":
+    write_png(os.path.join(OUT, "picture.png"), 512, 512, flower(512))
+    write_png(os.path.join(OUT, "brush.png"), 64, 64, brush(64))

@@ -11,9 +11,10 @@ local Home = require "Comm.Home"
 Sample.levels = {}
 
 function Main()
-  if Engine.Application.startScene == "paint" then
-    local PaintDemo = require "Paint.PaintDemo"
-    PaintDemo.Open()
+  local demos = {paint = "Paint.PaintDemo", particles = "Particles.ParticlesDemo", mirror = "Mirror.MirrorDemo"}
+  local demo = demos[Engine.Application.startScene]
+  if demo then
+    require(demo).Open()
     return
   end
   local parts = Strings.Split("a,b,c", ",")
