@@ -9,6 +9,7 @@
 //     drawn once), alternating in every iteration; both wait for the GPU
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -138,6 +139,12 @@ void BM_Emitter16383VsHandLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(emitter->mesh()->vertices().data());
     benchmark::DoNotOptimize(hand.positions.data());
   }
+  // Both wrote the same quads: the largest difference of a corner, in units.
+  float apart = 0;
+  const auto& written = emitter->mesh()->vertices();
+  for (size_t i = 0; i < written.size(); ++i)
+    apart = std::max({apart, std::abs(written[i].x - hand.positions[i].x), std::abs(written[i].y - hand.positions[i].y)});
+  state.counters["max_corner_diff"] = apart;
   state.counters["live"] = emitter->numParticles();
   state.counters["emitter_us"] = emitterTime / static_cast<double>(state.iterations()) * 1e6;
   state.counters["hand_us"] = handTime / static_cast<double>(state.iterations()) * 1e6;
