@@ -37,7 +37,6 @@
 #include "play/Particle2DSystem.h"
 #include "play/VexMirrorReflection.h"
 
-
 namespace {
 
 using namespace engine;
@@ -143,7 +142,8 @@ void BM_Emitter16383VsHandLoop(benchmark::State& state) {
   float apart = 0;
   const auto& written = emitter->mesh()->vertices();
   for (size_t i = 0; i < written.size(); ++i)
-    apart = std::max({apart, std::abs(written[i].x - hand.positions[i].x), std::abs(written[i].y - hand.positions[i].y)});
+    apart = std::max(
+        {apart, std::abs(written[i].x - hand.positions[i].x), std::abs(written[i].y - hand.positions[i].y)});
   state.counters["max_corner_diff"] = apart;
   state.counters["live"] = emitter->numParticles();
   state.counters["emitter_us"] = emitterTime / static_cast<double>(state.iterations()) * 1e6;
@@ -220,7 +220,8 @@ void BM_MirrorFrameVsDrawnOnce(benchmark::State& state) {
                               "/content/sample/mainapp/mainapp_mirror/Mirror/Mirror.shader");
   auto shader = Shader::Parse("Mirror/Mirror", source ? *source : std::string());
   if (!shader) return state.SkipWithError("cannot read the mirror shader");
-  auto* floor = Shape("Floor", Quad({-5, 0, -3}, {-5, 0, 14}, {5, 0, 14}, {5, 0, -3}), Material::Create(*shader));
+  auto* floor =
+      Shape("Floor", Quad({-5, 0, -3}, {-5, 0, 14}, {5, 0, 14}, {5, 0, -3}), Material::Create(*shader));
   floor->layer = 4;
   auto card = Material::Create(Shader::Find(BuiltinShaders::kSprite), "card");
   card->setMainTexture(bench_support::GradientAtlas());

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine::Engine engine(std::make_unique<engine::ManualClock>());
   nlohmann::json node = {
       {"name", "Emitter"},
-      {"components", {{{"type", "PimoParticle2D.Particle2DSystem"}, {"fields", {{"configValues", *parsed}}}}}}};
+      {"components",
+       {{{"type", "PimoParticle2D.Particle2DSystem"}, {"fields", {{"configValues", *parsed}}}}}}};
   auto made = engine::TemplateLoader::Instantiate(node, nullptr, {});
   if (!made) return 0;
   auto* system = (*made)->GetComponent<sprout::Particle2DSystem>();

@@ -379,7 +379,9 @@ void Particle2D::Destroy() {
   m_transform = nullptr;
 }
 
-std::vector<Vector3> Particle2D::vertices() const { return m_Mesh ? m_Mesh->vertices() : std::vector<Vector3>{}; }
+std::vector<Vector3> Particle2D::vertices() const {
+  return m_Mesh ? m_Mesh->vertices() : std::vector<Vector3>{};
+}
 std::vector<Vector2> Particle2D::uvs() const { return m_Mesh ? m_Mesh->uv() : std::vector<Vector2>{}; }
 std::vector<Color> Particle2D::colors() const { return m_Mesh ? m_Mesh->colors() : std::vector<Color>{}; }
 

@@ -27,7 +27,8 @@ engine::MeshFilter* Particle2DSystem::meshFilter() { return Ensure<engine::MeshF
 engine::MeshRenderer* Particle2DSystem::meshRenderer() { return Ensure<engine::MeshRenderer>(sceneObject()); }
 
 std::shared_ptr<engine::Texture> Particle2DSystem::mainTexture() const {
-  if (configValues && configValues->sprite && configValues->sprite->texture()) return configValues->sprite->texture();
+  if (configValues && configValues->sprite && configValues->sprite->texture())
+    return configValues->sprite->texture();
   if (configValues && configValues->texture) return configValues->texture;
   return m_Material ? m_Material->mainTexture() : nullptr;
 }

@@ -14,7 +14,8 @@ engine::Engine* Running() { return engine::Engine::Current(); }
 }  // namespace
 
 std::shared_ptr<engine::Texture> Particle2DUGUI::mainTexture() const {
-  if (configValues && configValues->sprite && configValues->sprite->texture()) return configValues->sprite->texture();
+  if (configValues && configValues->sprite && configValues->sprite->texture())
+    return configValues->sprite->texture();
   if (configValues && configValues->texture) return configValues->texture;
   auto m = material();
   return m ? m->mainTexture() : nullptr;
@@ -26,7 +27,8 @@ void Particle2DUGUI::onStart() {
   raycastTarget = false;
   if (!configValues) configValues = std::make_shared<Particle2DConfig>();
   auto m = material();
-  if (!configValues->texture && m && m->mainTexture()) configValues->texture = std::dynamic_pointer_cast<engine::Texture2D>(m->mainTexture());
+  if (!configValues->texture && m && m->mainTexture())
+    configValues->texture = std::dynamic_pointer_cast<engine::Texture2D>(m->mainTexture());
   Init();
   if (playOnAwake && delayPlay > 0) delayLeft_ = delayPlay;
 }

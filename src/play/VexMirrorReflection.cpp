@@ -94,8 +94,8 @@ Camera* VexMirrorReflection::PrepareObjects(Camera& viewer) {
     m_OldReflectionTextureSize = m_TextureSize;
   }
   if (Camera* existing = reflectionCameraFor(viewer)) return existing;
-  engine::SceneObject* object = engine::SceneObject::Create(
-      "Mirror Refl Camera id" + instanceIDText() + " for " + viewer.instanceIDText());
+  engine::SceneObject* object = engine::SceneObject::Create("Mirror Refl Camera id" + instanceIDText() +
+                                                            " for " + viewer.instanceIDText());
   object->hideFlags = engine::HideFlags::HideAndDontSave;
   auto* camera = object->AddComponent<Camera>();
   object->AddComponent<engine::Skybox>();
@@ -147,8 +147,7 @@ void VexMirrorReflection::onWillRenderObject(Camera& /*viewer*/) {
   rt->setPosition(oldPos);
   engine::GraphicsDevice::invertCulling = scope.culling;
 
-  const Matrix4x4 toTexture =
-      Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+  const Matrix4x4 toTexture = Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
   const Vector3 scale = transform()->lossyScale();
   const Matrix4x4 unscale = Matrix4x4::Scale({1 / scale.x, 1 / scale.y, 1 / scale.z});
   const Matrix4x4 projector = toTexture * source->projectionMatrix() * source->worldToCameraMatrix() *

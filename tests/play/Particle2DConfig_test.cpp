@@ -23,7 +23,8 @@ class Particle2DConfigTest : public testing_support::EngineTest {
   std::shared_ptr<sprout::Particle2DConfig> FromScene(const std::string& fields) {
     auto node = nlohmann::json::parse(
         R"({"name": "Emitter", "components": [{"type": "PimoParticle2D.Particle2DSystem",
-            "fields": {"configValues": )" + fields + "}}]}");
+            "fields": {"configValues": )" +
+        fields + "}}]}");
     auto made = engine::TemplateLoader::Instantiate(node, nullptr, {});
     if (!made) return nullptr;
     auto* system = (*made)->GetComponent<Particle2DSystem>();

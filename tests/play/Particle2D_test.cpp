@@ -5,11 +5,11 @@
 #include <cmath>
 #include <memory>
 
+#include "../engine/render/RenderTestSupport.h"
 #include "engine/math/Color32.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "support/EngineFixture.h"
-#include "../engine/render/RenderTestSupport.h"
 
 namespace {
 

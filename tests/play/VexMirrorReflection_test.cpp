@@ -46,8 +46,8 @@ std::shared_ptr<engine::Material> Plain(Color colour) {
 }
 
 std::shared_ptr<engine::Material> MirrorMaterial() {
-  std::string source = testing_support::ReadFile(std::string(SPROUT_SOURCE_DIR) +
-                                                 "/content/sample/mainapp/mainapp_mirror/Mirror/Mirror.shader");
+  std::string source = testing_support::ReadFile(
+      std::string(SPROUT_SOURCE_DIR) + "/content/sample/mainapp/mainapp_mirror/Mirror/Mirror.shader");
   auto shader = engine::Shader::Parse("Mirror/Mirror", source);
   EXPECT_TRUE(shader) << shader.error();
   auto m = std::make_shared<engine::Material>(*shader);
@@ -68,7 +68,8 @@ class MirrorTest : public testing_support::SceneRenderTest {
     camera = cameraObject->AddComponent<engine::Camera>();
     camera->backgroundColor = Color(0, 0, 1, 1);
     Shape("Red", Quad({-1, 0.5f, 4}, {-1, 1.5f, 4}, {1, 1.5f, 4}, {1, 0.5f, 4}), Plain(Color(1, 0, 0, 1)));
-    Shape("Green", Quad({-1, -1.5f, 2}, {-1, -0.5f, 2}, {1, -0.5f, 2}, {1, -1.5f, 2}), Plain(Color(0, 1, 0, 1)));
+    Shape("Green", Quad({-1, -1.5f, 2}, {-1, -0.5f, 2}, {1, -0.5f, 2}, {1, -1.5f, 2}),
+          Plain(Color(0, 1, 0, 1)));
     floor = Shape("Floor", Quad({-20, 0, -5}, {-20, 0, 30}, {20, 0, 30}, {20, 0, -5}), MirrorMaterial());
     floor->layer = kMirrorLayer;
     mirror = floor->AddComponent<VexMirrorReflection>();
