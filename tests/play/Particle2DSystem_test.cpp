@@ -64,7 +64,6 @@ TEST_F(Particle2DSystemTest, AnEmitterInTheSceneDrawsItsParticlesInOneDrawCall) 
   object->transform()->setPosition({10, 5, 0});
   auto* system = object->AddComponent<Particle2DSystem>();
   system->configValues = StillParticles(500);
-  system->configValues->emitterXVariance = 12;
   system->setMaterial(material);
   step(3);
   ASSERT_TRUE(system->Emitter());
