@@ -163,8 +163,13 @@ void VexMirrorReflection::onWillRenderObject(Camera& /*viewer*/) {
 void VexMirrorReflection::DropObjects() {
   m_ReflectionTexture.reset();
   m_OldReflectionTextureSize = 0;
+  // Out of use at once; the objects themselves go at the end of the frame, since this also runs
+  // while the scene is being torn down, where destroying another root at once is not safe.
   for (auto& [viewer, camera] : m_ReflectionCameras)
-    if (Camera* c = camera.get()) engine::DestroyImmediate(c->sceneObject());
+    if (Camera* c = camera.get()) {
+      c->targetTexture.reset();
+      engine::Destroy(c->sceneObject());
+    }
   m_ReflectionCameras.clear();
 }
 
