@@ -75,3 +75,9 @@ seed_text(exception_parser file.txt
 seed_text(exception_parser plain.txt "Lua.Main.Start ()\nLua.Main.Update (dt)\n\nN.T.M () (at /<filename unknown>:0)")
 seed_text(exception_parser lua.txt
   "Comm/Main.lua:3: boom\nstack traceback:\n\t[C]: in function 'error'\n\tComm/Main.lua:3: in function 'Start'\n\t(tail call): ?")
+seed_text(particle_config burst.json
+  "{\"maxParticles\": 400, \"isLooop\": false, \"lifespan\": 1.4, \"speed\": 420, \"gravityY\": -700, \"startColor\": [1, 0.85, 0.3, 1]}")
+seed_text(particle_config radial.json
+  "{\"emitterType\": \"RADIAL\", \"maxRadius\": 230, \"minRadius\": 15, \"rotatePerSecond\": 2.4, \"lifespan\": 2.2}")
+seed_text(particle_config extremes.json
+  "{\"maxParticles\": 99999, \"lifespan\": 1e-30, \"lifespanVariance\": 1e30, \"startSize\": -5, \"emitAngle\": 1e38}")

@@ -18,6 +18,7 @@
 #include "play/PainterProgressChecker.h"
 #include "play/PimoPaintControl.h"
 #include "play/RenderTexturePainter.h"
+#include "play/Particle2DTypes.h"
 #include "play/ResizePainterQuad.h"
 #include "play/SpriteFrame.h"
 #include "play/SpriteMask.h"
@@ -654,6 +655,7 @@ void RegisterPlayTypes(engine::Registry& r) {
   registerPaint3D(r);
   registerRenderTexturePainter(r);
   registerCompleteCheckers(r);
+  RegisterParticle2DTypes(r);
 }
 
 }  // namespace sprout

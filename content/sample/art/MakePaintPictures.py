@@ -161,21 +161,22 @@ def alpha_of(pixels, width, height):
     return lambda x, y: pixels[((height - 1 - y) * width + x) * 4 + 3]
 
 
-write_png(os.path.join(OUT, "picture.png"), 512, 512, flower(512))
-write_png(os.path.join(OUT, "brush.png"), 64, 64, brush(64))
+if __name__ == "__main__":
+    write_png(os.path.join(OUT, "picture.png"), 512, 512, flower(512))
+    write_png(os.path.join(OUT, "brush.png"), 64, 64, brush(64))
 
-cake_pixels = cake(CAKE_W, CAKE_H)
-write_png(os.path.join(OUT, "cake.png"), CAKE_W, CAKE_H, cake_pixels)
-with open(os.path.join(OUT, "cake.mesh.json"), "w") as f:
-    json.dump(cake_mesh(), f, separators=(",", ":"))
-    f.write("\n")
+    cake_pixels = cake(CAKE_W, CAKE_H)
+    write_png(os.path.join(OUT, "cake.png"), CAKE_W, CAKE_H, cake_pixels)
+    with open(os.path.join(OUT, "cake.mesh.json"), "w") as f:
+        json.dump(cake_mesh(), f, separators=(",", ":"))
+        f.write("\n")
 
-RAINBOW = 400
-rainbow_pixels = rainbow(RAINBOW)
-mask_pixels = window_mask(RAINBOW)
-write_png(os.path.join(OUT, "rainbow.png"), RAINBOW, RAINBOW, rainbow_pixels)
-write_png(os.path.join(OUT, "window.png"), RAINBOW, RAINBOW, mask_pixels)
-# Only what the window lets through is there to paint.
-picture_alpha, mask_alpha = alpha_of(rainbow_pixels, RAINBOW, RAINBOW), alpha_of(mask_pixels, RAINBOW, RAINBOW)
-write(os.path.join(OUT, "rainbow-check.data.json"),
-      flat_points(RAINBOW, RAINBOW, lambda x, y: min(picture_alpha(x, y), mask_alpha(x, y)), pen=64, brush_scale=1))
+    RAINBOW = 400
+    rainbow_pixels = rainbow(RAINBOW)
+    mask_pixels = window_mask(RAINBOW)
+    write_png(os.path.join(OUT, "rainbow.png"), RAINBOW, RAINBOW, rainbow_pixels)
+    write_png(os.path.join(OUT, "window.png"), RAINBOW, RAINBOW, mask_pixels)
+    # Only what the window lets through is there to paint.
+    picture_alpha, mask_alpha = alpha_of(rainbow_pixels, RAINBOW, RAINBOW), alpha_of(mask_pixels, RAINBOW, RAINBOW)
+    write(os.path.join(OUT, "rainbow-check.data.json"),
+          flat_points(RAINBOW, RAINBOW, lambda x, y: min(picture_alpha(x, y), mask_alpha(x, y)), pen=64, brush_scale=1))

@@ -174,6 +174,14 @@ void Mesh::Clear() {
   Touch();
 }
 
+void Mesh::ContentsChanged() {
+  bool sameCounts = validatedCounts_[0] == vertices_.size() && validatedCounts_[1] == uv_.size() &&
+                    validatedCounts_[2] == colors_.size();
+  bool wasValidated = validated_;
+  Touch();
+  validated_ = wasValidated && sameCounts;
+}
+
 void Mesh::RecalculateBounds() {
   if (vertices_.empty()) {
     bounds_ = {};
@@ -231,6 +239,9 @@ bool Mesh::Bind() const {
     Status status = Validate();
     valid_ = status.ok();
     validated_ = true;
+    validatedCounts_[0] = vertices_.size();
+    validatedCounts_[1] = uv_.size();
+    validatedCounts_[2] = colors_.size();
     if (!valid_) Log::Error(status.error() + "; it is not drawn");
   }
   if (!valid_ || vertices_.empty()) return false;

@@ -58,6 +58,12 @@ class Mesh : public Asset {
   void setVertices(std::vector<Vector3> vertices) { SetVertices(std::move(vertices)); }
   void setTriangles(std::vector<int> triangles) { SetTriangles(std::move(triangles)); }
   void Clear();
+  // In-place rewrites for meshes rebuilt every frame, without copying the arrays: write through
+  // these, then call ContentsChanged. Indices are checked again only when a count changed.
+  std::vector<Vector3>& editVertices() { return vertices_; }
+  std::vector<Vector2>& editUVs() { return uv_; }
+  std::vector<Color>& editColors() { return colors_; }
+  void ContentsChanged();
 
   const Bounds& bounds() const { return bounds_; }
   void setBounds(const Bounds& bounds) { bounds_ = bounds; }
@@ -95,6 +101,7 @@ class Mesh : public Asset {
   mutable bool gpuStale_ = true;
   mutable bool validated_ = false;
   mutable bool valid_ = false;
+  mutable size_t validatedCounts_[3] = {0, 0, 0};
   mutable std::vector<size_t> submeshOffsets_;
   mutable GpuHandle vertexArray_;
   mutable GpuHandle vertexBuffer_;

@@ -17,6 +17,8 @@ local kDemos = {
   paintflat = "Paint.PaintFlatDemo",
   masks = "Demo.MasksDemo",
   frames = "Demo.FramesDemo",
+  particles = "Particles.ParticlesDemo",
+  mirror = "Mirror.MirrorDemo",
 }
 
 function Main()
