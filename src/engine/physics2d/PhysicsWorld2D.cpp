@@ -474,11 +474,12 @@ void PhysicsWorld2D::syncColliders() {
     Transform* t = c->transform();
     Vector3 p = t->position();
     Quaternion q = t->rotation();
-    if (Same(p, c->lastPosition_) && Same(q, c->lastRotation_)) continue;
+    // A scale change alone (a sprite growing back from nothing) reshapes the collider too.
     if (!Same(t->lossyScale(), c->lastScale_) || !Finite(p)) {
       buildCollider(c);
       continue;
     }
+    if (Same(p, c->lastPosition_) && Same(q, c->lastRotation_)) continue;
     c->lastPosition_ = p;
     c->lastRotation_ = q;
     float angle = AngleOf(q);

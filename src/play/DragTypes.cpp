@@ -1,0 +1,143 @@
+#include "play/DragTypes.h"
+
+#include "engine/physics2d/Collider2D.h"
+#include "engine/reflect/Registry.h"
+#include "play/DragBehaviour.h"
+#include "play/SpriteDrag.h"
+
+namespace sprout {
+namespace {
+
+template <class T, class M>
+M T::*Own(M DragBehaviour::*member) {
+  return static_cast<M T::*>(member);
+}
+
+// The settings, state and callbacks both drag components have, registered on each.
+template <class T>
+void registerShared(engine::ClassBuilder<T>& b) {
+  b.field("triggerPos", Own<T>(&DragBehaviour::triggerPos))
+      .doc("Centre of the drop-target query; the dragged transform when not set.")
+      .field("raycastDepth", Own<T>(&DragBehaviour::raycastDepth))
+      .doc("The query covers colliders whose z lies in -raycastDepth..raycastDepth.")
+      .field("isDragOriginPoint", Own<T>(&DragBehaviour::isDragOriginPoint))
+      .doc("The origin follows the finger (plus dragOffset) instead of keeping the grab offset.")
+      .field("dragOffset", Own<T>(&DragBehaviour::dragOffset))
+      .doc("Offset of the origin from the finger.")
+      .field("dragOffsetZ", Own<T>(&DragBehaviour::dragOffsetZ))
+      .doc("Added to the world z while dragged.")
+      .field("dragChangeScale", Own<T>(&DragBehaviour::dragChangeScale))
+      .doc("Scale factor while dragged.")
+      .field("dragChangeRotate", Own<T>(&DragBehaviour::dragChangeRotate))
+      .doc("Degrees added to the local z rotation while dragged.")
+      .field("triggerType", Own<T>(&DragBehaviour::triggerType))
+      .doc("Shape of the drop-target query.")
+      .field("triggerRadius", Own<T>(&DragBehaviour::triggerRadius))
+      .doc("Radius of the Circle query.")
+      .field("triggerRange", Own<T>(&DragBehaviour::triggerRange))
+      .doc("Half extents of the Range box.")
+      .field("sendHoverEvent", Own<T>(&DragBehaviour::sendHoverEvent))
+      .doc("Run the drop-target query while dragging and on release.")
+      .field("onHoverMethodName", Own<T>(&DragBehaviour::onHoverMethodName))
+      .doc("Message to the targets under the trigger while dragging (\"OnHover\").")
+      .field("onHoverOutMethodName", Own<T>(&DragBehaviour::onHoverOutMethodName))
+      .doc("Message to the own object when nothing is under the trigger (\"OnHoverOut\").")
+      .field("onDropMethodName", Own<T>(&DragBehaviour::onDropMethodName))
+      .doc("Message to the targets under the trigger on release (\"OnDrop\").")
+      .field("releaseAutoBack", Own<T>(&DragBehaviour::releaseAutoBack))
+      .doc("Run the back effect on release.")
+      .field("backEffect", Own<T>(&DragBehaviour::backEffect))
+      .doc("The back effect.")
+      .field("backDuring", Own<T>(&DragBehaviour::backDuring))
+      .doc("Duration of the back effect in seconds.")
+      .field("tweenEase", Own<T>(&DragBehaviour::tweenEase))
+      .doc("Ease of the back tweens.")
+      .property("isDragging", &DragBehaviour::isDragging)
+      .doc("Pressed and dragging.")
+      .property("canDrag", &DragBehaviour::canDrag, &DragBehaviour::setCanDrag)
+      .doc("Writing false also ends the press and the drag.")
+      .property("orginToTriggerOffset", &DragBehaviour::orginToTriggerOffset)
+      .doc("The dragged transform's world position minus the trigger's.")
+      .event("OnTweenStartAction", Own<T>(&DragBehaviour::OnTweenStartAction))
+      .doc("(drag) when a back effect starts.")
+      .event("OnHoverColliderOutAction", Own<T>(&DragBehaviour::OnHoverColliderOutAction))
+      .doc("(drag) a drag frame with nothing under the trigger; replaces the message.")
+      .event("OnHoverColliderAction", Own<T>(&DragBehaviour::OnHoverColliderAction))
+      .doc("(drag, colliders) a drag frame's targets; replaces the messages.")
+      .event("OnDropColliderAction", Own<T>(&DragBehaviour::OnDropColliderAction))
+      .doc("(drag, colliders) the targets on release; replaces the messages.");
+}
+
+int addValidCheck(SpriteDrag& d, std::function<bool()> check) { return d.DragValidCheckEvent.Add(std::move(check)); }
+void removeValidCheck(SpriteDrag& d, int token) { d.DragValidCheckEvent.Remove(token); }
+void backPosition(SpriteDrag& d, engine::Value effect) {
+  if (effect.isNil())
+    d.BackPosition();
+  else
+    d.BackPosition(engine::FromValue<DragBackEffect>(effect));
+}
+
+void registerSpriteDrag(engine::Registry& r) {
+  auto b = r.cls<SpriteDrag>("PimoSprite.SpriteDrag");
+  b.doc("Drags a sprite object with one finger and drops it on 2D targets or sends it back.")
+      .base<engine::Component>()
+      .field("dragTarget", &SpriteDrag::dragTarget)
+      .doc("The transform that moves; this object's when not set.")
+      .field("rayCastCamera", &SpriteDrag::rayCastCamera)
+      .doc("Camera of the screen/world conversions; the main camera when not set.")
+      .field("dragRayCastMask", &SpriteDrag::dragRayCastMask)
+      .doc("Layers of the press test.")
+      .field("dropRayCastMask", &SpriteDrag::dropRayCastMask)
+      .doc("Layers of the drop-target query.")
+      .field("dragCheckUGUI", &SpriteDrag::dragCheckUGUI)
+      .doc("Ignore a press over a UI element.")
+      .field("dragIgnoreTop", &SpriteDrag::dragIgnoreTop)
+      .doc("Accept a press only when this object is the first collider under the finger.")
+      .field("dropIgnoreBottom", &SpriteDrag::dropIgnoreBottom)
+      .doc("Message only the first drop target.")
+      .field("dragSortLayerName", &SpriteDrag::dragSortLayerName)
+      .doc("Sorting layer of the sprites while dragged; the object's own when empty.")
+      .field("dragChangeOrder", &SpriteDrag::dragChangeOrder)
+      .doc("Added to every sprite's sorting order while dragged.");
+  registerShared(b);
+  b.property("mouseDownTime", &SpriteDrag::mouseDownTime)
+      .doc("Real time since start-up at the press, seconds.")
+      .property("mousePressPosition", &SpriteDrag::mousePressPosition)
+      .doc("Screen position of the press.")
+      .method("BackPosition", &backPosition, engine::Defaults{engine::Value()})
+      .doc("Runs the given back effect once, or the configured one.")
+      .method("SetDefaultPosition", &SpriteDrag::SetDefaultPosition)
+      .doc("Puts the world position taken at start back.")
+      .method("SetDefaultRotation", &SpriteDrag::SetDefaultRotation)
+      .doc("Puts the local angles taken at start back.")
+      .method("SetDefaultScale", &SpriteDrag::SetDefaultScale)
+      .doc("Puts the local scale taken at start back.")
+      .event("OnPrevBeginDragAction", &SpriteDrag::OnPrevBeginDragAction)
+      .doc("(drag) before a drag starts.")
+      .event("OnBeginDragAction", &SpriteDrag::OnBeginDragAction)
+      .doc("(drag) when a drag has started.")
+      .event("OnDragAction", &SpriteDrag::OnDragAction)
+      .doc("(drag) every drag frame.")
+      .event("OnPrevEndDragAction", &SpriteDrag::OnPrevEndDragAction)
+      .doc("(drag) on release, before anything moves back.")
+      .event("OnEndDragAction", &SpriteDrag::OnEndDragAction)
+      .doc("(drag) on release, last.")
+      .event("OnTweenBackAction", &SpriteDrag::OnTweenBackAction)
+      .doc("(drag) when a back tween has completed.")
+      .method("AddDragValidCheckEvent", &addValidCheck)
+      .doc("A check asked before a drag starts (the last one's answer counts); the token to remove it.")
+      .method("RemoveDragValidCheckEvent", &removeValidCheck)
+      .doc("Removes the check of this token.");
+}
+
+}  // namespace
+
+void RegisterDragTypes(engine::Registry& r) {
+  r.enumeration<DragBackEffect>("PimoSprite.DragBackEffect",
+                                {{"None", 0}, {"Immediately", 1}, {"TweenPosition", 2}, {"TweenScale", 3},
+                                 {"ScaleDestroy", 4}, {"FadeOutDestroy", 5}, {"Destroy", 6}, {"Keep", 7}});
+  r.enumeration<TriggerType>("PimoSprite.TriggerType", {{"Point", 0}, {"Circle", 1}, {"Range", 2}});
+  registerSpriteDrag(r);
+}
+
+}  // namespace sprout
