@@ -4,6 +4,8 @@
 #include "engine/reflect/Registry.h"
 #include "play/DragBehaviour.h"
 #include "play/SpriteDrag.h"
+#include "play/SpriteLayerInputManager.h"
+#include "play/TouchEvent.h"
 
 namespace sprout {
 namespace {
@@ -130,6 +132,49 @@ void registerSpriteDrag(engine::Registry& r) {
       .doc("Removes the check of this token.");
 }
 
+void registerLayerInput(engine::Registry& r) {
+  r.cls<TouchEvent>("PimoSprite.TouchEvent")
+      .doc("One touch from its press to its release, in world units.")
+      .field("pressPosition", &TouchEvent::pressPosition)
+      .doc("World point of the press.")
+      .field("position", &TouchEvent::position)
+      .doc("World point of the latest sample.")
+      .field("detal", &TouchEvent::detal)
+      .doc("Movement since the previous sample; zero until the first move.")
+      .field("pressObject", &TouchEvent::pressObject)
+      .doc("The object pressed, nil when the press found none.")
+      .field("pointerOnObject", &TouchEvent::pointerOnObject)
+      .doc("The object under the pointer at the latest move or release, or nil.");
+  r.cls<SpriteLayerInputManager>("PimoSprite.SpriteLayerInputManager")
+      .doc("Touch events on 2D sprite objects: to subscribers, or as the messages \"OnDown\", \"OnMove\", "
+           "\"OnUp\", \"OnClick\" and \"OnClickNone\" with the touch.")
+      .base<engine::Component>()
+      .field("isCheckOnUGUI", &SpriteLayerInputManager::isCheckOnUGUI)
+      .doc("Ignore presses over the UI.")
+      .field("layerMask", &SpriteLayerInputManager::layerMask)
+      .doc("Layers of the point query.")
+      .field("raycastCamera", &SpriteLayerInputManager::raycastCamera)
+      .doc("Camera of the screen-to-world conversion; the main camera when not set.")
+      .field("messageReceiver", &SpriteLayerInputManager::messageReceiver)
+      .doc("When set, every message goes to it alone.")
+      .field("clickDelta", &SpriteLayerInputManager::clickDelta)
+      .doc("Longest press, in seconds, that still counts as a click.")
+      .field("clickMoveValid", &SpriteLayerInputManager::clickMoveValid)
+      .doc("A click on an object ends less than this far (world units) from its press.")
+      .field("clickNoneMoveValid", &SpriteLayerInputManager::clickNoneMoveValid)
+      .doc("The same for a click on empty space.")
+      .event("OnDown", &SpriteLayerInputManager::OnDown)
+      .doc("(touch) a press on an object.")
+      .event("OnMove", &SpriteLayerInputManager::OnMove)
+      .doc("(touch) every frame the finger is down, the press frame included.")
+      .event("OnUp", &SpriteLayerInputManager::OnUp)
+      .doc("(touch) the release.")
+      .event("OnClick", &SpriteLayerInputManager::OnClick)
+      .doc("(touch) a quick release on the object pressed.")
+      .event("OnClickNone", &SpriteLayerInputManager::OnClickNone)
+      .doc("(touch) a quick tap on empty space.");
+}
+
 }  // namespace
 
 void RegisterDragTypes(engine::Registry& r) {
@@ -138,6 +183,7 @@ void RegisterDragTypes(engine::Registry& r) {
                                  {"ScaleDestroy", 4}, {"FadeOutDestroy", 5}, {"Destroy", 6}, {"Keep", 7}});
   r.enumeration<TriggerType>("PimoSprite.TriggerType", {{"Point", 0}, {"Circle", 1}, {"Range", 2}});
   registerSpriteDrag(r);
+  registerLayerInput(r);
 }
 
 }  // namespace sprout
