@@ -18,23 +18,6 @@ using engine::ValueList;
 using engine::Vector2;
 using engine::Vector3;
 
-int DragValidCheck::Add(std::function<bool()> check) {
-  if (!check) return 0;
-  checks_.emplace_back(next_, std::move(check));
-  return next_++;
-}
-
-void DragValidCheck::Remove(int token) {
-  std::erase_if(checks_, [token](const auto& c) { return c.first == token; });
-}
-
-bool DragValidCheck::Ask() const {
-  bool answer = true;
-  auto snapshot = checks_;  // a check may unsubscribe itself
-  for (auto& [token, check] : snapshot) answer = check();
-  return answer;
-}
-
 void DragBehaviour::setCanDrag(bool can) {
   m_canDrag = can;
   if (!can) m_isDown = m_isDragging = false;

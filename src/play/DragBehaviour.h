@@ -27,16 +27,28 @@ enum class DragBackEffect { None, Immediately, TweenPosition, TweenScale, ScaleD
 enum class TriggerType { Point, Circle, Range };
 
 // The last subscriber's answer counts; no subscriber is no answer.
+template <class... A>
 class DragValidCheck {
  public:
-  int Add(std::function<bool()> check);
-  void Remove(int token);
+  int Add(std::function<bool(A...)> check) {
+    if (!check) return 0;
+    checks_.emplace_back(next_, std::move(check));
+    return next_++;
+  }
+  void Remove(int token) {
+    std::erase_if(checks_, [token](const auto& c) { return c.first == token; });
+  }
   int Count() const { return static_cast<int>(checks_.size()); }
   bool empty() const { return checks_.empty(); }
-  bool Ask() const;
+  bool Ask(A... args) const {
+    bool answer = true;
+    auto snapshot = checks_;  // a check may unsubscribe itself
+    for (auto& [token, check] : snapshot) answer = check(args...);
+    return answer;
+  }
 
  private:
-  std::vector<std::pair<int, std::function<bool()>>> checks_;
+  std::vector<std::pair<int, std::function<bool(A...)>>> checks_;
   int next_ = 1;
 };
 

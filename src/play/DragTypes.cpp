@@ -6,6 +6,7 @@
 #include "play/SpriteDrag.h"
 #include "play/SpriteLayerInputManager.h"
 #include "play/TouchEvent.h"
+#include "play/UGUIDrag.h"
 
 namespace sprout {
 namespace {
@@ -175,6 +176,86 @@ void registerLayerInput(engine::Registry& r) {
       .doc("(touch) a quick tap on empty space.");
 }
 
+using Pointer = UGUIDrag::Pointer;
+int addUiValidCheck(UGUIDrag& d, std::function<bool(Pointer)> check) { return d.DragValidCheckEvent.Add(std::move(check)); }
+void removeUiValidCheck(UGUIDrag& d, int token) { d.DragValidCheckEvent.Remove(token); }
+void uiBackPosition(UGUIDrag& d, engine::Value effect) {
+  if (effect.isNil())
+    d.BackPosition();
+  else
+    d.BackPosition(engine::FromValue<DragBackEffect>(effect));
+}
+// Scripts pass event data of their own (or nil for an empty one); the component may mark it.
+template <void (UGUIDrag::*F)(engine::PointerEventData&)>
+void pointerCall(UGUIDrag& d, Pointer e) {
+  if (!e) e = std::make_shared<engine::PointerEventData>();
+  (d.*F)(*e);
+}
+
+void registerUGUIDrag(engine::Registry& r) {
+  auto b = r.cls<UGUIDrag>("PimoUGUI.UGUIDrag");
+  b.doc("Drags a UI element with one finger onto 2D physics targets, lifted under a drag parent.")
+      .base<engine::Component>()
+      .field("dragTarget", &UGUIDrag::dragTarget)
+      .doc("The rectangle that moves; this object's own when not set.")
+      .field("rayCastCamera", &UGUIDrag::rayCastCamera)
+      .doc("Camera of the screen-to-rectangle conversion; the main camera when not set.")
+      .field("rayCastMask", &UGUIDrag::rayCastMask)
+      .doc("Layers of the drop-target query (none by default).")
+      .field("dragingParentNode", &UGUIDrag::dragingParentNode)
+      .doc("Parent while dragged.")
+      .field("dragingParent", &UGUIDrag::dragingParent)
+      .doc("Name of the object to use as parent while dragged when dragingParentNode is not set (\"Canvas\"); "
+           "empty keeps the parent.")
+      .field("dragOnPointerDown", &UGUIDrag::dragOnPointerDown)
+      .doc("Start dragging when the finger goes down instead of after the drag threshold.")
+      .field("backKeepTop", &UGUIDrag::backKeepTop)
+      .doc("Keep the element on top (a sorting canvas of its own) while a back tween runs.");
+  registerShared(b);
+  b.property("prevParent", &UGUIDrag::prevParent)
+      .doc("The parent at drag start.")
+      .property("dragTargetWorldPos", &UGUIDrag::dragTargetWorldPos, &UGUIDrag::setDragTargetWorldPos)
+      .doc("The world point the element heads for.")
+      .method("OnPointerDown", &pointerCall<&UGUIDrag::OnPointerDown>)
+      .doc("As the event system's pointer-down.")
+      .method("OnPointerUp", &pointerCall<&UGUIDrag::OnPointerUp>)
+      .doc("As the event system's pointer-up.")
+      .method("OnBeginDrag", &pointerCall<&UGUIDrag::OnBeginDrag>)
+      .doc("As the event system's begin-drag.")
+      .method("OnDrag", &pointerCall<&UGUIDrag::OnDrag>)
+      .doc("As the event system's drag.")
+      .method("OnEndDrag", &pointerCall<&UGUIDrag::OnEndDrag>)
+      .doc("As the event system's end-drag.")
+      .method("BackPosition", &uiBackPosition, engine::Defaults{engine::Value()})
+      .doc("Runs the given back effect once, or the configured one.")
+      .method("SetDefaultPosition", &UGUIDrag::SetDefaultPosition)
+      .doc("Puts the local position taken at start back.")
+      .method("SetDefaultRotation", &UGUIDrag::SetDefaultRotation)
+      .doc("Puts the local angles taken at start back.")
+      .method("SetDefaultScale", &UGUIDrag::SetDefaultScale)
+      .doc("Puts the local scale taken at start back.")
+      .method("SetDefaultIndex", &UGUIDrag::SetDefaultIndex)
+      .doc("Puts the sibling index taken at start back.")
+      .event("OnPrevBeginDragAction", &UGUIDrag::OnPrevBeginDragAction)
+      .doc("(drag, event) before a drag starts.")
+      .event("OnBeginDragAction", &UGUIDrag::OnBeginDragAction)
+      .doc("(drag, event) when a drag has started.")
+      .event("OnDragAction", &UGUIDrag::OnDragAction)
+      .doc("(drag, event) every drag event.")
+      .event("OnPrevEndDragAction", &UGUIDrag::OnPrevEndDragAction)
+      .doc("(drag, event) on release first; the event is nil after a focus loss.")
+      .event("OnEndDragAction", &UGUIDrag::OnEndDragAction)
+      .doc("(drag, event) on release last; the event is nil after a focus loss.")
+      .event("OnDragTargetMoveAction", &UGUIDrag::OnDragTargetMoveAction)
+      .doc("(drag) a frame in which the element still moves towards the finger.")
+      .event("OnTweenOverAction", &UGUIDrag::OnTweenOverAction)
+      .doc("(drag) when a back tween has completed.")
+      .method("AddDragValidCheckEvent", &addUiValidCheck)
+      .doc("A check asked with the event before a drag starts (the last one's answer counts); its token.")
+      .method("RemoveDragValidCheckEvent", &removeUiValidCheck)
+      .doc("Removes the check of this token.");
+}
+
 }  // namespace
 
 void RegisterDragTypes(engine::Registry& r) {
@@ -184,6 +265,7 @@ void RegisterDragTypes(engine::Registry& r) {
   r.enumeration<TriggerType>("PimoSprite.TriggerType", {{"Point", 0}, {"Circle", 1}, {"Range", 2}});
   registerSpriteDrag(r);
   registerLayerInput(r);
+  registerUGUIDrag(r);
 }
 
 }  // namespace sprout

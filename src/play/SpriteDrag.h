@@ -30,7 +30,7 @@ class SpriteDrag : public DragBehaviour {
   engine::Event<DragBehaviour*> OnPrevEndDragAction;
   engine::Event<DragBehaviour*> OnEndDragAction;
   engine::Event<DragBehaviour*> OnTweenBackAction;
-  DragValidCheck DragValidCheckEvent;
+  DragValidCheck<> DragValidCheckEvent;
 
   void BackPosition() { BackPosition(backEffect); }
   void BackPosition(DragBackEffect effect);
