@@ -16,6 +16,11 @@ function Main()
     PaintDemo.Open()
     return
   end
+  if Engine.Application.startScene == "drag" then
+    local DragDemo = require "Drag.DragDemo"
+    DragDemo.Open()
+    return
+  end
   local parts = Strings.Split("a,b,c", ",")
   local settings = Json.Decode(Json.Encode({parts = #parts, mid = MathUtil.Midpoint(1, 3)}))
   local marker = Objects.Spawn("SampleMarker")
