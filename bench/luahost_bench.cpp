@@ -1,7 +1,7 @@
 // Forwarding an event to many Lua components, against the hand-written loop a binding would
 // otherwise be: the instance's method fetched by registry reference and pcall'ed with the
 // instance. And a two-argument messenger event from Lua, next to calling the same listeners from
-// a Lua loop.
+// a Lua loop. And a named message to 1,000 Lua receivers, next to a Lua loop calling them.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -37,6 +37,12 @@ struct Host {
       function C.New() return setmetatable({}, C) end
       function C:OnApplicationFocus(focus) end
       return C)");
+    write("Game/Bowl.lua", R"(
+      local B = {} B.__index = B
+      drops = 0
+      function B.New() return setmetatable({}, B) end
+      function B:OnDrop(fruit) drops = drops + 1 end
+      return B)");
     for (auto* folder : {"S", "P", "cache", "data"}) fs::create_directories(root / folder);
     if (!sprout::LuaBundleBuilder::Build((root / "src").string(), (root / "S/lua").string())) std::abort();
     engine = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
@@ -102,6 +108,66 @@ void BM_HandWrittenRawgetiPcall(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(BM_HandWrittenRawgetiPcall)->Unit(benchmark::kMillisecond);
+
+// One named message to 1,000 objects with a Lua receiver each, against a Lua loop calling the same
+// methods of the same instances with the same argument (the sent object as scripts see it).
+constexpr int kReceivers = 1000;
+
+std::vector<engine::SceneObject*> Bowls(Host& host) {
+  host.engine->SuspendAwake();
+  std::vector<engine::SceneObject*> objects;
+  for (int i = 0; i < kReceivers; ++i) {
+    engine::SceneObject* go = engine::SceneObject::Create("Bowl");
+    go->AddComponent<sprout::LuaComponent>()->luaPath = "Game/Bowl";
+    objects.push_back(go);
+  }
+  host.engine->ResumeAwake(objects);
+  host.engine->Step();
+  return objects;
+}
+
+void BM_NamedMessageToLuaReceivers(benchmark::State& state) {
+  Host host;
+  std::vector<engine::SceneObject*> bowls = Bowls(host);
+  engine::SceneObject* fruit = engine::SceneObject::Create("Apple");
+  engine::Value arg(engine::ObjectRef{fruit->id()});
+  const std::string name = "OnDrop";
+  for (auto _ : state)
+    for (engine::SceneObject* bowl : bowls) bowl->SendMessage(name, arg);
+  state.SetItemsProcessed(state.iterations() * kReceivers);
+}
+BENCHMARK(BM_NamedMessageToLuaReceivers)->Unit(benchmark::kMicrosecond);
+
+// The loop compiled by the JIT (which inlines the tiny method), and the same loop interpreted.
+void LuaLoopCallingTheReceivers(benchmark::State& state, bool jit) {
+  Host host;
+  std::vector<engine::SceneObject*> bowls = Bowls(host);
+  engine::SceneObject::Create("Apple");
+  auto* m = sprout::LuaManager::Instance();
+  lua_State* L = host.L();
+  lua_newtable(L);
+  for (int i = 0; i < kReceivers; ++i) {
+    bowls[i]->GetComponent<sprout::LuaComponent>()->luaTable()->Push();
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_setglobal(L, "benchBowls");
+  m->DoLuaString(R"(
+    local apple = Engine.SceneObject.Find("Apple")
+    function benchLoop() for i = 1, #benchBowls do local b = benchBowls[i] b:OnDrop(apple) end end
+  )");
+  if (!jit) m->DoLuaString("jit.off(benchLoop, true) jit.off(getmetatable(benchBowls[1]).OnDrop, true)");
+  lua_getglobal(L, "benchLoop");
+  int fn = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : state) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, fn);
+    if (lua_pcall(L, 0, 0, 0) != 0) state.SkipWithError(lua_tostring(L, -1));
+  }
+  state.SetItemsProcessed(state.iterations() * kReceivers);
+}
+void BM_LuaLoopCallingTheReceivers(benchmark::State& state) { LuaLoopCallingTheReceivers(state, true); }
+void BM_LuaLoopCallingTheReceiversInterpreted(benchmark::State& state) { LuaLoopCallingTheReceivers(state, false); }
+BENCHMARK(BM_LuaLoopCallingTheReceivers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LuaLoopCallingTheReceiversInterpreted)->Unit(benchmark::kMicrosecond);
 
 constexpr const char* kListeners = R"(
   hits = 0

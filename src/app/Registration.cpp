@@ -5,6 +5,7 @@
 #include "engine/reflect/Registry.h"
 #include "config/ConfigTypes.h"
 #include "platform/PlatformTypes.h"
+#include "play/DragTypes.h"
 #include "play/PlayTypes.h"
 #include "resources/ResourceTypes.h"
 #include "resources/Util.h"
@@ -29,6 +30,7 @@ void RegisterAllTypes() {
   sprout::RegisterLuaHostTypes(r);
   sprout::RegisterUpdateTypes(r);
   sprout::RegisterPlayTypes(r);
+  sprout::RegisterDragTypes(r);
   sprout::RegisterAudioTypes(r);
   sprout::RegisterShellTypes(r);
 }

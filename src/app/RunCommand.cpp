@@ -64,7 +64,7 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
                   "a window stays until closed; below 0: never)");
   run->add_option("--scene", options->startScene,
                   "Scene the game opens instead of its home screen (the sample knows \"paint\", \"paint3d\", "
-                  "\"paintflat\", \"masks\", \"frames\", \"particles\", \"mirror\")");
+                  "\"paintflat\", \"masks\", \"frames\", \"particles\", \"mirror\", \"drag\")");
   return {{run, [options] {
              std::signal(SIGINT, onInterrupt);
              std::signal(SIGTERM, onInterrupt);

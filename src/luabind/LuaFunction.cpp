@@ -67,16 +67,20 @@ int AbsoluteIndex(lua_State* L, int index) {
 constexpr const char* kMethodCallers = R"lua(
 return function(self, name)
   local f = self[name]
-  if type(f) == "function" then f(self) end
+  if type(f) ~= "function" then return false end
+  f(self) return true
 end, function(self, name, a)
   local f = self[name]
-  if type(f) == "function" then f(self, a) end
+  if type(f) ~= "function" then return false end
+  f(self, a) return true
 end, function(self, name, a, b)
   local f = self[name]
-  if type(f) == "function" then f(self, a, b) end
+  if type(f) ~= "function" then return false end
+  f(self, a, b) return true
 end, function(self, name, ...)
   local f = self[name]
-  if type(f) == "function" then f(self, ...) end
+  if type(f) ~= "function" then return false end
+  f(self, ...) return true
 end
 )lua";
 
@@ -211,7 +215,8 @@ engine::Value LuaTable::Get(const std::string& name) const {
   return ReadValue(L, -1);
 }
 
-engine::Status LuaTable::CallMethod(const char* name, const engine::Value* args, int count) const {
+engine::Status LuaTable::CallMethod(const char* name, const engine::Value* args, int count, bool* found) const {
+  if (found) *found = false;
   if (!alive()) return {};
   lua_State* L = token()->L;
   StackGuard guard(L);
@@ -220,8 +225,12 @@ engine::Status LuaTable::CallMethod(const char* name, const engine::Value* args,
   Push();
   lua_pushstring(L, name);
   for (int i = 0; i < count; ++i) PushValue(L, args[i]);
-  if (lua_pcall(L, count + 2, 0, handler) != 0)
+  if (lua_pcall(L, count + 2, 1, handler) != 0) {
+    // Only a call that ran can fail past the lookup; a raising __index counts as found too.
+    if (found) *found = true;
     return engine::Fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error");
+  }
+  if (found) *found = lua_toboolean(L, -1) != 0;
   return {};
 }
 

@@ -64,8 +64,10 @@ class LuaTable : public LuaRef {
   void Set(const std::string& name, const engine::Value& value) const;
   // table[name](table, args...) when that is a function; a missing one is no error. Fails with
   // the error (and traceback) raised by the method or by a raising __index. Nothing is allocated
-  // on the native side, so events forwarded every frame stay cheap.
-  engine::Status CallMethod(const char* name, const engine::Value* args = nullptr, int count = 0) const;
+  // on the native side, so events forwarded every frame stay cheap. `found`, when given, tells
+  // whether there was a method to call.
+  engine::Status CallMethod(const char* name, const engine::Value* args = nullptr, int count = 0,
+                            bool* found = nullptr) const;
   // Whether this table's metatable is the table `cls` (by identity).
   bool HasMetatable(const LuaTable& cls) const;
 };

@@ -331,6 +331,15 @@ void PushObject(lua_State* L, engine::ObjectId id) {
     lua_pushnil(L);
     return;
   }
+  // A live object's handle is cached with its class, so the class lookup is only for a first push.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, context->objectCacheRef);
+  lua_pushnumber(L, ObjectKey(id));
+  lua_rawget(L, -2);
+  if (auto* cached = static_cast<ObjectHandle*>(lua_touserdata(L, -1)); cached && cached->id == id) {
+    lua_remove(L, -2);
+    return;
+  }
+  lua_pop(L, 2);
   PushBoundObject(L, *context, id, context->ClassOf(object));
 }
 

@@ -2,7 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
+#include "luabind/LuaFunction.h"
 #include "luabind/LuaTraceback.h"
+#include "luabind/StackGuard.h"
+#include "luabind/ValueMarshal.h"
 #include "luahost/LuaComponent.h"
 #include "luahost/LuaManager.h"
 
@@ -34,6 +37,28 @@ void LuaBehaviour::Call(const std::string& function, const std::vector<engine::V
   } catch (const std::exception& e) {
     luabind::RaiseLuaError(e.what());
   }
+}
+
+bool LuaBehaviour::onMessage(const std::string& name, const engine::Value& arg) {
+  if (_name.empty() || !LuaManager::IsInited()) return false;
+  LuaManager* manager = LuaManager::Instance();
+  if (!manager || !manager->Lua() || !manager->Lua()->isOpen()) return false;
+  lua_State* L = manager->Lua()->L();
+  luabind::StackGuard guard(L);
+  // Looked up without the binding layer's miss log: most objects have no receiver for most names.
+  if (auto found = luabind::ProtectedGetPath(L, _name); !found) {
+    luabind::RaiseLuaError(found.error());
+    return false;
+  }
+  if (!lua_istable(L, -1)) return false;
+  if (auto found = luabind::ProtectedGetField(L, -1, name); !found) {
+    luabind::RaiseLuaError(found.error());
+    return false;
+  }
+  if (!lua_isfunction(L, -1)) return false;
+  luabind::PushValue(L, arg);
+  if (auto called = luabind::ProtectedCall(L, 1, 0); !called) luabind::RaiseLuaError(called.error());
+  return true;
 }
 
 void LuaBehaviour::onEnable() { Call("OnEnable"); }

@@ -27,6 +27,9 @@ class LuaBehaviour : public engine::Component {
   void onStart() override;
   void onDisable() override;
   void onDestroy() override;
+  // A named message calls the module's function of that name with the message's argument; a
+  // module without one is skipped silently.
+  bool onMessage(const std::string& name, const engine::Value& arg) override;
 
  private:
   // Calls the global `_name` + "." + `function` (a miss is logged by the binding layer).

@@ -79,6 +79,20 @@ void LuaComponent::Forward(const char* name, std::initializer_list<engine::Value
   if (!called) luabind::RaiseLuaError(called.error());
 }
 
+bool LuaComponent::onMessage(const std::string& name, const engine::Value& arg) {
+  if (!bound(true)) return false;
+  bool found = false;
+  engine::Status called;
+  try {
+    called = _table->CallMethod(name.c_str(), &arg, 1, &found);
+  } catch (const std::exception& e) {
+    called = engine::Fail(e.what());
+  }
+  // A failing receiver is reported and counts as received; the object's other receivers still run.
+  if (!called) luabind::RaiseLuaError(called.error());
+  return found;
+}
+
 void LuaComponent::ForwardPointer(const char* name, const engine::PointerEventData& data) {
   if (!bound(true)) return;
   Forward(name, {engine::AssetRef::Of(std::make_shared<engine::PointerEventData>(data))});

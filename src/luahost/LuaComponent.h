@@ -46,6 +46,8 @@ class LuaComponent : public engine::Component {
   void onFocus(bool hasFocus) override;
   void onPause(bool paused) override;
   void onDestroy() override;
+  // A named message calls the instance's method of that name with the message's argument.
+  bool onMessage(const std::string& name, const engine::Value& arg) override;
 
   // Calls the instance's method `name` with the instance and `args`, under the forwarding rule;
   // `hostTest` false leaves out the check that the Lua host still runs (enable and start).

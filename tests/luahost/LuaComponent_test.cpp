@@ -296,3 +296,98 @@ TEST_F(LuaComponentTest, TemplatesCarryLuaComponentsWithTheirFields) {
 }
 
 }  // namespace
+
+// Named messages: every receiver of the object answers, in component order, whichever its style.
+class NamedMessageTest : public LuaComponentTest {
+ protected:
+  void SetUp() override {
+    LuaComponentTest::SetUp();
+    write("Game/Bowl.lua", R"(
+      local Bowl = {} Bowl.__index = Bowl
+      got = {}
+      function Bowl.New() return setmetatable({tag = "bowl"}, Bowl) end
+      function Bowl:OnDrop(arg) got[#got + 1] = self.tag .. ":" .. describe(arg) end
+      function Bowl:OnBroken() error("the bowl cracked") end
+      return Bowl)");
+    write("Game/Basket.lua", R"(
+      Basket = {}
+      function Basket.OnDrop(arg) got[#got + 1] = "basket:" .. describe(arg) end
+      function Basket.OnBroken() got[#got + 1] = "basket:broken" end)");
+    write("Comm/Describe.lua", R"lua(
+      function describe(v)
+        local t = type(v)
+        if t == "userdata" then return "go " .. v:GetName()
+        elseif t == "table" and v.x then return "v(" .. v.x .. "," .. v.y .. ")"
+        elseif t == "table" then
+          local parts = {}
+          for i, x in ipairs(v) do parts[i] = describe(x) end
+          return "[" .. table.concat(parts, ",") .. "]"
+        end
+        return t .. " " .. tostring(v)
+      end)lua");
+    build();
+    LuaManager::Instance()->DoLuaString("require 'Comm/Describe'");
+  }
+  engine::SceneObject* bowlAndBasket() {
+    LuaComponent* bowl = attach("Bowl", "Game/Bowl");
+    engine::SceneObject* go = bowl->sceneObject();
+    engine().SuspendAwake();
+    go->AddComponent<LuaBehaviour>()->luaPath = "Game/Basket";
+    engine().ResumeAwake({go});
+    step();
+    return go;
+  }
+  std::string got() { return eval("table.concat(got, ' ')").asString(); }
+};
+
+TEST_F(NamedMessageTest, ClassAndModuleReceiversGetTheArgumentAsScriptsSeeIt) {
+  engine::SceneObject* go = bowlAndBasket();
+  engine::SceneObject* apple = engine::SceneObject::Create("Apple");
+  struct Case {
+    const char* name;
+    Value arg;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"nil", Value(), "nil nil"},
+      {"number", Value(2.5), "number 2.5"},
+      {"string", Value("apple"), "string apple"},
+      {"bool", Value(true), "boolean true"},
+      {"scene object", Value(engine::ObjectRef{apple->id()}), "go Apple"},
+      {"vector", Value(engine::Vector2{1, 2}), "v(1,2)"},
+      {"array of objects", Value(engine::ValueList{Value(engine::ObjectRef{apple->id()}), Value(engine::ObjectRef{go->id()})}),
+       "[go Apple,go Bowl]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LuaManager::Instance()->DoLuaString("got = {}");
+    EXPECT_EQ(go->SendMessage("OnDrop", c.arg), 2);
+    EXPECT_EQ(got(), std::string("bowl:") + c.seen + " basket:" + c.seen);
+  }
+  // From a script too, through the object's own SendMessage.
+  LuaManager::Instance()->DoLuaString("got = {} sent = Engine.SceneObject.Find('Bowl'):SendMessage('OnDrop', 'pear')");
+  EXPECT_EQ(got(), "bowl:string pear basket:string pear");
+  EXPECT_EQ(eval("sent"), 2);
+}
+
+TEST_F(NamedMessageTest, AMissingReceiverIsSilentAndAFailingOneDoesNotStopTheOthers) {
+  engine::SceneObject* go = bowlAndBasket();
+  EXPECT_EQ(go->SendMessage("OnHoverOut"), 0);
+  EXPECT_FALSE(logs.containsAt(LogLevel::Warning, "OnHoverOut"));
+  EXPECT_FALSE(logs.containsAt(LogLevel::Exception, ""));
+  EXPECT_EQ(go->SendMessage("OnBroken"), 2);
+  EXPECT_EQ(got(), "basket:broken");
+  EXPECT_TRUE(logs.containsAt(LogLevel::Exception, "the bowl cracked"));
+  EXPECT_TRUE(logs.containsAt(LogLevel::Exception, "stack traceback"));
+  EXPECT_TRUE(logs.containsAt(LogLevel::Exception, "Game/Bowl"));
+}
+
+TEST_F(NamedMessageTest, ReceiversStopWithTheirComponentOrTheHost) {
+  engine::SceneObject* go = bowlAndBasket();
+  engine::DestroyImmediate(go->GetComponent<LuaComponent>());
+  EXPECT_EQ(go->SendMessage("OnDrop", Value(1)), 1);
+  EXPECT_EQ(got(), "basket:number 1");
+  engine::DestroyImmediate(LuaManager::Instance()->sceneObject());
+  EXPECT_EQ(go->SendMessage("OnDrop", Value(1)), 0);
+  EXPECT_FALSE(LuaManager::IsInited());
+}

@@ -82,6 +82,7 @@ class Collider2D : public Component {
   Vector3 lastPosition_;
   Quaternion lastRotation_;
   Vector3 lastScale_;
+  Vector3 lastLocalScale_;  // a scale change without a move is seen by its own scale alone
 };
 
 }  // namespace engine

@@ -428,6 +428,7 @@ void PhysicsWorld2D::buildCollider(Collider2D* c) {
   c->lastPosition_ = t->position();
   c->lastRotation_ = t->rotation();
   c->lastScale_ = t->lossyScale();
+  c->lastLocalScale_ = t->localScale;
   b2Body* target = nullptr;
   if (Rigidbody2D* body = NearestBodyInWorld<Rigidbody2D>(c); body && body->body_) {
     c->body_ = body;
@@ -471,13 +472,16 @@ void PhysicsWorld2D::syncColliders() {
     Transform* t = c->transform();
     Vector3 p = t->position();
     Quaternion q = t->rotation();
-    if (Same(p, c->lastPosition_) && Same(q, c->lastRotation_)) continue;
+    bool moved = !Same(p, c->lastPosition_) || !Same(q, c->lastRotation_);
+    // A sprite growing back from nothing in place changes only its own scale: that reshapes it too.
+    if (!moved && Same(t->localScale, c->lastLocalScale_)) continue;
     if (!Same(t->lossyScale(), c->lastScale_) || !Finite(p)) {
       buildCollider(c);
       continue;
     }
     c->lastPosition_ = p;
     c->lastRotation_ = q;
+    c->lastLocalScale_ = t->localScale;
     float angle = AngleOf(q);
     if (std::isfinite(angle)) c->ownBody_->SetTransform({p.x, p.y}, angle);
   }

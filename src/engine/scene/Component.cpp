@@ -75,8 +75,8 @@ void Component::HandleMessage(const std::string& name, MessageHandler handler) {
 }
 
 bool Component::ReceiveMessage(const std::string& name, const Value& arg) {
-  auto it = messageHandlers_.find(name);
-  if (it == messageHandlers_.end() || !it->second) return false;
+  auto it = messageHandlers_.empty() ? messageHandlers_.end() : messageHandlers_.find(name);
+  if (it == messageHandlers_.end() || !it->second) return onMessage(name, arg);
   auto handler = it->second;  // a handler may replace itself
   handler(arg);
   return true;

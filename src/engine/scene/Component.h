@@ -46,7 +46,8 @@ class Component : public Object {
   void StopTask(const TaskHandle& task);
   void StopAllTasks();
 
-  // Named-message receivers for SceneObject::SendMessage.
+  // Named-message receivers for SceneObject::SendMessage: a handler registered by name, else the
+  // component's own onMessage (script components answer with their script's functions).
   using MessageHandler = std::function<void(const Value& arg)>;
   void HandleMessage(const std::string& name, MessageHandler handler);
   bool ReceiveMessage(const std::string& name, const Value& arg);
@@ -62,6 +63,8 @@ class Component : public Object {
   virtual void onDestroy() {}
   virtual void onFocus(bool /*hasFocus*/) {}
   virtual void onPause(bool /*paused*/) {}
+  // A named message no registered handler took; true when this component received it.
+  virtual bool onMessage(const std::string& /*name*/, const Value& /*arg*/) { return false; }
 
   // Components that need no per-frame hooks say so, and stay off the frame lists.
   virtual bool wantsFrameHooks() const { return true; }

@@ -114,12 +114,21 @@ Component* SceneObject::GetComponentByTypeName(const std::string& typeName) cons
 int SceneObject::SendMessage(const std::string& name, const Value& arg) {
   int handled = 0;
   Handle<SceneObject> self(this);
-  // Receivers may add or destroy components; walk by handle so a removed one is skipped.
-  std::vector<Handle<Component>> receivers;
-  for (auto& c : components_) receivers.emplace_back(c.get());
-  for (auto& h : receivers) {
+  // Receivers may add or destroy components; walk by handle so a removed one is skipped. Most
+  // objects have a few components, so their handles stay on the stack.
+  constexpr std::size_t kOnStack = 8;
+  Handle<Component> few[kOnStack];
+  std::vector<Handle<Component>> many;
+  const std::size_t count = components_.size();
+  Handle<Component>* receivers = few;
+  if (count > kOnStack) {
+    many.resize(count);
+    receivers = many.data();
+  }
+  for (std::size_t i = 0; i < count; ++i) receivers[i] = components_[i].get();
+  for (std::size_t i = 0; i < count; ++i) {
     if (!self) break;
-    if (Component* c = h.get(); c && c->ReceiveMessage(name, arg)) ++handled;
+    if (Component* c = receivers[i].get(); c && c->ReceiveMessage(name, arg)) ++handled;
   }
   return handled;
 }

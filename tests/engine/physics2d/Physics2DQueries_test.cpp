@@ -136,3 +136,19 @@ TEST_F(Physics2DQueriesTest, NaNInputsHitNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collider that shrank to nothing and grows back in place is found again.
+TEST_F(Physics2DQueriesTest, AColliderFollowsAScaleChangeWithoutAMove) {
+  SceneObject* so = box("Grower", {0, 0}, {1, 1}, false, 0);
+  step();
+  so->transform()->localScale = {0, 0, 0};
+  step();
+  EXPECT_TRUE(Physics2D::OverlapPointAll({0.2f, 0.2f}).empty());
+  so->transform()->localScale = {2, 2, 1};
+  step();
+  EXPECT_EQ(names(Physics2D::OverlapPointAll({0.8f, 0.8f})), std::vector<std::string>{"Grower"});
+}
+
+}  // namespace

@@ -19,6 +19,7 @@ local kDemos = {
   frames = "Demo.FramesDemo",
   particles = "Particles.ParticlesDemo",
   mirror = "Mirror.MirrorDemo",
+  drag = "Drag.DragDemo",
 }
 
 function Main()
