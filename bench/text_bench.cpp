@@ -37,16 +37,18 @@ constexpr float kLineWidth = 700;
 constexpr int kWords = 475;  // about 2,000 glyphs besides the spaces
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-const char* const kVocabulary[] = {"garden", "flower", "water", "seed", "sun", "leaf", "pot", "grow",
-                                   "bloom", "rain", "root", "bud", "soil", "stem", "bee", "spring"};
+const char* const kVocabulary[] = {"garden", "flower", "water", "seed", "sun",  "leaf", "pot", "grow",
+                                   "bloom",  "rain",   "root",  "bud",  "soil", "stem", "bee", "spring"};
 
 // The frame's text: the words shifted by the frame, every tenth word a number that counts up.
 void FrameText(int frame, std::string& out) {
   out.clear();
   for (int i = 0; i < kWords; ++i) {
     if (i > 0) out += ' ';
-    if (i % 10 == 9) out += std::to_string(frame * 7 + i);
-    else out += kVocabulary[static_cast<std::size_t>(i + frame) % std::size(kVocabulary)];
+    if (i % 10 == 9)
+      out += std::to_string(frame * 7 + i);
+    else
+      out += kVocabulary[static_cast<std::size_t>(i + frame) % std::size(kVocabulary)];
   }
 }
 
@@ -130,10 +132,12 @@ void BM_Text2000_HandWritten(benchmark::State& state) {
       }
       for (std::size_t i = word; i < end; ++i) {
         const CachedGlyph& g = table[s[i]];
-        float x0 = std::round(x) + static_cast<float>(g.atlas.left), y1 = std::round(y) + static_cast<float>(g.atlas.top);
+        float x0 = std::round(x) + static_cast<float>(g.atlas.left),
+              y1 = std::round(y) + static_cast<float>(g.atlas.top);
         float x1 = x0 + static_cast<float>(g.atlas.width), y0 = y1 - static_cast<float>(g.atlas.height);
         float u0 = static_cast<float>(g.atlas.x) / tw, v0 = static_cast<float>(g.atlas.y) / th;
-        float u1 = static_cast<float>(g.atlas.x + g.atlas.width) / tw, v1 = static_cast<float>(g.atlas.y + g.atlas.height) / th;
+        float u1 = static_cast<float>(g.atlas.x + g.atlas.width) / tw,
+              v1 = static_cast<float>(g.atlas.y + g.atlas.height) / th;
         vertices.push_back({{x0, y0, 0}, {u0, v0}});
         vertices.push_back({{x0, y1, 0}, {u0, v1}});
         vertices.push_back({{x1, y1, 0}, {u1, v1}});

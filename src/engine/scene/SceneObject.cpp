@@ -83,7 +83,10 @@ RectTransform* SceneObject::ReplaceTransformWithRect() {
   rect->owner_ = this;
   rect->awake_ = true;
   rect->parent_ = old->parent_;
-  if (old->parent_) std::replace(old->parent_->children_.begin(), old->parent_->children_.end(), old, static_cast<Transform*>(rect.get()));
+  if (old->parent_) {
+    auto& siblings = old->parent_->children_;
+    std::replace(siblings.begin(), siblings.end(), old, static_cast<Transform*>(rect.get()));
+  }
   rect->children_ = std::move(old->children_);
   for (Transform* child : rect->children_) child->parent_ = rect.get();
   old->parent_ = nullptr;

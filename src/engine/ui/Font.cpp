@@ -53,14 +53,15 @@ Result<std::shared_ptr<Font>> Font::FromBytes(std::string name, std::vector<uint
   Faces& f = *font->faces_;
   if (FT_Init_FreeType(&f.library) != 0) return Fail(fmt::format("Font '{}': FreeType did not start", name));
   if (font->bytes_.empty()) return Fail(fmt::format("Font '{}': the font file is empty", name));
-  FT_Error error = FT_New_Memory_Face(f.library, font->bytes_.data(), static_cast<FT_Long>(font->bytes_.size()),
-                                      0, &f.face);
+  FT_Error error = FT_New_Memory_Face(f.library, font->bytes_.data(),
+                                      static_cast<FT_Long>(font->bytes_.size()), 0, &f.face);
   if (error != 0)
     return Fail(fmt::format("Font '{}': not a font file FreeType can read (FreeType error {})", name, error));
   if (!FT_IS_SCALABLE(f.face) || f.face->units_per_EM == 0)
     return Fail(fmt::format("Font '{}': not a scalable outline font", name));
-  f.blob = hb_blob_create(reinterpret_cast<const char*>(font->bytes_.data()),
-                          static_cast<unsigned>(font->bytes_.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  f.blob =
+      hb_blob_create(reinterpret_cast<const char*>(font->bytes_.data()),
+                     static_cast<unsigned>(font->bytes_.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   f.hbFace = hb_face_create(f.blob, 0);
   if (hb_face_get_glyph_count(f.hbFace) == 0)
     return Fail(fmt::format("Font '{}': HarfBuzz finds no glyphs in it", name));

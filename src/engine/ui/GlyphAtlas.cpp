@@ -15,7 +15,8 @@ constexpr int kPadding = 1;
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(Font& font)
-    : font_(font), texture_(Texture2D::Create(kStartSize, kStartSize, TextureFormat::RGBA32, font.name() + " glyphs")) {
+    : font_(font),
+      texture_(Texture2D::Create(kStartSize, kStartSize, TextureFormat::RGBA32, font.name() + " glyphs")) {
   texture_->wrapMode = TextureWrapMode::Clamp;
   texture_->filterMode = FilterMode::Bilinear;
   texture_->hideFlags = HideFlags::HideAndDontSave;

@@ -32,34 +32,43 @@ void Text::setFont(std::shared_ptr<Font> font) {
   Changed();
 }
 void Text::setFontSize(int size) {
+  if (ClampSize(size) == settings_.fontSize) return;
   settings_.fontSize = ClampSize(size);
   Changed();
 }
 void Text::setAlignment(TextAnchor alignment) {
+  if (alignment == settings_.alignment) return;
   settings_.alignment = alignment;
   Changed();
 }
 void Text::setHorizontalOverflow(HorizontalWrapMode mode) {
+  if (mode == settings_.horizontalOverflow) return;
   settings_.horizontalOverflow = mode;
   Changed();
 }
 void Text::setVerticalOverflow(VerticalWrapMode mode) {
+  if (mode == settings_.verticalOverflow) return;
   settings_.verticalOverflow = mode;
   Changed();
 }
 void Text::setLineSpacing(float spacing) {
-  settings_.lineSpacing = std::isfinite(spacing) ? spacing : 1.0f;
+  float value = std::isfinite(spacing) ? spacing : 1.0f;
+  if (value == settings_.lineSpacing) return;
+  settings_.lineSpacing = value;
   Changed();
 }
 void Text::setResizeTextForBestFit(bool bestFit) {
+  if (bestFit == settings_.bestFit) return;
   settings_.bestFit = bestFit;
   Changed();
 }
 void Text::setResizeTextMinSize(int size) {
+  if (ClampSize(size) == settings_.minSize) return;
   settings_.minSize = ClampSize(size);
   Changed();
 }
 void Text::setResizeTextMaxSize(int size) {
+  if (ClampSize(size) == settings_.maxSize) return;
   settings_.maxSize = ClampSize(size);
   Changed();
 }
@@ -76,8 +85,10 @@ void Text::LayOut() {
   Rect r = pixelAdjustedRect();
   if (laidOut_ && r == settings_.rect) return;
   settings_.rect = r;
-  if (font_) layout_.Run(*font_, text_, settings_, result_);
-  else result_ = TextLayoutResult{};
+  if (font_)
+    layout_.Run(*font_, text_, settings_, result_);
+  else
+    result_ = TextLayoutResult{};
   laidOut_ = true;
 }
 

@@ -38,10 +38,34 @@ bool IsCjk(char32_t c) {
 // Closing punctuation stays with the character before it.
 bool NoBreakBefore(char32_t c) {
   switch (c) {
-    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF01: case 0xFF1F: case 0xFF1B:
-    case 0xFF1A: case 0xFF09: case 0x300D: case 0x300F: case 0x300B: case 0x3009: case 0x3011:
-    case 0x3015: case 0x201D: case 0x2019: case 0x30FC: case 0x2026: case ',': case '.': case '!':
-    case '?': case ';': case ':': case ')': case ']': case '}':
+    case 0x3001:
+    case 0x3002:
+    case 0xFF0C:
+    case 0xFF0E:
+    case 0xFF01:
+    case 0xFF1F:
+    case 0xFF1B:
+    case 0xFF1A:
+    case 0xFF09:
+    case 0x300D:
+    case 0x300F:
+    case 0x300B:
+    case 0x3009:
+    case 0x3011:
+    case 0x3015:
+    case 0x201D:
+    case 0x2019:
+    case 0x30FC:
+    case 0x2026:
+    case ',':
+    case '.':
+    case '!':
+    case '?':
+    case ';':
+    case ':':
+    case ')':
+    case ']':
+    case '}':
       return true;
     default:
       return false;
@@ -51,8 +75,18 @@ bool NoBreakBefore(char32_t c) {
 // Opening punctuation stays with the character after it.
 bool NoBreakAfter(char32_t c) {
   switch (c) {
-    case 0xFF08: case 0x300C: case 0x300E: case 0x300A: case 0x3008: case 0x3010: case 0x3014:
-    case 0x201C: case 0x2018: case '(': case '[': case '{':
+    case 0xFF08:
+    case 0x300C:
+    case 0x300E:
+    case 0x300A:
+    case 0x3008:
+    case 0x3010:
+    case 0x3014:
+    case 0x201C:
+    case 0x2018:
+    case '(':
+    case '[':
+    case '{':
       return true;
     default:
       return false;
@@ -74,17 +108,21 @@ void TextLayout::Split(Font& font, std::string_view text) {
     Piece* last = pieces_.empty() ? nullptr : &pieces_.back();
     bool joins = false;
     if (last && last->byteEnd == begin) {
-      if (kind == PieceKind::Space) joins = last->kind == PieceKind::Space;
+      if (kind == PieceKind::Space)
+        joins = last->kind == PieceKind::Space;
       else if (kind == PieceKind::Word && last->kind == PieceKind::Word) {
         std::size_t lastLength = 0;
         char32_t before = 0;
         // The last piece's final code point decides whether a break may follow it.
-        for (std::size_t k = last->byteBegin; k < last->byteEnd; k += lastLength) before = Decode(text, k, lastLength);
+        for (std::size_t k = last->byteBegin; k < last->byteEnd; k += lastLength)
+          before = Decode(text, k, lastLength);
         joins = glueNext || NoBreakBefore(c) || (!IsCjk(c) && !IsCjk(before));
       }
     }
-    if (joins) last->byteEnd = end;
-    else pieces_.push_back({kind, begin, end});
+    if (joins)
+      last->byteEnd = end;
+    else
+      pieces_.push_back({kind, begin, end});
     glueNext = kind == PieceKind::Word && NoBreakAfter(c);
   }
   for (Piece& p : pieces_) {
@@ -188,7 +226,9 @@ void TextLayout::Run(Font& font, std::string_view text, const TextSettings& s, T
   out.lines.clear();
   Split(font, text);
   bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
-  auto breakAt = [&](int size) { return Break(wrap && size > 0 ? s.rect.width / static_cast<float>(size) : kUnlimited); };
+  auto breakAt = [&](int size) {
+    return Break(wrap && size > 0 ? s.rect.width / static_cast<float>(size) : kUnlimited);
+  };
   int size = std::max(s.fontSize, 1);
   if (s.bestFit) {
     // The largest size in range that fits; the smallest when none does.
@@ -214,7 +254,8 @@ void TextLayout::Place(const Font& font, const TextSettings& s, int size, TextLa
   float em = static_cast<float>(size);
   int shown = VisibleLines(font, s, size);
   float step = font.lineHeight() * em * s.lineSpacing;
-  float height = shown > 0 ? (font.ascender() - font.descender()) * em + static_cast<float>(shown - 1) * step : 0;
+  float height =
+      shown > 0 ? (font.ascender() - font.descender()) * em + static_cast<float>(shown - 1) * step : 0;
   int anchor = static_cast<int>(s.alignment);
   int row = anchor / 3, column = anchor % 3;
   float top = row == 0 ? s.rect.yMax() : row == 1 ? s.rect.center().y + height / 2 : s.rect.yMin() + height;
@@ -223,7 +264,9 @@ void TextLayout::Place(const Font& font, const TextSettings& s, int size, TextLa
     const Line& l = lines_[static_cast<std::size_t>(i)];
     float width = l.width * em;
     widest = std::max(widest, width);
-    float x = column == 0 ? s.rect.xMin() : column == 1 ? s.rect.xMin() + (s.rect.width - width) / 2 : s.rect.xMax() - width;
+    float x = column == 0   ? s.rect.xMin()
+              : column == 1 ? s.rect.xMin() + (s.rect.width - width) / 2
+                            : s.rect.xMax() - width;
     float baseline = top - font.ascender() * em - static_cast<float>(i) * step;
     out.lines.push_back({l.byteBegin, l.byteEnd, width, x, baseline});
     float pen = x;

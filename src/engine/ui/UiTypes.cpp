@@ -383,13 +383,15 @@ SceneObject* createUI(std::string name, Transform* parent) {
 void registerText(Registry& r) {
   r.cls<SceneObject>("Engine.SceneObject")
       .staticMethod("CreateUI", &createUI, Defaults{Value()})
-      .doc("A new object with a RectTransform (100 x 100 at its parent's centre) under `parent` (nil: the "
-           "active scene's root), on its parent's layer.");
+      .doc(
+          "A new object with a RectTransform (100 x 100 at its parent's centre) under `parent` (nil: the "
+          "active scene's root), on its parent's layer.");
   r.cls<Font>("Engine.Font")
       .doc("A font file (TrueType, OpenType, or a collection's first face) that texts draw with.")
       .staticMethod("LoadResource", &Font::LoadResource)
-      .doc("A font from the package's Resources folder by name, with or without its extension; nil (and a "
-           "warning) when there is none, nil (and an error) when the file is not a font.")
+      .doc(
+          "A font from the package's Resources folder by name, with or without its extension; nil (and a "
+          "warning) when there is none, nil (and an error) when the file is not a font.")
       .property("ascender", &Font::ascender)
       .doc("Height above the baseline, in ems.")
       .property("descender", &Font::descender)
@@ -410,16 +412,19 @@ void registerText(Registry& r) {
       .property("alignment", &Text::alignment, &Text::setAlignment)
       .doc("A TextAnchor: where the lines sit in the rectangle (UpperLeft by default).")
       .property("horizontalOverflow", &Text::horizontalOverflow, &Text::setHorizontalOverflow)
-      .doc("A HorizontalWrapMode: Wrap breaks lines at the rectangle's width (by default), Overflow lets them "
-           "run on.")
+      .doc(
+          "A HorizontalWrapMode: Wrap breaks lines at the rectangle's width (by default), Overflow lets them "
+          "run on.")
       .property("verticalOverflow", &Text::verticalOverflow, &Text::setVerticalOverflow)
-      .doc("A VerticalWrapMode: Truncate drops lines that do not fit the height (by default), Overflow keeps "
-           "them.")
+      .doc(
+          "A VerticalWrapMode: Truncate drops lines that do not fit the height (by default), Overflow keeps "
+          "them.")
       .property("lineSpacing", &Text::lineSpacing, &Text::setLineSpacing)
       .doc("Multiplies the font's distance between lines (1 by default).")
       .property("resizeTextForBestFit", &Text::resizeTextForBestFit, &Text::setResizeTextForBestFit)
-      .doc("True: draws at the largest size from resizeTextMinSize to resizeTextMaxSize that fits the "
-           "rectangle, without splitting a word (false by default).")
+      .doc(
+          "True: draws at the largest size from resizeTextMinSize to resizeTextMaxSize that fits the "
+          "rectangle, without splitting a word (false by default).")
       .property("resizeTextMinSize", &Text::resizeTextMinSize, &Text::setResizeTextMinSize)
       .doc("Smallest best-fit size (10 by default); used when nothing fits.")
       .property("resizeTextMaxSize", &Text::resizeTextMaxSize, &Text::setResizeTextMaxSize)

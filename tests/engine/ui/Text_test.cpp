@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/BundleAssetResolver.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTestSupport.h"
@@ -18,7 +19,6 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tools/BundlePacker.h"
-#include "engine/assets/BundleAssetResolver.h"
 
 namespace {
 
@@ -75,12 +75,15 @@ TEST_F(TextLayoutTest, LinesBreakAtSpacesAndBetweenIdeographsAtTheWidth) {
   const Case cases[] = {
       {"hello world again", helloWorld + 0.01f, {"hello world", "again"}, true},
       {"hello world again", helloWorld - 0.01f, {"hello", "world", "again"}, true},
-      {"hello   world", std::max(Ems("hello"), Ems("world")) + 0.01f, {"hello", "world"}, true},  // spaces at the break vanish
+      {"hello   world",
+       std::max(Ems("hello"), Ems("world")) + 0.01f,
+       {"hello", "world"},
+       true},  // spaces at the break vanish
       {"hello world", 100, {"hello world"}, true},
       {"one\ntwo\n\nthree", 100, {"one", "two", "", "three"}, true},
       {"一二三四五", 3.01f, {"一二三", "四五"}, true},
-      {"一二，三四", 2.01f, {"一", "二，", "三四"}, true},   // a comma never starts a line
-      {"「一」二三", 3.01f, {"「一」", "二三"}, true},  // brackets stay with what they hold
+      {"一二，三四", 2.01f, {"一", "二，", "三四"}, true},  // a comma never starts a line
+      {"「一」二三", 3.01f, {"「一」", "二三"}, true},      // brackets stay with what they hold
       {"Go 一二三", Ems("Go 一二") + 0.01f, {"Go 一二", "三"}, true},
       {"abcdefgh", Ems("abcd") + 0.01f, {"abcd", "efgh"}, false},  // a word wider than the line splits
   };
@@ -186,7 +189,10 @@ TEST_F(TextLayoutTest, BestFitPicksTheLargestSizeThatFits) {
 TEST_F(TextLayoutTest, AMissingGlyphIsTheNotdefGlyphAndBadBytesAreAClearError) {
   TextSettings s;
   s.rect = {0, 0, 500, 100};
-  TextLayoutResult r = Run("a\xEE\x80\x80" "b\xFF", s);  // a private-use character and a broken byte
+  TextLayoutResult r =
+      Run("a\xEE\x80\x80"
+          "b\xFF",
+          s);  // a private-use character and a broken byte
   ASSERT_EQ(r.glyphs.size(), 4u);
   EXPECT_EQ(r.glyphs[1].glyph, 0u);
   font_->atlas().Get(0, 20);  // renders without trouble
@@ -279,7 +285,8 @@ TEST_F(TextRenderTest, FontsLoadFromThePackagesResourcesFolder) {
   std::filesystem::create_directories(dir.path("package/Resources/Fonts"));
   std::filesystem::copy_file(kFontPath, dir.path("package/Resources/Fonts/Hei.ttc"));
   ASSERT_TRUE(WriteFileAtomically(dir.path("package/Resources/bad.ttf"), "not a font"));
-  ASSERT_TRUE(engine().application().paths().Set({dir.path("package"), dir.path("data"), dir.path("cache"), ""}));
+  ASSERT_TRUE(
+      engine().application().paths().Set({dir.path("package"), dir.path("data"), dir.path("cache"), ""}));
   auto font = Font::LoadResource("Fonts/Hei");
   ASSERT_TRUE(font);
   EXPECT_EQ(Font::LoadResource("Fonts/Hei.ttc"), font);
