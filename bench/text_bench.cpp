@@ -85,6 +85,8 @@ void BM_Text2000_LayoutAndDraw(benchmark::State& state) {
   }
   state.counters["quads"] = static_cast<double>(canvas->quadCount());
   state.counters["lines"] = text->lineCount();
+  state.counters["atlasGlyphs"] = static_cast<double>(font->atlas().glyphCount());
+  state.counters["atlasGeneration"] = font->atlas().generation();
 }
 
 struct CachedGlyph {
