@@ -393,6 +393,8 @@ engine::Value bundleLoadAsset(engine::AssetBundle& b, std::string name, std::str
       return engine::ToValue(b.LoadMaterial(name));
     case engine::AssetKind::Shader:
       return engine::ToValue(b.LoadShader(name));
+    case engine::AssetKind::Font:
+      return engine::ToValue(b.LoadFont(name));
     case engine::AssetKind::Text:
     case engine::AssetKind::Atlas:
     case engine::AssetKind::Audio: {
@@ -428,7 +430,7 @@ void RegisterAssetBundleManagerTypes(engine::Registry& r) {
       .doc("Builds a template entry as a tree under `parent` (nil: the active scene), its asset references read from this bundle; nil when missing.")
       .method("LoadAsset", &bundleLoadAsset)
       .doc(
-          "An asset by name and kind (\"texture\", \"material\", \"shader\"; \"text\", \"atlas\" and "
+          "An asset by name and kind (\"texture\", \"material\", \"shader\", \"font\"; \"text\", \"atlas\" and "
           "\"audio\" give the entry's text); nil when missing or of another kind.")
       .method("Unload", &bundleUnload)
       .doc("Closes the bundle; with true its loaded objects are marked unloaded too.");

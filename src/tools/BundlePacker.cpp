@@ -156,6 +156,7 @@ engine::AssetKind AssetKindForFile(std::string_view fileName) {
   if (EndsWith(name, ".atlas.xml")) return AssetKind::Atlas;
   if (EndsWith(name, ".shader")) return AssetKind::Shader;
   if (EndsWith(name, ".png") || EndsWith(name, ".jpg") || EndsWith(name, ".jpeg")) return AssetKind::Texture;
+  if (EndsWith(name, ".ttf") || EndsWith(name, ".otf") || EndsWith(name, ".ttc")) return AssetKind::Font;
   if (EndsWith(name, ".wav") || EndsWith(name, ".ogg")) return AssetKind::Audio;
   return AssetKind::Text;
 }

@@ -259,6 +259,17 @@ std::shared_ptr<TextAsset> AssetBundle::LoadText(std::string_view name) {
   return text;
 }
 
+std::shared_ptr<Font> AssetBundle::LoadFont(std::string_view name) {
+  const Entry* entry = Require(name, "LoadFont");
+  if (!entry) return nullptr;
+  if (auto cached = Cached(*entry, ObjectType::Font)) return std::static_pointer_cast<Font>(cached);
+  auto bytes = LoadBytes(entry->name);
+  if (!bytes) return nullptr;
+  auto font = Font::Load(name_ + "/" + entry->name, std::move(*bytes));
+  if (font) Remember(*entry, ObjectType::Font, font);
+  return font;
+}
+
 std::shared_ptr<Texture2D> AssetBundle::LoadTexture(std::string_view name) {
   const Entry* entry = Require(name, "LoadTexture");
   if (!entry) return nullptr;
@@ -322,6 +333,8 @@ std::shared_ptr<Asset> AssetBundle::LoadAsset(std::string_view name, AssetKind k
       return LoadText(entry->name);
     case AssetKind::Shader:
       return LoadShader(entry->name);
+    case AssetKind::Font:
+      return LoadFont(entry->name);
     case AssetKind::Material:
     case AssetKind::Template:
     case AssetKind::Scene:

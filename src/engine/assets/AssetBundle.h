@@ -33,6 +33,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/TextAsset.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/Font.h"
 
 struct zip;
 
@@ -80,16 +81,18 @@ class AssetBundle {
   // its textures (entries of this bundle). Problems are logged; a missing shader draws in the error
   // colour.
   std::shared_ptr<Material> LoadMaterial(std::string_view name);
+  // A font entry (a TrueType, OpenType or collection file); null with an error when it is not a font.
+  std::shared_ptr<Font> LoadFont(std::string_view name);
   // Material, template, scene and data entries.
   std::optional<nlohmann::json> LoadJson(std::string_view name);
   // The object for `kind`: TextAsset for text, atlas and audio (audio as its file bytes),
-  // Texture2D for texture, JsonAsset for the JSON kinds. Null when the entry is of another kind.
+  // Texture2D for texture, Font for font, JsonAsset for the JSON kinds. Null when the entry is of another kind.
   std::shared_ptr<Asset> LoadAsset(std::string_view name, AssetKind kind);
 
   void Unload(bool unloadAllLoadedObjects);
 
  private:
-  enum class ObjectType { Text, Texture, Json, Shader, Material };
+  enum class ObjectType { Text, Texture, Json, Shader, Material, Font };
 
   AssetBundle() = default;
   static std::shared_ptr<AssetBundle> Open(std::vector<uint8_t> bytes, const std::string& origin);

@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<AssetKind, const char*>, 9> kNames{{
+constexpr std::array<std::pair<AssetKind, const char*>, 10> kNames{{
     {AssetKind::Text, "text"},
     {AssetKind::Texture, "texture"},
     {AssetKind::Audio, "audio"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<AssetKind, const char*>, 9> kNames{{
     {AssetKind::Atlas, "atlas"},
     {AssetKind::Data, "data"},
     {AssetKind::Shader, "shader"},
+    {AssetKind::Font, "font"},
 }};
 
 }  // namespace

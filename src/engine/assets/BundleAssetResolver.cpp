@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextAsset.h"
 #include "engine/templates/TemplateLoader.h"
+#include "engine/render/Font.h"
 
 namespace engine {
 
@@ -56,6 +57,8 @@ Value BundleAssetResolver::ResolveIn(AssetBundle& in, const std::string& asset, 
       if (mesh) return AssetRef::Of(*mesh);
       Log::Error(mesh.error());
     }
+  } else if (type.cppType == typeid(Font)) {
+    if (auto font = bundle->LoadFont(asset)) return AssetRef::Of(font);
   } else if (type.cppType == typeid(TextAsset)) {
     if (auto text = bundle->LoadText(asset)) return AssetRef::Of(text);
   } else if (type.cppType == typeid(AudioClip)) {

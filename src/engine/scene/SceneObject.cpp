@@ -65,8 +65,36 @@ void Scene::compact() const {
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
+  if (auto* t = dynamic_cast<Transform*>(component.get())) {
+    if (t->asRect() && !transform_->asRect()) return ReplaceTransformWithRect();
+    return transform_;
+  }
   Component* raw = component.get();
   attach(std::move(component));
+  return raw;
+}
+
+RectTransform* SceneObject::ReplaceTransformWithRect() {
+  auto rect = std::make_unique<RectTransform>();
+  Transform* old = transform_;
+  rect->localPosition = old->localPosition;
+  rect->localRotation = old->localRotation;
+  rect->localScale = old->localScale;
+  rect->owner_ = this;
+  rect->awake_ = true;
+  rect->parent_ = old->parent_;
+  if (old->parent_) {
+    auto& siblings = old->parent_->children_;
+    std::replace(siblings.begin(), siblings.end(), old, static_cast<Transform*>(rect.get()));
+  }
+  rect->children_ = std::move(old->children_);
+  for (Transform* child : rect->children_) child->parent_ = rect.get();
+  old->parent_ = nullptr;
+  old->children_.clear();
+  RectTransform* raw = rect.get();
+  transform_ = raw;
+  for (auto& c : components_)
+    if (c.get() == old) c = std::move(rect);
   return raw;
 }
 

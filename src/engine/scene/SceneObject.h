@@ -18,6 +18,8 @@ class Scene;
 
 enum class TransformKind { Plain, Rect };
 
+class RectTransform;
+
 class SceneObject : public Object {
  public:
   // Creates a root object in the active scene. The returned pointer is valid until destruction;
@@ -45,7 +47,9 @@ class SceneObject : public Object {
     attach(std::move(component));
     return raw;
   }
-  // Adds an already built component (the template loader builds components by type name).
+  // Adds an already built component (the template loader builds components by type name). An
+  // object has one transform: a RectTransform turns a plain transform into one (children, parent
+  // and local values kept) and gives it; any other transform gives the one the object has.
   Component* AddComponent(std::unique_ptr<Component> component);
 
   template <class T>
@@ -81,6 +85,7 @@ class SceneObject : public Object {
   explicit SceneObject(std::string name);
 
   void attach(std::unique_ptr<Component> component);
+  RectTransform* ReplaceTransformWithRect();
   void refreshActiveInHierarchy();
   void setScene(Scene* scene);
 

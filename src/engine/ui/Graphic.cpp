@@ -67,7 +67,7 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 
 const std::vector<DrawVertex>& Graphic::geometry() {
   Rect r = pixelAdjustedRect();
-  if (dirty_ || !(r == builtRect_)) {
+  if (dirty_ || !(r == builtRect_) || meshOutdated()) {
     scratch_.Clear();
     OnPopulateMesh(scratch_);
     geometry_.clear();

@@ -71,6 +71,8 @@ class Graphic : public Component, public CanvasElement {
 
   // Fills the mesh in local space; the default is the rectangle in white.
   virtual void OnPopulateMesh(VertexHelper& vh);
+  // True when what the mesh was built from changed outside the graphic (a glyph atlas grew).
+  virtual bool meshOutdated() const { return false; }
   // The drawing rectangle (local space).
   Rect pixelAdjustedRect() const;
 

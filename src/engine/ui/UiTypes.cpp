@@ -24,6 +24,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 
 namespace engine {
@@ -370,6 +371,70 @@ std::shared_ptr<Tween> fillImage(Image& i, float amount, float duration) {
   return UiTweens::DOFillAmount(i, amount, duration);
 }
 
+SceneObject* createUI(std::string name, Transform* parent) {
+  SceneObject* object = SceneObject::Create(std::move(name), TransformKind::Rect);
+  if (parent) {
+    object->transform()->SetParent(parent, false);
+    object->layer = parent->sceneObject()->layer;
+  }
+  return object;
+}
+
+void registerText(Registry& r) {
+  r.cls<SceneObject>("Engine.SceneObject")
+      .staticMethod("CreateUI", &createUI, Defaults{Value()})
+      .doc(
+          "A new object with a RectTransform (100 x 100 at its parent's centre) under `parent` (nil: the "
+          "active scene's root), on its parent's layer.");
+  r.cls<Font>("Engine.Font")
+      .doc("A font file (TrueType, OpenType, or a collection's first face) that texts draw with.")
+      .staticMethod("LoadResource", &Font::LoadResource)
+      .doc(
+          "A font from the package's Resources folder by name, with or without its extension; nil (and a "
+          "warning) when there is none, nil (and an error) when the file is not a font.")
+      .property("ascender", &Font::ascender)
+      .doc("Height above the baseline, in ems.")
+      .property("descender", &Font::descender)
+      .doc("Depth below the baseline, in ems (negative).")
+      .property("lineHeight", &Font::lineHeight)
+      .doc("Distance between the baselines of single-spaced lines, in ems.");
+  r.enumeration<HorizontalWrapMode>("Engine.HorizontalWrapMode", {{"Wrap", 0}, {"Overflow", 1}});
+  r.enumeration<VerticalWrapMode>("Engine.VerticalWrapMode", {{"Truncate", 0}, {"Overflow", 1}});
+  r.cls<Text>("Engine.Text")
+      .doc("A string drawn in its rectangle with a font, tinted by color.")
+      .base<MaskableGraphic>()
+      .property("text", &Text::text, &Text::setText)
+      .doc("The UTF-8 string drawn; a newline starts a line.")
+      .property("font", &Text::font, &Text::setFont)
+      .doc("The Font drawn with; nil draws nothing.")
+      .property("fontSize", &Text::fontSize, &Text::setFontSize)
+      .doc("Size in canvas units (an em), 1..1024 (14 by default).")
+      .property("alignment", &Text::alignment, &Text::setAlignment)
+      .doc("A TextAnchor: where the lines sit in the rectangle (UpperLeft by default).")
+      .property("horizontalOverflow", &Text::horizontalOverflow, &Text::setHorizontalOverflow)
+      .doc(
+          "A HorizontalWrapMode: Wrap breaks lines at the rectangle's width (by default), Overflow lets them "
+          "run on.")
+      .property("verticalOverflow", &Text::verticalOverflow, &Text::setVerticalOverflow)
+      .doc(
+          "A VerticalWrapMode: Truncate drops lines that do not fit the height (by default), Overflow keeps "
+          "them.")
+      .property("lineSpacing", &Text::lineSpacing, &Text::setLineSpacing)
+      .doc("Multiplies the font's distance between lines (1 by default).")
+      .property("resizeTextForBestFit", &Text::resizeTextForBestFit, &Text::setResizeTextForBestFit)
+      .doc(
+          "True: draws at the largest size from resizeTextMinSize to resizeTextMaxSize that fits the "
+          "rectangle, without splitting a word (false by default).")
+      .property("resizeTextMinSize", &Text::resizeTextMinSize, &Text::setResizeTextMinSize)
+      .doc("Smallest best-fit size (10 by default); used when nothing fits.")
+      .property("resizeTextMaxSize", &Text::resizeTextMaxSize, &Text::setResizeTextMaxSize)
+      .doc("Largest best-fit size (40 by default).")
+      .property("bestFitSize", &Text::bestFitSize)
+      .doc("The size the text is laid out at: fontSize, or best fit's pick.")
+      .property("lineCount", &Text::lineCount)
+      .doc("How many lines are drawn.");
+}
+
 void registerTweens(Registry& r) {
   r.cls<Graphic>("Engine.Graphic")
       .method("DOFade", &fadeGraphic)
@@ -390,6 +455,7 @@ void RegisterUiTypes(Registry& r) {
   registerGraphics(r);
   registerWidgets(r);
   registerLayout(r);
+  registerText(r);
   registerTweens(r);
 }
 

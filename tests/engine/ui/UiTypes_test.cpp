@@ -10,9 +10,11 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiTestSupport.h"
 #include "luabind/LuaState.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -88,6 +90,58 @@ TEST_F(UiTypesTest, ScriptsBuildAndDriveUiThroughTheBinder) {
   EXPECT_DOUBLE_EQ(out[0].asNumber(), 1);
   EXPECT_EQ(out[1].asInt(), 1);
   EXPECT_TRUE(out[2].isNil());
+}
+
+TEST_F(UiTypesTest, ScriptsBuildUiWithoutATemplate) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.path("package/Resources"));
+  std::filesystem::copy_file("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", dir.path("package/Resources/Hei.ttc"));
+  ASSERT_TRUE(engine().application().paths().Set({dir.path("package"), dir.path("data"), dir.path("cache"), ""}));
+  auto lua = std::make_shared<luabind::LuaState>();
+  lua->BindAll(Registry::Global());
+  lua->Start();
+  auto out = lua->DoString(R"(
+    local root = Engine.SceneObject.CreateUI("Root")
+    root:AddComponent("Canvas")
+    root.layer = 5
+    local label = Engine.SceneObject.CreateUI("Label", root:GetTransform())
+    label:GetTransform().sizeDelta = Engine.Vector2.New(300, 60)
+    local text = label:AddComponent("Text")
+    text.font = Engine.Font.LoadResource("Hei")
+    text.text = "你好 hello"
+    text.resizeTextForBestFit = true
+    text.alignment = Engine.TextAnchor.MiddleCenter
+    -- A plain object turns into a UI one, keeping its children and place.
+    local door = Engine.SceneObject.Create("Door")
+    local knob = Engine.SceneObject.Create("Knob")
+    knob:GetTransform():SetParent(door:GetTransform(), false)
+    door:GetTransform().localPosition = Engine.Vector3.New(5, 6, 0)
+    local rect = door:AddComponent("RectTransform")
+    local again = door:AddComponent("Transform")
+    rect:SetParent(root:GetTransform(), false)
+    local image = door:AddComponent("Image")
+    local button = door:AddComponent("Button")
+    local clicks = 0
+    button.clicked:Add(function() clicks = clicks + 1 end)
+    button:Press()
+    Engine.Canvas.ForceUpdateCanvases()
+    return label.layer, text.lineCount, text.bestFitSize, rect.sizeDelta.x, again == rect,
+           door:GetTransform():Find("Knob") ~= nil, rect.localPosition.x, image.canvas ~= nil, clicks
+  )");
+  ASSERT_EQ(out.size(), 9u) << (out.empty() ? "" : out[0].asString());
+  EXPECT_EQ(out[0].asInt(), 5);
+  EXPECT_EQ(out[1].asInt(), 1);
+  EXPECT_EQ(out[2].asInt(), 40);  // best fit's largest size: the line is narrower than 300
+  EXPECT_DOUBLE_EQ(out[3].asNumber(), 100);
+  EXPECT_TRUE(out[4].asBool());
+  EXPECT_TRUE(out[5].asBool());
+  EXPECT_DOUBLE_EQ(out[6].asNumber(), 5);
+  EXPECT_TRUE(out[7].asBool());
+  EXPECT_EQ(out[8].asInt(), 1);
+  SceneObject* door = SceneObject::Find("Root/Door");
+  ASSERT_NE(door, nullptr);
+  EXPECT_NE(door->transform()->asRect(), nullptr);
+  EXPECT_EQ(door->GetComponents<Transform>().size(), 1u);
 }
 
 }  // namespace

@@ -18,9 +18,32 @@ local function child(path)
   return transform and transform:GetSceneObject()
 end
 
+-- The greeting, made from code: a Chinese and an English line in the package's CJK font.
+local function greet(root)
+  local font = Engine.Font.LoadResource("wqy-microhei")
+  local lines = {
+    {"Greeting", "欢迎来到小花园！", 56, 190},
+    {"GreetingEnglish", "Welcome to the little garden!", 36, 120},
+  }
+  for _, line in ipairs(lines) do
+    local object = Engine.SceneObject.CreateUI(line[1], root:GetTransform())
+    local rect = object:GetTransform()
+    rect.sizeDelta = Engine.Vector2.New(640, 80)
+    rect.anchoredPosition = Engine.Vector2.New(0, line[4])
+    local text = object:AddComponent("Text")
+    text.font = font
+    text.text = line[2]
+    text.fontSize = line[3]
+    text.alignment = Engine.TextAnchor.MiddleCenter
+    text.color = Engine.Color.New(0.22, 0.38, 0.16, 1)
+    text.raycastTarget = false
+  end
+end
+
 function Home.Show()
   AssetBundleManager.Instance:LoadAsset(Sample.homeBundle, function(bundle)
     Home.root = bundle:Instantiate("Home")
+    greet(Home.root)
     -- The launch page, or the loading page of a return from the sub-app, has done its part.
     for _, page in ipairs({"Launch", "[MainAppLoading]"}) do
       local object = Engine.SceneObject.Find(page)

@@ -1,0 +1,170 @@
+#include "engine/render/Font.h"
+
+#include <fmt/format.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/scene/Runtime.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/render/GlyphAtlas.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kResourceExtensions[] = {"", ".ttf", ".otf", ".ttc"};
+// Past this many cached runs the cache starts over; text that never repeats must not grow it.
+constexpr std::size_t kMaxCachedRuns = 16384;
+constexpr int kMaxPixelSize = 1024;
+
+}  // namespace
+
+struct Font::Faces {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  hb_blob_t* blob = nullptr;
+  hb_face_t* hbFace = nullptr;
+  hb_font_t* hbFont = nullptr;
+  hb_buffer_t* buffer = nullptr;
+  float unitsPerEm = 1000;
+
+  ~Faces() {
+    if (buffer) hb_buffer_destroy(buffer);
+    if (hbFont) hb_font_destroy(hbFont);
+    if (hbFace) hb_face_destroy(hbFace);
+    if (blob) hb_blob_destroy(blob);
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+Font::Font(std::string name) : Asset(std::move(name)), faces_(std::make_unique<Faces>()) {}
+
+Font::~Font() = default;
+
+Result<std::shared_ptr<Font>> Font::FromBytes(std::string name, std::vector<uint8_t> bytes) {
+  std::shared_ptr<Font> font(new Font(name));
+  font->bytes_ = std::move(bytes);
+  Faces& f = *font->faces_;
+  if (FT_Init_FreeType(&f.library) != 0) return Fail(fmt::format("Font '{}': FreeType did not start", name));
+  if (font->bytes_.empty()) return Fail(fmt::format("Font '{}': the font file is empty", name));
+  FT_Error error = FT_New_Memory_Face(f.library, font->bytes_.data(),
+                                      static_cast<FT_Long>(font->bytes_.size()), 0, &f.face);
+  if (error != 0)
+    return Fail(fmt::format("Font '{}': not a font file FreeType can read (FreeType error {})", name, error));
+  if (!FT_IS_SCALABLE(f.face) || f.face->units_per_EM == 0)
+    return Fail(fmt::format("Font '{}': not a scalable outline font", name));
+  f.blob =
+      hb_blob_create(reinterpret_cast<const char*>(font->bytes_.data()),
+                     static_cast<unsigned>(font->bytes_.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  f.hbFace = hb_face_create(f.blob, 0);
+  if (hb_face_get_glyph_count(f.hbFace) == 0)
+    return Fail(fmt::format("Font '{}': HarfBuzz finds no glyphs in it", name));
+  f.unitsPerEm = static_cast<float>(f.face->units_per_EM);
+  f.hbFont = hb_font_create(f.hbFace);
+  hb_font_set_scale(f.hbFont, f.face->units_per_EM, f.face->units_per_EM);
+  hb_ot_font_set_funcs(f.hbFont);
+  f.buffer = hb_buffer_create();
+  float em = f.unitsPerEm;
+  font->ascender_ = static_cast<float>(f.face->ascender) / em;
+  font->descender_ = static_cast<float>(f.face->descender) / em;
+  float height = static_cast<float>(f.face->height) / em;
+  font->lineHeight_ = height > 0 ? height : font->ascender_ - font->descender_;
+  font->atlas_ = std::make_unique<GlyphAtlas>(*font);
+  return font;
+}
+
+std::shared_ptr<Font> Font::Load(std::string name, std::vector<uint8_t> bytes) {
+  auto font = FromBytes(std::move(name), std::move(bytes));
+  if (!font) {
+    Log::Error(font.error());
+    return nullptr;
+  }
+  return std::move(*font);
+}
+
+std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& path) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) {
+    Log::Error(fmt::format("Font: cannot read {}: {}", path.string(), bytes.error()));
+    return nullptr;
+  }
+  return Load(path.stem().string(), std::vector<uint8_t>(bytes->begin(), bytes->end()));
+}
+
+std::shared_ptr<Font> Font::LoadResource(const std::string& name) {
+  Runtime* engine = Runtime::Current();
+  if (!engine || name.empty() || name.find("..") != std::string::npos) return nullptr;
+  const std::string& package = engine->application().paths().packageFolder();
+  if (package.empty()) return nullptr;
+  const std::filesystem::path folder = std::filesystem::path(package) / "Resources";
+  std::error_code ec;
+  for (const char* extension : kResourceExtensions) {
+    std::filesystem::path candidate = folder / (name + extension);
+    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+    // One font per file keeps one atlas, so texts in it batch together.
+    static std::map<std::string, std::weak_ptr<Font>> loaded;
+    std::weak_ptr<Font>& cached = loaded[candidate.string()];
+    if (auto font = cached.lock()) return font;
+    auto font = LoadFile(candidate);
+    if (font) font->setName(name);
+    cached = font;
+    return font;
+  }
+  Log::Warning(fmt::format("Font: no font named '{}' in {}", name, folder.string()));
+  return nullptr;
+}
+
+int Font::glyphCount() const { return static_cast<int>(faces_->face->num_glyphs); }
+
+const std::vector<ShapedGlyph>& Font::Shape(std::string_view run) {
+  if (auto it = runs_.find(run); it != runs_.end()) return it->second;
+  Faces& f = *faces_;
+  hb_buffer_clear_contents(f.buffer);
+  hb_buffer_add_utf8(f.buffer, run.data(), static_cast<int>(run.size()), 0, static_cast<int>(run.size()));
+  hb_buffer_guess_segment_properties(f.buffer);
+  // Lines run left to right; a right-to-left run keeps its shaping but is laid out in visual order.
+  hb_shape(f.hbFont, f.buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(f.buffer, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(f.buffer, &count);
+  std::vector<ShapedGlyph> glyphs(count);
+  float em = f.unitsPerEm;
+  for (unsigned i = 0; i < count; ++i)
+    glyphs[i] = {info[i].codepoint, static_cast<float>(pos[i].x_advance) / em,
+                 static_cast<float>(pos[i].x_offset) / em, static_cast<float>(pos[i].y_offset) / em,
+                 info[i].cluster};
+  if (runs_.size() >= kMaxCachedRuns) runs_.clear();
+  return runs_.emplace(std::string(run), std::move(glyphs)).first->second;
+}
+
+bool Font::RenderGlyph(uint32_t glyph, int pixelSize, GlyphBitmap& out) {
+  out = GlyphBitmap{};
+  Faces& f = *faces_;
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  if (renderedSize_ != pixelSize) {
+    if (FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+    renderedSize_ = pixelSize;
+  }
+  if (FT_Load_Glyph(f.face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return false;
+  if (FT_Render_Glyph(f.face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+  const FT_Bitmap& bitmap = f.face->glyph->bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+  out.width = static_cast<int>(bitmap.width);
+  out.height = static_cast<int>(bitmap.rows);
+  out.left = f.face->glyph->bitmap_left;
+  out.top = f.face->glyph->bitmap_top;
+  out.coverage.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    const uint8_t* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+    std::copy(row, row + out.width, out.coverage.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+  }
+  return true;
+}
+
+}  // namespace engine
