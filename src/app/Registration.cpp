@@ -6,6 +6,7 @@
 #include "config/ConfigTypes.h"
 #include "platform/PlatformTypes.h"
 #include "play/PlayTypes.h"
+#include "play/TubeTypes.h"
 #include "resources/ResourceTypes.h"
 #include "resources/Util.h"
 #include "shell/ShellTypes.h"
@@ -29,6 +30,7 @@ void RegisterAllTypes() {
   sprout::RegisterLuaHostTypes(r);
   sprout::RegisterUpdateTypes(r);
   sprout::RegisterPlayTypes(r);
+  sprout::RegisterTubeTypes(r);
   sprout::RegisterAudioTypes(r);
   sprout::RegisterShellTypes(r);
 }
