@@ -5,6 +5,7 @@
 #include "engine/reflect/Registry.h"
 #include "config/ConfigTypes.h"
 #include "platform/PlatformTypes.h"
+#include "play/BehaviourTypes.h"
 #include "play/PlayTypes.h"
 #include "play/TubeTypes.h"
 #include "resources/ResourceTypes.h"
@@ -31,6 +32,7 @@ void RegisterAllTypes() {
   sprout::RegisterUpdateTypes(r);
   sprout::RegisterPlayTypes(r);
   sprout::RegisterTubeTypes(r);
+  sprout::RegisterBehaviourTypes(r);
   sprout::RegisterAudioTypes(r);
   sprout::RegisterShellTypes(r);
 }
