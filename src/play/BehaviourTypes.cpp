@@ -2,9 +2,21 @@
 
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Transform.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasScaler.h"
+#include "play/AutoRectTransSize.h"
+#include "play/Billboard.h"
+#include "play/CameraHSV.h"
+#include "play/Native2DLayerScaler.h"
 #include "play/PageIndicator.h"
 #include "play/PageItem.h"
 #include "play/PageViewEx.h"
+#include "play/PimoSplitHelper.h"
+#include "play/ShatterTool.h"
+#include "play/StructCreater.h"
+#include "play/Tagger.h"
+#include "play/VexAutoInFinish.h"
 
 namespace sprout {
 namespace {
@@ -136,8 +148,124 @@ void registerPages(engine::Registry& r) {
       .doc("Ignored: the wheel does not turn pages.");
 }
 
+using engine::Plane;
+using engine::Value;
+using engine::Vector3;
+
+std::shared_ptr<Plane> shared(const Plane& p) { return std::make_shared<Plane>(p); }
+
+Plane requiredPlane(const std::shared_ptr<Plane>& p) {
+  if (!p) throw engine::ArgumentError("expected a Plane, got nil");
+  return *p;
+}
+
+// One name, three forms: (a, b, c) three points, (inNormal, inPoint), (inNormal, d).
+std::shared_ptr<Plane> makePlane(Vector3 first, Value second, Value third) {
+  if (!third.isNil())
+    return shared(StructCreater::Plane(first, engine::FromValue<Vector3>(second), engine::FromValue<Vector3>(third)));
+  if (second.kind() == engine::ValueKind::Vector3)
+    return shared(StructCreater::Plane(first, engine::FromValue<Vector3>(second)));
+  return shared(StructCreater::Plane(first, engine::FromValue<float>(second)));
+}
+
+void splitWith(PimoSplitHelper& h, std::shared_ptr<Plane> plane) { h.Split(requiredPlane(plane)); }
+
+std::vector<engine::SceneObject*> shatter(ShatterTool& tool, std::vector<std::shared_ptr<Plane>> planes) {
+  std::vector<Plane> list;
+  for (auto& p : planes) list.push_back(requiredPlane(p));
+  return tool.Shatter(list);
+}
+
+void registerSplit(engine::Registry& r) {
+  r.cls<ShatterTool>("ShatterTool")
+      .doc("Cuts its object's mesh by world planes into closed pieces that replace it.")
+      .base<engine::Component>()
+      .method("Shatter", &shatter)
+      .doc("Sends PreSplit with the planes, cuts, sends PostSplit with the new objects; returns them.");
+  r.cls<PimoSplitHelper>("PimoSplitHelper")
+      .doc("Cuts through the object's ShatterTool and reports the cut to script functions.")
+      .base<engine::Component>()
+      .field("_shatterPositions", &PimoSplitHelper::_shatterPositions)
+      .doc("Cut positions: each gives a plane through it facing its right direction.")
+      .method("ResetSplitHandler", &PimoSplitHelper::ResetSplitHandler)
+      .doc("Replaces the functions called with the planes before and the new objects after a cut (either may be nil).")
+      .method("PreSplit", &PimoSplitHelper::PreSplit)
+      .doc("Calls the pre-split function with the planes.")
+      .method("PostSplit", &PimoSplitHelper::PostSplit)
+      .doc("Calls the post-split function with the new objects.")
+      .method("Split", &splitWith)
+      .doc("Cuts with one plane.")
+      .method("RandomShatter", &PimoSplitHelper::RandomShatter)
+      .doc("Cuts with n copies of each cut position's plane.");
+}
+
+void registerSmall(engine::Registry& r) {
+  r.cls<CameraHSV>("CameraHSV")
+      .doc("A hue, saturation and value filter over its camera's image.")
+      .base<engine::Component>()
+      .field("_shader", &CameraHSV::_shader)
+      .doc("The filter's shader (inputs _Hue, _Saturation, _Value).")
+      .field("H", &CameraHSV::H)
+      .doc("Hue turn (0).")
+      .field("S", &CameraHSV::S)
+      .doc("Saturation factor (1).")
+      .field("V", &CameraHSV::V)
+      .doc("Value factor (1).");
+  r.cls<VexAutoInFinish>("VexAutoInFinish")
+      .doc("Drops a finished item into a bowl at a random spot, under physics.")
+      .base<engine::Component>()
+      .field("_bowlW_x", &VexAutoInFinish::_bowlW_x)
+      .doc("Half width of the drop area on x (0.5).")
+      .field("_bowlW_z", &VexAutoInFinish::_bowlW_z)
+      .doc("Half width of the drop area on z (0.5).")
+      .field("_bowlH_y", &VexAutoInFinish::_bowlH_y)
+      .doc("Drop height above the bowl (0.5).")
+      .field("_bowlMid_x", &VexAutoInFinish::_bowlMid_x)
+      .doc("Centre of the drop area on x (0).")
+      .field("_bowlMid_z", &VexAutoInFinish::_bowlMid_z)
+      .doc("Centre of the drop area on z (0).")
+      .field("_Scale", &VexAutoInFinish::_Scale)
+      .doc("Factor of the local scale (1).")
+      .field("_AnimatorName", &VexAutoInFinish::_AnimatorName)
+      .doc("Animator state played on arrival.")
+      .method("FinishInToBowl", &VexAutoInFinish::FinishInToBowl)
+      .doc("Makes the item the bowl's child, places it and lets it fall on the DropItem layer.");
+  r.cls<Billboard>("Billboard")
+      .doc("Keeps the object turned like the main camera.")
+      .base<engine::Component>()
+      .field("cam", &Billboard::cam)
+      .doc("The camera followed (the main camera at start).");
+  r.cls<AutoRectTransSize>("AutoRectTransSize")
+      .doc("Gives its UI rectangle the reference aspect when it starts.")
+      .base<engine::Component>()
+      .field("_width", &AutoRectTransSize::_width)
+      .doc("Reference width.")
+      .field("_height", &AutoRectTransSize::_height)
+      .doc("Reference height.")
+      .field("_alignWay", &AutoRectTransSize::_alignWay)
+      .doc("True: height from width; false: width from height.");
+  r.cls<Native2DLayerScaler>("Native2DLayerScaler")
+      .doc("Scales a 2D layer to 100 times a UI canvas's scale.")
+      .base<engine::Component>()
+      .field("referenceCanvas", &Native2DLayerScaler::referenceCanvas)
+      .doc("The canvas scaler matched.");
+  r.cls<StructCreater>("PimoMixPage.StructCreater")
+      .doc("Makes planes.")
+      .staticMethod("Plane", &makePlane, Defaults{Value()})
+      .doc("Plane(a, b, c) through three points, Plane(inNormal, inPoint) or Plane(inNormal, d).");
+  r.cls<Tagger>("Tagger")
+      .doc("A free text tag.")
+      .base<engine::Component>()
+      .field("tag", &Tagger::tag)
+      .doc("The tag.");
+}
+
 }  // namespace
 
-void RegisterBehaviourTypes(engine::Registry& r) { registerPages(r); }
+void RegisterBehaviourTypes(engine::Registry& r) {
+  registerPages(r);
+  registerSplit(r);
+  registerSmall(r);
+}
 
 }  // namespace sprout
