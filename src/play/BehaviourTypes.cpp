@@ -8,6 +8,7 @@
 #include "play/AutoRectTransSize.h"
 #include "play/Billboard.h"
 #include "play/CameraHSV.h"
+#include "play/EulerEqObj.h"
 #include "play/Native2DLayerScaler.h"
 #include "play/PageIndicator.h"
 #include "play/PageItem.h"
@@ -199,6 +200,62 @@ void registerSplit(engine::Registry& r) {
       .doc("Cuts with n copies of each cut position's plane.");
 }
 
+void registerFluid(engine::Registry& r) {
+  using E = EulerEqObj;
+  auto c = r.cls<EulerEqObj>("PimoEulerEq.EulerEqObj")
+               .doc("A fluid on render textures, stirred by the finger; one UpdateData is one step.")
+               .base<engine::Component>()
+               .field("TexWidth", &E::TexWidth)
+               .doc("Texture width in texels (512), read when the textures are made.")
+               .field("TexHeight", &E::TexHeight)
+               .doc("Texture height in texels (512).")
+               .field("MouseX", &E::MouseX)
+               .doc("The finger's x, a texture coordinate.")
+               .field("MouseY", &E::MouseY)
+               .doc("The finger's y, a texture coordinate.")
+               .field("MouseDX", &E::MouseDX)
+               .doc("The finger's last movement on x.")
+               .field("MouseDY", &E::MouseDY)
+               .doc("The finger's last movement on y.")
+               .field("MouseDown", &E::MouseDown)
+               .doc("1 while the finger is down.")
+               .method("SetDragPos", &E::SetDragPos)
+               .doc("Stores the button state; while it is 1 also the position and the movement since the last one.")
+               .method("UpdateData", &E::UpdateData)
+               .doc("One simulation step.");
+  struct Mat {
+    const char* name;
+    std::shared_ptr<engine::Material> E::*member;
+    const char* doc;
+  };
+  const Mat materials[] = {
+      {"InitDyeMat", &E::InitDyeMat, "Fills the dye at start."},
+      {"InitVelocityMat", &E::InitVelocityMat, "Fills the velocity at start."},
+      {"AdvectionMat", &E::AdvectionMat, "Carries the velocity along itself."},
+      {"SplatMat", &E::SplatMat, "Adds the finger's push."},
+      {"DivergenceMat", &E::DivergenceMat, "Measures the velocity's divergence."},
+      {"PressureMat", &E::PressureMat, "One pressure iteration."},
+      {"SubtractMat", &E::SubtractMat, "Removes the pressure gradient."},
+      {"DisplayMat", &E::DisplayMat, "Carries the dye along the velocity."},
+  };
+  for (const Mat& m : materials) c.field(m.name, m.member).doc(m.doc);
+  struct Target {
+    const char* name;
+    std::shared_ptr<engine::RenderTexture> E::*member;
+    const char* doc;
+  };
+  const Target targets[] = {
+      {"DyeRT", &E::DyeRT, "The dye (four half channels)."},
+      {"DyeRT2", &E::DyeRT2, "The dye before the last step's dye pass: what the object shows."},
+      {"VelocityRT", &E::VelocityRT, "The velocity (two half channels), texels per second."},
+      {"VelocityRT2", &E::VelocityRT2, "The velocity's working copy."},
+      {"DivergenceRT", &E::DivergenceRT, "The divergence (one half channel)."},
+      {"PressureRT", &E::PressureRT, "The pressure (one half channel)."},
+      {"PressureRT2", &E::PressureRT2, "The pressure's working copy."},
+  };
+  for (const Target& t : targets) c.field(t.name, t.member).doc(t.doc);
+}
+
 void registerSmall(engine::Registry& r) {
   r.cls<CameraHSV>("CameraHSV")
       .doc("A hue, saturation and value filter over its camera's image.")
@@ -266,6 +323,7 @@ void RegisterBehaviourTypes(engine::Registry& r) {
   registerPages(r);
   registerSplit(r);
   registerSmall(r);
+  registerFluid(r);
 }
 
 }  // namespace sprout
