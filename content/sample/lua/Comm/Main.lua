@@ -10,10 +10,19 @@ local Home = require "Comm.Home"
 
 Sample.levels = {}
 
+-- The demos `sprout run --scene NAME` opens instead of the home screen.
+local kDemos = {
+  paint = "Paint.PaintDemo",
+  tube = "Play.TubeDemo",
+  pages = "Play.PagesDemo",
+  fluid = "Play.FluidDemo",
+  split = "Play.SplitDemo",
+}
+
 function Main()
-  if Engine.Application.startScene == "paint" then
-    local PaintDemo = require "Paint.PaintDemo"
-    PaintDemo.Open()
+  local demo = kDemos[Engine.Application.startScene]
+  if demo then
+    require(demo).Open()
     return
   end
   local parts = Strings.Split("a,b,c", ",")
