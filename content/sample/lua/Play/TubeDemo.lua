@@ -73,7 +73,7 @@ local function dropNoodle(bundle)
   local steps = 40
   for i = 0, steps do
     local t = i / steps
-    noodle:AddPoint(Vector3.New(-3 + 6 * t, 3.4 + 0.3 * math.sin(t * math.pi * 3), -2.8))
+    noodle:AddPoint(Vector3.New(-1.9 + 3.8 * t, 3.4 + 0.3 * math.sin(t * math.pi * 3), -2.8))
     coroutine.step()
   end
   DemoKit.Log(kTag, "noodle hangs from " .. #noodle._newRigitList .. " links")
