@@ -81,10 +81,21 @@ void TubeRenderer::rebuildTopology(int rings) {
                                                 static_cast<float>(i) / static_cast<float>(rings - 1)};
 }
 
-void TubeRenderer::placeRings() {
+// Normals are the rings' own outward directions: exact for the swept circle and free of the seam
+// that averaging face normals leaves where the last side meets the first.
+engine::Bounds TubeRenderer::placeRings() {
   const int s = _sides;
   const size_t rings = _positions.size();
-  const float step = 2 * engine::kPi / static_cast<float>(s);
+  if (static_cast<int>(_cos.size()) != s) {
+    _cos.resize(s);
+    _sin.resize(s);
+    const float step = 2 * engine::kPi / static_cast<float>(s);
+    for (int side = 0; side < s; ++side) {
+      _cos[side] = std::cos(static_cast<float>(side) * step);
+      _sin[side] = std::sin(static_cast<float>(side) * step);
+    }
+  }
+  Vector3 lo = _positions[0], hi = lo;
   for (size_t i = 0; i < rings; ++i) {
     const Vector3 d = ringDirection(_positions, i);
     const Vector3 a = Vector3::Cross(d, d + kSkew).normalized();
@@ -93,11 +104,17 @@ void TubeRenderer::placeRings() {
     if (_useTwoRadii)
       r = _radiusOne + (_radiusTwo - _radiusOne) * static_cast<float>(i) / static_cast<float>(rings - 1);
     Vector3* ring = &_vertices[i * s];
+    Vector3* normal = &_normals[i * s];
     for (int side = 0; side < s; ++side) {
-      const float theta = static_cast<float>(side) * step;
-      ring[side] = _positions[i] + a * (r * std::cos(theta)) + b * (r * std::sin(theta));
+      const Vector3 out = a * _cos[side] + b * _sin[side];
+      normal[side] = out;
+      ring[side] = _positions[i] + out * r;
     }
+    const Vector3 reach{std::abs(r), std::abs(r), std::abs(r)};
+    lo = Vector3::Min(lo, _positions[i] - reach);
+    hi = Vector3::Max(hi, _positions[i] + reach);
   }
+  return engine::Bounds::FromMinMax(lo, hi);
 }
 
 void TubeRenderer::RebuildMesh() {
@@ -115,17 +132,19 @@ void TubeRenderer::RebuildMesh() {
   const bool grows = count > _mesh->vertices().size();
   if (changed) {
     _vertices.resize(count);
+    _normals.resize(count);
     rebuildTopology(rings);
   }
-  placeRings();
+  const engine::Bounds bounds = placeRings();
   if (changed && !grows) _mesh->SetTriangles(_triangles, 0, false);
   _mesh->SetVertices(_vertices);
   if (changed) {
     _mesh->SetUVs(_uv);
     if (grows) _mesh->SetTriangles(_triangles, 0, false);
   }
-  _mesh->RecalculateNormals();
-  _mesh->RecalculateBounds();
+  _mesh->SetNormals(_normals);
+  // The rings' boxes hold every vertex; a tight box would cost another pass over them.
+  _mesh->setBounds(bounds);
   if (auto* filter = _meshFilter.get(); filter && filter->sharedMesh != _mesh) filter->setMesh(_mesh);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -47,9 +48,11 @@ class TubeRenderer : public engine::Component {
 
  private:
   void rebuildTopology(int rings);
-  void placeRings();
+  engine::Bounds placeRings();
 
   std::vector<engine::Vector3> _vertices;
+  std::vector<engine::Vector3> _normals;
+  std::vector<float> _cos, _sin;  // per side, for the current side count
   std::vector<int> _triangles;
   std::vector<engine::Vector2> _uv;
   std::shared_ptr<engine::Mesh> _mesh;
