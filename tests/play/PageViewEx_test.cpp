@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../engine/ui/UiTestSupport.h"
 #include "engine/ui/Image.h"
 #include "play/PageIndicator.h"
@@ -186,6 +188,37 @@ TEST_F(PageViewExTest, EndlessDraggingMovesTheChildAtTheFarEnd) {
   EXPECT_EQ(RectOf(content)->GetChild(4)->asRect()->syncedAnchoredPosition(), (Vector2{2000, 0}));
   // currentPage reads the child at the position last navigated to, which is now page 0.
   EXPECT_EQ(view->currentPage(), 0);
+}
+
+TEST_F(PageViewExTest, EndlessMovesOfVerticalViewsAndOfProgrammaticPageChanges) {
+  struct Case {
+    const char* name;
+    bool horizontal;
+    std::function<void(PageViewEx&)> act;
+    int firstPage, lastPage;
+    Vector2 movedTo;  // where the moved child went
+    int movedChild;
+  };
+  const Case cases[] = {
+      {"vertical drag down on the first page brings the last above it", false,
+       [this](PageViewEx&) { drag({0, -30}, 0.5); }, 4, 3, {0, 300}, 0},
+      {"vertical drag up on the first page moves nothing", false, [this](PageViewEx&) { drag({0, 30}, 0.5); }, 0,
+       4, {0, 0}, 0},
+      {"CheckLoopEx(false) on a horizontal first page", true, [](PageViewEx& v) { v.CheckLoopEx(false); }, 4, 3,
+       {-400, 0}, 0},
+      {"CheckLoopEx(true) on a horizontal first page moves nothing", true,
+       [](PageViewEx& v) { v.CheckLoopEx(true); }, 0, 4, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeView(5, c.horizontal, true);
+    view->autoInit = false;
+    c.act(*view);
+    EXPECT_EQ(pageItem(0), c.firstPage);
+    EXPECT_EQ(pageItem(4), c.lastPage);
+    EXPECT_EQ(RectOf(content)->GetChild(c.movedChild)->asRect()->syncedAnchoredPosition(), c.movedTo);
+    view->sceneObject()->SetActive(false);
+  }
 }
 
 TEST_F(PageViewExTest, WithoutOutsideDraggingLeavingTheViewFreezesTheContent) {
