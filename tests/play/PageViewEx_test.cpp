@@ -221,6 +221,24 @@ TEST_F(PageViewExTest, EndlessMovesOfVerticalViewsAndOfProgrammaticPageChanges) 
   }
 }
 
+TEST_F(PageViewExTest, LosingFocusMidDragEndsItWithTheLastDragEvent) {
+  makeView(5);
+  PointerEventData data;
+  data.position = data.pressPosition = {200, 150};
+  view->OnBeginDrag(data);
+  data.position = {-100, 150};  // past half the view
+  view->OnDrag(data);
+  step(1, 0.5);
+  engine().SetFocus(false);
+  EXPECT_FALSE(view->m_drag);
+  EXPECT_EQ(view->currentRealPage(), 1);
+  // Scrolling the wheel turns no page.
+  PointerEventData wheel;
+  wheel.scrollDelta = {0, -5};
+  view->OnScroll(wheel);
+  EXPECT_EQ(view->currentRealPage(), 1);
+}
+
 TEST_F(PageViewExTest, WithoutOutsideDraggingLeavingTheViewFreezesTheContent) {
   makeView(5);
   view->dragEnableOutSide = false;
