@@ -64,6 +64,7 @@ class PimoSplitHelperTest : public testing_support::EngineTest {
 };
 
 TEST_F(PimoSplitHelperTest, RandomShatterCutsWithEveryPositionsPlaneNTimes) {
+  const engine::Handle<SceneObject> original(fruit);
   helper->RandomShatter(2);
   ASSERT_EQ(planes.size(), 6u);
   const float xs[3] = {-0.5f, 0, 0.5f};
@@ -82,7 +83,7 @@ TEST_F(PimoSplitHelperTest, RandomShatterCutsWithEveryPositionsPlaneNTimes) {
     EXPECT_EQ(piece->transform()->position(), (Vector3{0, 5, 0}));
   }
   step();
-  EXPECT_TRUE(engine::Handle<SceneObject>(fruit).isNull());
+  EXPECT_TRUE(original.isNull());
 }
 
 TEST_F(PimoSplitHelperTest, SplitCutsInTwoAndThePiecesFallWhenDynamic) {
