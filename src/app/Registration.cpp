@@ -6,7 +6,9 @@
 #include "config/ConfigTypes.h"
 #include "platform/PlatformTypes.h"
 #include "play/DragTypes.h"
+#include "play/BehaviourTypes.h"
 #include "play/PlayTypes.h"
+#include "play/TubeTypes.h"
 #include "resources/ResourceTypes.h"
 #include "resources/Util.h"
 #include "shell/ShellTypes.h"
@@ -31,6 +33,8 @@ void RegisterAllTypes() {
   sprout::RegisterUpdateTypes(r);
   sprout::RegisterPlayTypes(r);
   sprout::RegisterDragTypes(r);
+  sprout::RegisterTubeTypes(r);
+  sprout::RegisterBehaviourTypes(r);
   sprout::RegisterAudioTypes(r);
   sprout::RegisterShellTypes(r);
 }

@@ -63,8 +63,9 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
                   "Seconds the game lingers once back from its sub-app before it quits (default 2 headless; "
                   "a window stays until closed; below 0: never)");
   run->add_option("--scene", options->startScene,
-                  "Scene the game opens instead of its home screen (the sample knows \"paint\", \"paint3d\", "
-                  "\"paintflat\", \"masks\", \"frames\", \"particles\", \"mirror\", \"drag\")");
+                  "Scene the game opens instead of its home screen (the sample's demos: \"paint\", \"paint3d\", "
+                  "\"paintflat\", \"masks\", \"frames\", \"particles\", \"mirror\", \"drag\", \"tube\", "
+                  "\"pages\", \"fluid\", \"split\")");
   return {{run, [options] {
              std::signal(SIGINT, onInterrupt);
              std::signal(SIGTERM, onInterrupt);

@@ -10,6 +10,8 @@
 namespace engine {
 namespace {
 
+std::shared_ptr<PointerEventData> newPointerEventData() { return std::make_shared<PointerEventData>(); }
+
 EventSystem* currentEventSystem() { return EventSystem::current(); }
 bool overGameObject(EventSystem& e, int pointerId) { return e.IsPointerOverGameObject(pointerId); }
 std::shared_ptr<RaycastResult> currentRaycast(PointerEventData& d) {
@@ -47,6 +49,8 @@ void RegisterEventTypes(Registry& r) {
       .doc("UI hits: the graphic's drawing depth; higher is in front.");
   r.cls<PointerEventData>("Engine.PointerEventData")
       .doc("One pointer (a finger or the mouse) as the event system routes it.")
+      .staticMethod("New", &newPointerEventData)
+      .doc("A left-button pointer at no position, for scripts that drive drag handlers themselves.")
       .field("pointerId", &PointerEventData::pointerId)
       .doc("The finger id, or -1 for the left mouse button.")
       .field("button", &PointerEventData::button)

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/math/Plane.h"
 #include "engine/math/Ray.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Camera.h"
@@ -87,6 +88,12 @@ std::shared_ptr<Ray> newRay(Vector3 origin, Vector3 direction) {
   return std::make_shared<Ray>(Ray::Make(origin, direction));
 }
 Vector3 rayPoint(Ray& ray, float distance) { return ray.GetPoint(distance); }
+std::shared_ptr<Plane> newPlane(Vector3 inNormal, Vector3 inPoint) {
+  return std::make_shared<Plane>(Plane::FromNormalPoint(inNormal, inPoint));
+}
+float planeDistanceTo(Plane& p, Vector3 point) { return p.GetDistanceToPoint(point); }
+bool planeSide(Plane& p, Vector3 point) { return p.GetSide(point); }
+Vector3 planeClosest(Plane& p, Vector3 point) { return p.ClosestPointOnPlane(point); }
 std::shared_ptr<Ray> screenPointToRay(Camera& c, Vector3 screen) {
   return std::make_shared<Ray>(c.ScreenPointToRay(screen));
 }
@@ -344,6 +351,20 @@ void RegisterRenderTypes(Registry& r) {
       .doc("Which way it goes; keep it normalised so that distances are world units.")
       .method("GetPoint", &rayPoint)
       .doc("The point `distance` world units along the ray.");
+  r.cls<Plane>("Engine.Plane")
+      .doc("The points x with Dot(normal, x) + distance == 0.")
+      .staticMethod("New", &newPlane)
+      .doc("The plane through `inPoint` with normal `inNormal` (normalised).")
+      .field("normal", &Plane::normal)
+      .doc("Unit normal; the positive side is the one it points to.")
+      .field("distance", &Plane::distance)
+      .doc("Signed distance of the origin from the plane, along the normal.")
+      .method("GetDistanceToPoint", &planeDistanceTo)
+      .doc("Signed distance of a point: positive on the normal's side.")
+      .method("GetSide", &planeSide)
+      .doc("Whether the point is on the normal's side.")
+      .method("ClosestPointOnPlane", &planeClosest)
+      .doc("The point's projection onto the plane.");
   r.cls<Mesh>("Engine.Mesh")
       .doc("Triangle geometry: positions with optional uv, colours and normals, and submesh indices.")
       .staticMethod("New", &newMesh)

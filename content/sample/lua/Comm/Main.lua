@@ -20,6 +20,10 @@ local kDemos = {
   particles = "Particles.ParticlesDemo",
   mirror = "Mirror.MirrorDemo",
   drag = "Drag.DragDemo",
+  tube = "Play.TubeDemo",
+  pages = "Play.PagesDemo",
+  fluid = "Play.FluidDemo",
+  split = "Play.SplitDemo",
 }
 
 function Main()
