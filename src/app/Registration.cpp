@@ -7,7 +7,6 @@
 #include "platform/PlatformTypes.h"
 #include "play/PlayTypes.h"
 #include "resources/ResourceTypes.h"
-#include "resources/Util.h"
 #include "shell/ShellTypes.h"
 #include "luabind/LuaBindTypes.h"
 #include "luahost/LuaHostTypes.h"

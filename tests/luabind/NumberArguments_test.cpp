@@ -7,7 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/reflect/EngineTypes.h"
 #include "luabind/LuaState.h"
-#include "resources/Util.h"
+#include "resources/ResourceTypes.h"
 #include "support/EngineFixture.h"
 
 namespace {
