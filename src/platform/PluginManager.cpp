@@ -229,31 +229,31 @@ void PluginManager::OnRestoreUserDataFailed(const std::string& message) {
   if (OnRestoreUserFail) OnRestoreUserFail(message);
 }
 
-MicrophoneStatus PluginManager::ParseMicrophoneStatus(const std::string& json) {
-  nlohmann::json j = SdkRecord::Parse(json);
+engine::Result<MicrophoneStatus> PluginManager::ParseMicrophoneStatus(const std::string& json) {
+  engine::Result<SdkRecord> record = SdkRecord::Parse(json);
+  if (!record) return engine::Fail(record.error());
   MicrophoneStatus status;
-  SdkRecord::Read(j, "volume", status.volume);
-  SdkRecord::Read(j, "error", status.error);
-  SdkRecord::Read(j, "state", status.state);
+  record->Read("volume", &status.volume).Read("error", &status.error).Read("state", &status.state);
+  if (!record->status()) return engine::Fail(record->status().error());
   return status;
 }
 
-PickImageFinished PluginManager::ParsePickImageFinished(const std::string& json) {
-  nlohmann::json j = SdkRecord::Parse(json);
-  PickImageFinished record;
-  SdkRecord::Read(j, "path", record.path);
-  return record;
+engine::Result<PickImageFinished> PluginManager::ParsePickImageFinished(const std::string& json) {
+  engine::Result<SdkRecord> record = SdkRecord::Parse(json);
+  if (!record) return engine::Fail(record.error());
+  PickImageFinished picked;
+  if (!record->Read("path", &picked.path).status()) return engine::Fail(record->status().error());
+  return picked;
 }
 
 void PluginManager::MicrophoneStatusInfo(const std::string& message) {
   Log::Info("PluginManager>>MicrophoneStatusInfo: " + message);
-  MicrophoneStatus info;
-  try {
-    info = ParseMicrophoneStatus(message);
-  } catch (const std::exception& e) {
-    Log::Exception(fmt::format("PluginManager>>MicrophoneStatusInfo: {}", e.what()));
+  engine::Result<MicrophoneStatus> parsed = ParseMicrophoneStatus(message);
+  if (!parsed) {
+    Log::Exception(fmt::format("PluginManager>>MicrophoneStatusInfo: {}", parsed.error()));
     return;
   }
+  const MicrophoneStatus& info = *parsed;
   Log::Info(fmt::format("PluginManager>>info.volume: {}", info.volume));
   if (info.state.empty()) return;
   Log::Info("PluginManager>>info.state: " + info.state);
@@ -284,14 +284,12 @@ void PluginManager::OnPickImageFinished(const std::string& message) {
     if (OnPickTextureFromAlbum) OnPickTextureFromAlbum(nullptr);
     return;
   }
-  PickImageFinished record;
-  try {
-    record = ParsePickImageFinished(message);
-  } catch (const std::exception& e) {
-    Log::Exception(fmt::format("PluginManager>>OnPickImageFinished: {}", e.what()));
+  engine::Result<PickImageFinished> record = ParsePickImageFinished(message);
+  if (!record) {
+    Log::Exception(fmt::format("PluginManager>>OnPickImageFinished: {}", record.error()));
     return;
   }
-  std::string path = record.path;
+  std::string path = record->path;
   for (std::size_t at = path.find("//"); at != std::string::npos; at = path.find("//", at))
     path.replace(at, 2, "/");
   if (OnPickImageFromAlbum) OnPickImageFromAlbum(path);

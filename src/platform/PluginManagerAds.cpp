@@ -19,6 +19,13 @@ bool isFullScreen(int type) {
 }
 bool isInterstitialKind(int type) { return type == AdTypeInterstitialAds || type == AdTypeCrossPromoAds; }
 
+// An ad report the handler cannot read fails the SDK's message, as any error in a handler does.
+template <class T>
+T reportOf(engine::Result<T> parsed) {
+  if (!parsed) throw std::runtime_error(parsed.error());
+  return std::move(*parsed);
+}
+
 int activeSceneIndex() {
   engine::Engine* engine = engine::Engine::Current();
   if (!engine || !engine->scenes().activeScene()) return -1;
@@ -60,21 +67,21 @@ void PluginManager::guarded(const char* text, F&& body) {
   }
 }
 
-AdClass PluginManager::ParseAdClass(const std::string& json) {
-  nlohmann::json j = SdkRecord::Parse(json);
+engine::Result<AdClass> PluginManager::ParseAdClass(const std::string& json) {
+  engine::Result<SdkRecord> record = SdkRecord::Parse(json);
+  if (!record) return engine::Fail(record.error());
   AdClass ad;
-  SdkRecord::Read(j, "ad_type", ad.ad_type);
-  SdkRecord::Read(j, "error_msg", ad.error_msg);
-  SdkRecord::Read(j, "ad_id", ad.ad_id);
+  record->Read("ad_type", &ad.ad_type).Read("error_msg", &ad.error_msg).Read("ad_id", &ad.ad_id);
+  if (!record->status()) return engine::Fail(record->status().error());
   return ad;
 }
 
-RewardClass PluginManager::ParseRewardClass(const std::string& json) {
-  nlohmann::json j = SdkRecord::Parse(json);
+engine::Result<RewardClass> PluginManager::ParseRewardClass(const std::string& json) {
+  engine::Result<SdkRecord> record = SdkRecord::Parse(json);
+  if (!record) return engine::Fail(record.error());
   RewardClass reward;
-  SdkRecord::Read(j, "item_name", reward.item_name);
-  SdkRecord::Read(j, "amount", reward.amount);
-  SdkRecord::Read(j, "isskipped", reward.isskipped);
+  record->Read("item_name", &reward.item_name).Read("amount", &reward.amount).Read("isskipped", &reward.isskipped);
+  if (!record->status()) return engine::Fail(record->status().error());
   return reward;
 }
 
@@ -193,7 +200,7 @@ void PluginManager::OnAdsLoaded(const std::string& message) {
 void PluginManager::OnAdsClicked(const std::string&) {}
 
 void PluginManager::OnAdsExpanded(const std::string& message) {
-  AdClass ad = ParseAdClass(message);
+  AdClass ad = reportOf(ParseAdClass(message));
   int type = ad.ad_type;
   if (isFullScreen(type)) {
     // The loading view stays until the ad closes.
@@ -210,14 +217,14 @@ void PluginManager::OnAdsExpanded(const std::string& message) {
 
 void PluginManager::OnAdsWillCollapse(const std::string& message) {
   Log::Info("PluginManager>>OnAdsWillCollapse: " + message);
-  AdClass ad = ParseAdClass(message);
+  AdClass ad = reportOf(ParseAdClass(message));
   guarded("PluginManager>>OnAdsWillRemoveHandler 处理有异常:",
           [&] { OnAdsWillRemoveHandler.Raise(ad.ad_type); });
 }
 
 void PluginManager::OnAdsCollapsed(const std::string& message) {
   Log::Info("PluginManager>>OnAdsCollapsed: " + message);
-  AdClass ad = ParseAdClass(message);
+  AdClass ad = reportOf(ParseAdClass(message));
   int type = ad.ad_type;
   m_adsShowedKV[type] = false;
   if (isInterstitialKind(type)) {
@@ -244,7 +251,7 @@ void PluginManager::OnAdsCollapsed(const std::string& message) {
 void PluginManager::OnRewarded(const std::string& message) {
   _requestingRewardAdStatus = RequestRewardAdStatusNone;
   Log::Info("PluginManager>>OnRewards:" + message);
-  RewardClass reward = ParseRewardClass(message);
+  RewardClass reward = reportOf(ParseRewardClass(message));
   bool skipped = reward.isskipped > 0;
   guarded("PluginManager>>OnAdsRewardHandler 处理中有异常:", [&] {
     if (OnAdsRewardAction) ErrorsToGuard(OnAdsRewardAction)(reward.item_name, reward.amount, skipped);
@@ -255,7 +262,7 @@ void PluginManager::OnRewarded(const std::string& message) {
 void PluginManager::OnAdsFailed(const std::string& message) {
   Log::Info(fmt::format("PluginManager>>OnAdsFailed: {}   curr_status:{}", message,
                         StatusName(_requestingRewardAdStatus)));
-  AdClass ad = ParseAdClass(message);
+  AdClass ad = reportOf(ParseAdClass(message));
   if (ad.error_msg.empty()) return;
   const char* timeoutText = "PluginManager>>OnAdsShowTimeoutHandler 处理有异常:";
   if (ad.ad_type == AdTypeRewardedAds && ad.error_msg == "VIDEO_PLAYBACK_ERROR") {

@@ -4,12 +4,11 @@
 
 namespace sprout {
 
-nlohmann::json SdkRecord::Parse(const std::string& text) {
+engine::Result<SdkRecord> SdkRecord::Parse(const std::string& text) {
   auto parsed = engine::ParseJsonInput(text);
-  if (!parsed) throw std::runtime_error(parsed.error());
-  nlohmann::json j = std::move(*parsed);
-  if (!j.is_object()) throw std::runtime_error("expected a JSON object, got " + std::string(j.type_name()));
-  return j;
+  if (!parsed) return engine::Fail(parsed.error());
+  if (!parsed->is_object()) return engine::Fail("expected a JSON object, got " + std::string(parsed->type_name()));
+  return SdkRecord(std::move(*parsed));
 }
 
 }  // namespace sprout

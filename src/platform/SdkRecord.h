@@ -5,34 +5,53 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 
+#include "engine/core/Result.h"
 #include "engine/reflect/Convert.h"
 
 namespace sprout {
 
 class SdkRecord {
  public:
-  // The text as one JSON object; throws with the reason when it is not one.
-  static nlohmann::json Parse(const std::string& text);
+  // The text as one JSON object, or why it is not one.
+  static engine::Result<SdkRecord> Parse(const std::string& text);
 
-  // An integer member must be integral-valued or a fraction within range (truncated); one out of
-  // range throws instead of being cast.
+  // Reads the member into `field`, unless an earlier read failed. An integer member takes any
+  // number that fits (a fraction is cut toward zero); one that does not fit fails instead of
+  // being cast.
   template <class T>
-  static void Read(const nlohmann::json& j, const char* key, T& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
+  SdkRecord& Read(const char* key, T* field) {
+    if (!status_) return *this;
+    auto it = object_.find(key);
+    if (it == object_.end() || it->is_null()) return *this;
     if constexpr (std::is_integral_v<T>) {
       auto value = engine::IntegerFromJson<T>(*it);
-      if (!value)
-        throw std::runtime_error(fmt::format("\"{}\" is not an integer in range: {}", key, it->dump()));
-      out = *value;
+      if (!value) {
+        status_ = engine::Fail(fmt::format("\"{}\" is not an integer in range: {}", key, it->dump()));
+        return *this;
+      }
+      *field = *value;
     } else {
-      out = it->get<T>();
+      try {
+        *field = it->get<T>();
+      } catch (const nlohmann::json::exception& e) {
+        status_ = engine::Fail(e.what());
+      }
     }
+    return *this;
   }
+
+  // Ok, or the first read that failed.
+  const engine::Status& status() const { return status_; }
+
+ private:
+  explicit SdkRecord(nlohmann::json object) : object_(std::move(object)) {}
+
+  nlohmann::json object_;
+  engine::Status status_;
 };
 
 }  // namespace sprout
