@@ -14,14 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)sprout::Config::FromJson(text);
   (void)sprout::RemoteConfig::FromJson(text);
   (void)sprout::SdkProfile::FromJson(text);
-  // The SDK message parsers report bad records by throwing; anything else escaping is a fault.
-  try {
-    sprout::PluginManager::ParseMicrophoneStatus(text);
-  } catch (const std::runtime_error&) {
-  }
-  try {
-    sprout::PluginManager::ParsePickImageFinished(text);
-  } catch (const std::runtime_error&) {
-  }
+  // The SDK message parsers report bad records as their result; anything escaping is a fault.
+  (void)sprout::PluginManager::ParseMicrophoneStatus(text);
+  (void)sprout::PluginManager::ParsePickImageFinished(text);
+  (void)sprout::PluginManager::ParseAdClass(text);
+  (void)sprout::PluginManager::ParseRewardClass(text);
   return 0;
 }

@@ -10,7 +10,6 @@
 #include "play/PlayTypes.h"
 #include "play/TubeTypes.h"
 #include "resources/ResourceTypes.h"
-#include "resources/Util.h"
 #include "shell/ShellTypes.h"
 #include "luabind/LuaBindTypes.h"
 #include "luahost/LuaHostTypes.h"

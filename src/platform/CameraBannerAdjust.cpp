@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/reflect/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -89,22 +88,6 @@ void CameraBannerAdjust::onDestroy() {
   std::erase_if(_instances, [this](const engine::Handle<CameraBannerAdjust>& h) {
     return h.get() == nullptr || h.get() == this;
   });
-}
-
-void RegisterCameraBannerAdjust(engine::Registry& r) {
-  using C = CameraBannerAdjust;
-  r.cls<C>("CameraBannerAdjust")
-      .doc(
-          "On a camera: while a banner is on screen the view shrinks to the screen above it and a black "
-          "strip "
-          "fills the rest; inert off a device unless debug is set.")
-      .base<engine::Component>()
-      .field("debug", &C::debug)
-      .doc("Also adjust off a device; false by default.")
-      .property("currentHeightScale", &C::currentHeightScale)
-      .doc("The fraction of the screen height the view uses now.")
-      .property("offsetY", &C::offsetY)
-      .doc("The fraction of the screen height the strip covers now.");
 }
 
 }  // namespace sprout

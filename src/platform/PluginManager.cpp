@@ -10,12 +10,8 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Files.h"
-#include "engine/core/JsonInput.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/Convert.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
-#include "platform/AdType.h"
 #include "platform/AdsManagerScript.h"
 #include "platform/AnalyticsSDKScript.h"
 #include "platform/AndroidHelper.h"
@@ -24,6 +20,7 @@
 #include "platform/InternalSDKManagerScript.h"
 #include "platform/PERMISSION.h"
 #include "platform/RuntimePermissionScript.h"
+#include "platform/SdkRecord.h"
 
 namespace sprout {
 using engine::Log;
@@ -40,28 +37,6 @@ void useInvariantCulture() {
 
 bool isChinese(const std::string& lang) {
   return lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
-}
-
-template <class T>
-void readField(const nlohmann::json& j, const char* key, T& out) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return;
-  if constexpr (std::is_integral_v<T>) {
-    auto value = engine::IntegerFromJson<T>(*it);
-    if (!value)
-      throw std::runtime_error(fmt::format("\"{}\" is not an integer in range: {}", key, it->dump()));
-    out = *value;
-  } else {
-    out = it->get<T>();
-  }
-}
-
-nlohmann::json parseRecord(const std::string& text) {
-  auto parsed = engine::ParseJsonInput(text);
-  if (!parsed) throw std::runtime_error(parsed.error());
-  nlohmann::json j = std::move(*parsed);
-  if (!j.is_object()) throw std::runtime_error("expected a JSON object, got " + std::string(j.type_name()));
-  return j;
 }
 }  // namespace
 
@@ -254,31 +229,31 @@ void PluginManager::OnRestoreUserDataFailed(const std::string& message) {
   if (OnRestoreUserFail) OnRestoreUserFail(message);
 }
 
-MicrophoneStatus PluginManager::ParseMicrophoneStatus(const std::string& json) {
-  nlohmann::json j = parseRecord(json);
+engine::Result<MicrophoneStatus> PluginManager::ParseMicrophoneStatus(const std::string& json) {
+  engine::Result<SdkRecord> record = SdkRecord::Parse(json);
+  if (!record) return engine::Fail(record.error());
   MicrophoneStatus status;
-  readField(j, "volume", status.volume);
-  readField(j, "error", status.error);
-  readField(j, "state", status.state);
+  record->Read("volume", &status.volume).Read("error", &status.error).Read("state", &status.state);
+  if (!record->status()) return engine::Fail(record->status().error());
   return status;
 }
 
-PickImageFinished PluginManager::ParsePickImageFinished(const std::string& json) {
-  nlohmann::json j = parseRecord(json);
-  PickImageFinished record;
-  readField(j, "path", record.path);
-  return record;
+engine::Result<PickImageFinished> PluginManager::ParsePickImageFinished(const std::string& json) {
+  engine::Result<SdkRecord> record = SdkRecord::Parse(json);
+  if (!record) return engine::Fail(record.error());
+  PickImageFinished picked;
+  if (!record->Read("path", &picked.path).status()) return engine::Fail(record->status().error());
+  return picked;
 }
 
 void PluginManager::MicrophoneStatusInfo(const std::string& message) {
   Log::Info("PluginManager>>MicrophoneStatusInfo: " + message);
-  MicrophoneStatus info;
-  try {
-    info = ParseMicrophoneStatus(message);
-  } catch (const std::exception& e) {
-    Log::Exception(fmt::format("PluginManager>>MicrophoneStatusInfo: {}", e.what()));
+  engine::Result<MicrophoneStatus> parsed = ParseMicrophoneStatus(message);
+  if (!parsed) {
+    Log::Exception(fmt::format("PluginManager>>MicrophoneStatusInfo: {}", parsed.error()));
     return;
   }
+  const MicrophoneStatus& info = *parsed;
   Log::Info(fmt::format("PluginManager>>info.volume: {}", info.volume));
   if (info.state.empty()) return;
   Log::Info("PluginManager>>info.state: " + info.state);
@@ -309,14 +284,12 @@ void PluginManager::OnPickImageFinished(const std::string& message) {
     if (OnPickTextureFromAlbum) OnPickTextureFromAlbum(nullptr);
     return;
   }
-  PickImageFinished record;
-  try {
-    record = ParsePickImageFinished(message);
-  } catch (const std::exception& e) {
-    Log::Exception(fmt::format("PluginManager>>OnPickImageFinished: {}", e.what()));
+  engine::Result<PickImageFinished> record = ParsePickImageFinished(message);
+  if (!record) {
+    Log::Exception(fmt::format("PluginManager>>OnPickImageFinished: {}", record.error()));
     return;
   }
-  std::string path = record.path;
+  std::string path = record->path;
   for (std::size_t at = path.find("//"); at != std::string::npos; at = path.find("//", at))
     path.replace(at, 2, "/");
   if (OnPickImageFromAlbum) OnPickImageFromAlbum(path);
@@ -370,278 +343,6 @@ void PluginManager::registerMessages() {
   on("OnAdsExpanded", &PluginManager::OnAdsExpanded);
   on("OnAdsClicked", &PluginManager::OnAdsClicked);
   on("OnRewarded", &PluginManager::OnRewarded);
-}
-
-}  // namespace sprout
-
-namespace sprout {
-// ---- Advertising ------------------------------------------------------------------------------
-
-namespace {
-bool isFullScreen(int type) {
-  return type == AdTypeInterstitialAds || type == AdTypeCrossPromoAds || type == AdTypeRewardedAds;
-}
-bool isInterstitialKind(int type) { return type == AdTypeInterstitialAds || type == AdTypeCrossPromoAds; }
-
-int activeSceneIndex() {
-  engine::Engine* engine = engine::Engine::Current();
-  if (!engine || !engine->scenes().activeScene()) return -1;
-  return engine->scenes().activeScene()->buildIndex();
-}
-}  // namespace
-
-const char* PluginManager::StatusName(RequestRewardAdStatus status) {
-  switch (status) {
-    case RequestRewardAdStatusNone:
-      return "RequestRewardAdStatusNone";
-    case RequestRewardAdStatusRewarding:
-      return "RequestRewardAdStatusRewarding";
-    case RequestRewardAdStatusCrossing:
-      return "RequestRewardAdStatusCrossing";
-    case RequestRewardAdStatusFailed:
-      return "RequestRewardAdStatusFailed";
-    case RequestInterstitialReward:
-      return "RequestInterstitialReward";
-  }
-  return "?";
-}
-
-namespace {
-// A script callback called inside a guard throws its error to the guard.
-template <class F>
-F& ErrorsToGuard(F& callback) {
-  engine::ThrowErrorsToCaller(callback);
-  return callback;
-}
-}  // namespace
-
-template <class F>
-void PluginManager::guarded(const char* text, F&& body) {
-  try {
-    body();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(text) + e.what());
-  }
-}
-
-AdClass PluginManager::ParseAdClass(const std::string& json) {
-  nlohmann::json j = parseRecord(json);
-  AdClass ad;
-  readField(j, "ad_type", ad.ad_type);
-  readField(j, "error_msg", ad.error_msg);
-  readField(j, "ad_id", ad.ad_id);
-  return ad;
-}
-
-RewardClass PluginManager::ParseRewardClass(const std::string& json) {
-  nlohmann::json j = parseRecord(json);
-  RewardClass reward;
-  readField(j, "item_name", reward.item_name);
-  readField(j, "amount", reward.amount);
-  readField(j, "isskipped", reward.isskipped);
-  return reward;
-}
-
-bool PluginManager::CheckAdIsShowed(int type) const {
-  auto it = m_adsShowedKV.find(type);
-  return it != m_adsShowedKV.end() && it->second;
-}
-
-bool PluginManager::CheckScreenAdIsShowed() const {
-  for (const auto& [type, shown] : m_adsShowedKV)
-    if (type != AdTypeBannerAds && shown) return true;
-  return false;
-}
-
-void PluginManager::RemoveAllAds() {
-  for (int type :
-       {AdTypeBannerAds, AdTypeCrossPromoAds, AdTypeInterstitialAds, AdTypeNativeAds, AdTypeRewardedAds})
-    adsPlugin()->RemoveAd(type);
-}
-
-engine::FrameTask<> PluginManager::bannerTask() {
-  for (;;) {
-    if (activeSceneIndex() >= showBannerSceneIdx) {
-      adsPlugin()->ShowAd(AdTypeBannerAds);
-      co_return;
-    }
-    co_await engine::WaitSeconds(0.5);
-  }
-}
-
-engine::FrameTask<> PluginManager::reopenRequestGate() {
-  co_await engine::WaitSeconds(1.0);
-  _isCanRequestingReward = true;
-}
-
-bool PluginManager::closeRequestGate() {
-  if (!_isCanRequestingReward) return false;
-  _isCanRequestingReward = false;
-  StartTask(reopenRequestGate());
-  return true;
-}
-
-void PluginManager::setAudioPaused(bool paused) {
-  if (engine::Engine* engine = engine::Engine::Current()) engine->application().audioPaused = paused;
-}
-
-void PluginManager::alert(const std::string& key) { internalSDk()->popAlertDialog(GetLocalization(key)); }
-
-bool PluginManager::ShowRewardAdOrShowCrossIfRewardNotReady(
-    std::function<void(std::string, int, bool)> callBack) {
-  if (!closeRequestGate()) return false;
-  if (!netAvailable()) {
-    alert("Ad_Unlock_NoNetwork");
-    return false;
-  }
-  if (callBack) OnAdsRewardAction = std::move(callBack);
-  if (adsPlugin()->ShowAd(AdTypeRewardedAds)) {
-    _requestingRewardAdStatus = RequestRewardAdStatusRewarding;
-    Log::Info(std::string("PluginManager>>RequestRewardAdStatusRewarding:") +
-              StatusName(_requestingRewardAdStatus));
-  } else if (adsPlugin()->ShowAd(AdTypeInterstitialAds)) {
-    _requestingRewardAdStatus = RequestRewardAdStatusCrossing;
-    Log::Info(std::string("PluginManager>>RequestRewardAdStatusCrossing:") +
-              StatusName(_requestingRewardAdStatus));
-  } else {
-    alert("Ads_loading_problem");
-    return false;
-  }
-  return true;
-}
-
-void PluginManager::ShowInterstitialRewardAd(std::function<void(bool)> callBack) {
-  if (!closeRequestGate()) return;
-  if (!netAvailable()) {
-    alert("Ad_Unlock_NoNetwork");
-    if (callBack)
-      guarded("PluginManager>>ShowInterstitialRewardAd 处理有异常:", [&] { ErrorsToGuard(callBack)(false); });
-    return;
-  }
-  if (callBack) OnInterstitialRewardAction = std::move(callBack);
-  _requestingRewardAdStatus = RequestRewardAdStatusNone;
-  if (adsPlugin()->ShowAd(AdTypeInterstitialAds)) {
-    _requestingRewardAdStatus = RequestInterstitialReward;
-    return;
-  }
-  if (m_TestShowInterstitial.running()) {
-    m_TestShowInterstitial.Stop();
-    internalSDk()->removeLoadingView();
-  }
-  m_TestShowInterstitial = StartTask(interstitialRetryTask());
-}
-
-engine::FrameTask<> PluginManager::interstitialRetryTask() {
-  internalSDk()->showLoadingView();
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    co_await engine::WaitSeconds(1.0);
-    if (adsPlugin()->ShowAd(AdTypeInterstitialAds)) {
-      _requestingRewardAdStatus = RequestInterstitialReward;
-      internalSDk()->removeLoadingView();
-      m_TestShowInterstitial = {};
-      co_return;
-    }
-  }
-  internalSDk()->removeLoadingView();
-  alert("Ads_loading_problem");
-  if (OnInterstitialRewardAction)
-    guarded("PluginManager>>TestShowInterstitialRewardAd 处理有异常:",
-            [&] { ErrorsToGuard(OnInterstitialRewardAction)(false); });
-  m_TestShowInterstitial = {};
-}
-
-void PluginManager::OnAdsLoaded(const std::string& message) {
-  Log::Info("PluginManager>>OnAdsLoaded: " + message);
-}
-
-void PluginManager::OnAdsClicked(const std::string&) {}
-
-void PluginManager::OnAdsExpanded(const std::string& message) {
-  AdClass ad = ParseAdClass(message);
-  int type = ad.ad_type;
-  if (isFullScreen(type)) {
-    // The loading view stays until the ad closes.
-    if (m_TestShowInterstitial.running()) m_TestShowInterstitial.Stop();
-    m_TestShowInterstitial = {};
-    if (!CheckAdIsShowed(type)) setAudioPaused(true);
-  }
-  m_adsShowedKV[type] = true;
-  guarded("PluginManager>>OnAdsShowHandler 处理有异常:", [&] {
-    OnAdsShowHandler.Raise(type);
-    OnAdsShowWithAdIdHandler.Raise(type, ad.ad_id);
-  });
-}
-
-void PluginManager::OnAdsWillCollapse(const std::string& message) {
-  Log::Info("PluginManager>>OnAdsWillCollapse: " + message);
-  AdClass ad = ParseAdClass(message);
-  guarded("PluginManager>>OnAdsWillRemoveHandler 处理有异常:",
-          [&] { OnAdsWillRemoveHandler.Raise(ad.ad_type); });
-}
-
-void PluginManager::OnAdsCollapsed(const std::string& message) {
-  Log::Info("PluginManager>>OnAdsCollapsed: " + message);
-  AdClass ad = ParseAdClass(message);
-  int type = ad.ad_type;
-  m_adsShowedKV[type] = false;
-  if (isInterstitialKind(type)) {
-    internalSDk()->removeLoadingView();
-    RequestRewardAdStatus status = _requestingRewardAdStatus;
-    guarded("PluginManager>>OnAdsRewardHandler 处理中有异常:", [&] {
-      if (status == RequestInterstitialReward) {
-        if (OnInterstitialRewardAction) ErrorsToGuard(OnInterstitialRewardAction)(true);
-      } else if (status == RequestRewardAdStatusCrossing) {
-        if (OnAdsRewardAction) ErrorsToGuard(OnAdsRewardAction)("RewardCross", 1, false);
-        OnAdsRewardHandler.Raise("RewardCross", 1, false);
-      }
-    });
-    _requestingRewardAdStatus = RequestRewardAdStatusNone;
-    setAudioPaused(false);
-  } else if (type == AdTypeRewardedAds) {
-    setAudioPaused(false);
-    _requestingRewardAdStatus = RequestRewardAdStatusNone;
-  }
-  guarded("PluginManager>>OnAdsWillRemoveHandler 处理有异常:", [&] { OnAdsWillRemoveHandler.Raise(type); });
-  guarded("PluginManager>>OnAdsRemoveHandler 处理有异常:", [&] { OnAdsRemoveHandler.Raise(type); });
-}
-
-void PluginManager::OnRewarded(const std::string& message) {
-  _requestingRewardAdStatus = RequestRewardAdStatusNone;
-  Log::Info("PluginManager>>OnRewards:" + message);
-  RewardClass reward = ParseRewardClass(message);
-  bool skipped = reward.isskipped > 0;
-  guarded("PluginManager>>OnAdsRewardHandler 处理中有异常:", [&] {
-    if (OnAdsRewardAction) ErrorsToGuard(OnAdsRewardAction)(reward.item_name, reward.amount, skipped);
-    OnAdsRewardHandler.Raise(reward.item_name, reward.amount, skipped);
-  });
-}
-
-void PluginManager::OnAdsFailed(const std::string& message) {
-  Log::Info(fmt::format("PluginManager>>OnAdsFailed: {}   curr_status:{}", message,
-                        StatusName(_requestingRewardAdStatus)));
-  AdClass ad = ParseAdClass(message);
-  if (ad.error_msg.empty()) return;
-  const char* timeoutText = "PluginManager>>OnAdsShowTimeoutHandler 处理有异常:";
-  if (ad.ad_type == AdTypeRewardedAds && ad.error_msg == "VIDEO_PLAYBACK_ERROR") {
-    Log::Info("PluginManager>>Ad Timeout: VIDEO_PLAYBACK_ERROR");
-    _requestingRewardAdStatus = RequestRewardAdStatusFailed;
-    setAudioPaused(false);
-    m_adsShowedKV[AdTypeRewardedAds] = false;
-    if (adsPlugin()->ShowAd(AdTypeInterstitialAds))
-      _requestingRewardAdStatus = RequestRewardAdStatusCrossing;
-    else
-      alert("Ads_loading_problem");
-    guarded(timeoutText, [&] { OnAdsShowTimeoutHandler.Raise(AdTypeRewardedAds); });
-  } else if (isInterstitialKind(ad.ad_type) && ad.error_msg == "INTERSTITIAL_SHOWING_ERROR") {
-    Log::Info("PluginManager>>Ad Timeout: INTERSTITIAL_SHOWING_ERROR");
-    if (_requestingRewardAdStatus == RequestInterstitialReward ||
-        _requestingRewardAdStatus == RequestRewardAdStatusCrossing)
-      alert("Ads_loading_problem");
-    _requestingRewardAdStatus = RequestRewardAdStatusFailed;
-    setAudioPaused(false);
-    m_adsShowedKV[ad.ad_type] = false;
-    guarded(timeoutText, [&] { OnAdsShowTimeoutHandler.Raise(ad.ad_type); });
-  }
 }
 
 }  // namespace sprout

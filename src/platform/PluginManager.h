@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/Result.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
@@ -170,14 +171,14 @@ class PluginManager : public engine::Component {
   void OnRewarded(const std::string& message);
   void OnAdsFailed(const std::string& message);
 
-  static AdClass ParseAdClass(const std::string& json);
-  static RewardClass ParseRewardClass(const std::string& json);
+  static engine::Result<AdClass> ParseAdClass(const std::string& json);
+  static engine::Result<RewardClass> ParseRewardClass(const std::string& json);
 
   bool hasPendingNetworkCallback() const { return static_cast<bool>(_OnNetworkSuccess); }
   bool hasPendingUserDataCallback() const { return static_cast<bool>(_OnUserSuccess); }
 
-  static MicrophoneStatus ParseMicrophoneStatus(const std::string& json);
-  static PickImageFinished ParsePickImageFinished(const std::string& json);
+  static engine::Result<MicrophoneStatus> ParseMicrophoneStatus(const std::string& json);
+  static engine::Result<PickImageFinished> ParsePickImageFinished(const std::string& json);
 
  protected:
   void onCreate() override;

@@ -1,6 +1,5 @@
 #include "platform/Report.h"
 
-#include "engine/reflect/Registry.h"
 #include "platform/AnalyticsSDKScript.h"
 #include "platform/AndroidHelper.h"
 #include "platform/DevicePlatform.h"
@@ -62,21 +61,6 @@ std::pair<std::string, std::string> Report::getMessageParts(const std::string& m
   std::size_t colon = message.find(':');
   if (colon == std::string::npos) return {"Exception", message};
   return {trimmed(message.substr(0, colon)), trimmed(message.substr(colon + 1))};
-}
-
-void RegisterReport(engine::Registry& r) {
-  r.cls<Report>("Report")
-      .doc(
-          "Reports exceptions to the native crash recorder and the analytics event \"exception\" (a toast in "
-          "test mode); reporting starts when the component starts.")
-      .base<engine::Component>()
-      .staticMethod(
-          "getMessageParts",
-          +[](const std::string& m) {
-            auto parts = Report::getMessageParts(m);
-            return std::vector<std::string>{parts.first, parts.second};
-          })
-      .doc("Splits \"Name: message\" into {name, message}; without a colon {\"Exception\", the text}.");
 }
 
 }  // namespace sprout

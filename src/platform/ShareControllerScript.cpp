@@ -40,33 +40,3 @@ engine::Value ShareControllerScript::SaveImage(const std::string& path, const en
 }
 
 }  // namespace sprout
-
-// What scripts see of the sharing facade.
-#include "engine/reflect/Registry.h"
-
-namespace sprout {
-
-void RegisterShareControllerScript(engine::Registry& r) {
-  using S = ShareControllerScript;
-  r.cls<S>("ShareControllerScript")
-      .doc(
-          "Sharing and picture saving (reach it through PluginManager.sharePlugin); the result comes as "
-          "PluginManager.OnShareDidSuccessed or OnShareDidFailed. Off a device nothing is sent.")
-      .method("SetGameObjectNameForShare", &S::SetGameObjectNameForShare)
-      .doc("Names the scene object that receives the answers; stored everywhere, passed on only on a device.")
-      .method("ShareToAll", &S::ShareToAll)
-      .doc("Shares the text and the picture file at the path through the SDK's share view.")
-      .method("ShareToEmail", &S::ShareToEmail)
-      .doc("The same with a mail subject.")
-      .method("ShareToFacebook", &S::ShareToFacebook)
-      .doc("The same call as ShareToAll.")
-      .method("ShareToTwitter", &S::ShareToTwitter)
-      .doc("The same call as ShareToAll.")
-      .method("SaveImage", &S::SaveImage)
-      .doc(
-          "Saves PNG bytes (a byte string) as a time-stamped picture in this gallery folder and returns its "
-          "path, or nil; PluginManager.OnImageSaveSuccessed or OnImageSaveFailed then fires. The length is "
-          "not used. Nil off a device.");
-}
-
-}  // namespace sprout

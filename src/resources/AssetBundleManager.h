@@ -24,10 +24,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tasks/FrameTask.h"
 
-namespace engine {
-class Registry;
-}
-
 namespace sprout {
 
 class AssetBundleManager : public engine::Component {
@@ -103,8 +99,5 @@ class AssetBundleManager : public engine::Component {
 
   static engine::PersistentSingleton<AssetBundleManager> instance_;
 };
-
-// What scripts see of the bundle manager ("AssetBundleManager").
-void RegisterAssetBundleManagerTypes(engine::Registry& r);
 
 }  // namespace sprout

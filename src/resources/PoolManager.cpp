@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/reflect/Registry.h"
 #include "engine/reflect/SceneCopy.h"
 
 namespace PimoPool {
@@ -81,27 +80,3 @@ void PoolManager::BackToPool(const std::string& name, engine::Transform* tran) {
 }
 
 }  // namespace PimoPool
-
-namespace sprout {
-
-void RegisterPoolManagerTypes(engine::Registry& r) {
-  using PimoPool::PoolManager;
-  engine::SceneObject* (PoolManager::*get)(engine::SceneObject*) = &PoolManager::Get;
-  void (PoolManager::*init)(engine::SceneObject*, int) = &PoolManager::Init;
-  void (PoolManager::*back)(const std::string&, engine::Transform*) = &PoolManager::BackToPool;
-  r.cls<PoolManager>("PimoPool.PoolManager")
-      .doc(
-          "Pools of inactive copies of template objects, by the template's name; Get hands out the oldest "
-          "copy first.")
-      .base<engine::Component>()
-      .staticProperty("Instance", &PoolManager::Instance, &PoolManager::setInstance)
-      .doc("The pool manager created last (or the one assigned).")
-      .method("Init", init)
-      .doc("Adds `size` copies of the template to its pool unless the pool already holds that many.")
-      .method("Get", get)
-      .doc("The oldest pooled copy of the template, activated; the pool grows by five when empty.")
-      .method("BackToPool", back)
-      .doc("Returns the object to the pool `name`: inactive, under the manager, named `name`; once only.");
-}
-
-}  // namespace sprout

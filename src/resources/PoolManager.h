@@ -69,12 +69,3 @@ class PoolManager : public engine::Component {
 };
 
 }  // namespace PimoPool
-
-namespace engine {
-class Registry;
-}
-
-namespace sprout {
-// What scripts see of the pools ("PimoPool.PoolManager").
-void RegisterPoolManagerTypes(engine::Registry& r);
-}  // namespace sprout

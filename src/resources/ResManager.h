@@ -27,7 +27,6 @@
 #include "resources/Asset.h"
 
 namespace engine {
-class Registry;
 class WebRequest;
 }  // namespace engine
 
@@ -153,7 +152,3 @@ class ResManager : public engine::Component {
 
 }  // namespace PimoUtils
 
-namespace sprout {
-// What scripts see of the resource manager ("PimoUtils.ResManager", "PimoUtils.Asset", the enums).
-void RegisterResManagerTypes(engine::Registry& r);
-}  // namespace sprout

@@ -12,13 +12,12 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "engine/reflect/Registry.h"
 
 namespace SQLiteExtension {
 
 namespace {
 
-std::shared_ptr<SQLite>& SharedInstance() {
+std::shared_ptr<SQLite>& instanceSlot() {
   static std::shared_ptr<SQLite> instance;
   return instance;
 }
@@ -73,11 +72,16 @@ class SQLite::Statement {
 };
 
 SQLite& SQLite::Instance() {
-  std::shared_ptr<SQLite>& instance = SharedInstance();
+  std::shared_ptr<SQLite>& instance = instanceSlot();
   // One store per persistent data directory: a process has one, a test run may start several.
   std::string path = CurrentDatabasePath();
   if (!instance || instance->path_ != path) instance = std::make_shared<SQLite>(path);
   return *instance;
+}
+
+std::shared_ptr<SQLite> SQLite::SharedInstance() {
+  Instance();
+  return instanceSlot();
 }
 
 SQLite::SQLite(std::string databasePath) : path_(std::move(databasePath)) { Open(); }
@@ -304,82 +308,3 @@ std::string SQLite::ToText(float value) { return fmt::format("{}", value); }
 std::string SQLite::ToText(std::int64_t value) { return fmt::format("{}", value); }
 
 }  // namespace SQLiteExtension
-
-// ---- What scripts see ----------------------------------------------------------------------------
-
-namespace sprout {
-namespace {
-
-using SQLiteExtension::SQLite;
-
-// Integers beyond a double's exact range only arrive from native callers: they keep every digit.
-bool NeedsInt64(const engine::Value& v) {
-  auto i = v.get<std::int64_t>();
-  return i && std::llabs(*i) > (std::int64_t{1} << 53);
-}
-
-std::shared_ptr<SQLite> ScriptInstance() {
-  SQLite::Instance();
-  return SQLiteExtension::SharedInstance();
-}
-
-void ScriptSetValue(SQLite& s, std::string table, std::string key, engine::Value value) {
-  if (value.isNil()) return s.SetNull(table, key);
-  if (auto b = value.get<bool>()) return s.SetValue(table, key, *b);
-  if (auto text = value.get<std::string>()) return s.SetValue(table, key, *text);
-  if (NeedsInt64(value)) return s.SetValue(table, key, *value.get<std::int64_t>());
-  if (value.isNumber()) return s.SetValue(table, key, engine::FromValue<double>(value));
-  throw engine::ArgumentError(std::string("SetValue: expected a string, boolean or number value, got ") +
-                              engine::ValueKindName(value.kind()));
-}
-
-engine::Value ScriptGetValue(SQLite& s, std::string table, std::string key, engine::Value defaultValue) {
-  if (auto b = defaultValue.get<bool>()) return s.GetValue(table, key, *b);
-  if (NeedsInt64(defaultValue)) return s.GetValue(table, key, *defaultValue.get<std::int64_t>());
-  if (defaultValue.isNumber()) return s.GetValue(table, key, engine::FromValue<double>(defaultValue));
-  std::string text = defaultValue.isNil() ? std::string() : engine::FromValue<std::string>(defaultValue);
-  std::optional<std::string> found = s.GetValue(table, key, text);
-  if (!found) return {};
-  return *found;
-}
-
-void Open(SQLite& s) { s.Open(); }
-void CloseDB(SQLite& s) { s.CloseDB(); }
-void CreateTable(SQLite& s, std::string table) { s.CreateTable(table); }
-void DeleteTable(SQLite& s, std::string table) { s.DeleteTable(table); }
-bool ContainKey(SQLite& s, std::string table, std::string key) { return s.ContainKey(table, key); }
-void DeleteKey(SQLite& s, std::string table, std::string key) { s.Delete(table, key); }
-
-}  // namespace
-
-void RegisterSQLiteTypes(engine::Registry& r) {
-  r.cls<SQLite>("SQLiteExtension.SQLite")
-      .doc(
-          "The key-value store: named tables of text keys and values in data.db of the persistent data "
-          "folder. Table names must be plain identifiers (letters, digits and _); other names raise.")
-      .staticProperty("Instance", &ScriptInstance)
-      .doc("The store, opened on first use.")
-      .method("Open", &Open)
-      .doc("Opens the database again after CloseDB.")
-      .method("CloseDB", &CloseDB)
-      .doc("Closes the database; every later call raises until Open.")
-      .method("CreateTable", &CreateTable)
-      .doc("Creates the table when missing (every call does that itself).")
-      .method("DeleteTable", &DeleteTable)
-      .doc("Removes every row of the table; the table stays.")
-      .method("ContainKey", &ContainKey)
-      .doc("Whether the table holds the key.")
-      .method("SetValue", &ScriptSetValue, engine::Defaults{engine::Value()})
-      .doc(
-          "Stores a string, a boolean (as \"1\"/\"0\") or a number (as its shortest decimal text) under "
-          "the key; no value stores NULL.")
-      .method("GetValue", &ScriptGetValue, engine::Defaults{engine::Value()})
-      .doc(
-          "The value under the key, typed like the default: a string default gives the text (nil for a "
-          "stored NULL), a number default a number (raises when the text is no number), a boolean "
-          "default true exactly when the text is \"1\". A missing key gives the default.")
-      .method("Delete", &DeleteKey)
-      .doc("Removes the key from the table.");
-}
-
-}  // namespace sprout

@@ -41,6 +41,8 @@ class SQLite {
 
   // The store of the running engine's persistent data directory, opened on first use.
   static SQLite& Instance();
+  // The same store, shared with holders that keep it (scripts).
+  static std::shared_ptr<SQLite> SharedInstance();
 
   // Opens (creating when missing) the database at `databasePath`.
   explicit SQLite(std::string databasePath);
@@ -109,12 +111,3 @@ class SQLite {
 };
 
 }  // namespace SQLiteExtension
-
-namespace engine {
-class Registry;
-}
-
-namespace sprout {
-// What scripts see of the store ("SQLiteExtension.SQLite").
-void RegisterSQLiteTypes(engine::Registry& r);
-}  // namespace sprout

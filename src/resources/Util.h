@@ -115,12 +115,3 @@ class Util {
 };
 
 }  // namespace sprout
-
-namespace engine {
-class Registry;
-}
-
-namespace sprout {
-// What scripts see of Util ("Scriptory.Pimo.Util") and CSV.
-void RegisterUtilTypes(engine::Registry& r);
-}  // namespace sprout

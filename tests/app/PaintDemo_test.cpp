@@ -8,10 +8,9 @@
 
 #include "BuildSettings.h"
 #include "app/Player.h"
-#include "engine/reflect/Registry.h"
 #include "engine/render/Texture2D.h"
-#include "luabind/LuaState.h"
 #include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -73,19 +72,15 @@ TEST(PaintDemoTest, TheScriptedStrokeRevealsThePictureAlongItsPath) {
   }
 }
 
-class StartSceneTest : public testing_support::EngineTest {};
+using StartSceneTest = testing_support::ScriptTest<>;
 
 TEST_F(StartSceneTest, ScriptsReadTheRunsStartSceneAndCannotChangeIt) {
-  luabind::LuaState lua;
-  lua.BindAll(engine::Registry::Global());
-  lua.Start();
   auto read = [&] { return lua.DoString("return Engine.Application.startScene")[0].asString(); };
   EXPECT_EQ(read(), "");
   engine::Engine::Require().application().startScene = "paint";
   EXPECT_EQ(read(), "paint");
   EXPECT_ANY_THROW(lua.DoString("Engine.Application.startScene = 'home'"));
   EXPECT_EQ(read(), "paint");
-  lua.Dispose();
 }
 
 }  // namespace

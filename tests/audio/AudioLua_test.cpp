@@ -4,23 +4,15 @@
 #include "audio/AudioFixture.h"
 #include "audio/AudioManager.h"
 #include "engine/scene/Transform.h"
-#include "luabind/LuaState.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 
-class AudioLuaTest : public testing_support::AudioHostTest {
- protected:
-  AudioLuaTest() {
-    lua = std::make_shared<luabind::LuaState>();
-    lua->BindAll(engine::Registry::Global());
-    lua->Start();
-  }
-  std::shared_ptr<luabind::LuaState> lua;
-};
+using AudioLuaTest = testing_support::ScriptTest<testing_support::AudioHostTest>;
 
 TEST_F(AudioLuaTest, ScriptsPlayMusicAndEffectsAndSetVolumes) {
   sound("package/Resources/music/theme.wav", 1.0);
-  auto out = lua->DoString(R"(
+  auto out = lua.DoString(R"(
     local m = AudioManager.Instance
     m.loadPath = AudioManager.LoadPath.Resources
     m.searchPath = "music/"

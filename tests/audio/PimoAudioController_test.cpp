@@ -8,14 +8,14 @@
 
 #include "audio/AudioFixture.h"
 #include "audio/AudioManager.h"
-#include "engine/assets/BundleTestSupport.h"
+#include "engine/templates/TemplateLoader.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "resources/AssetBundleManager.h"
-#include "engine/templates/TemplateLoader.h"
 #include "support/LogCapture.h"
 #include "support/StepUntil.h"
 #include "support/Succeeded.h"
+#include "support/ZipFiles.h"
 #include "tools/BundlePacker.h"
 
 namespace {
@@ -48,7 +48,7 @@ class PimoAudioControllerTest : public testing_support::AudioHostTest {
     nlohmann::json index = {{"name", std::filesystem::path(url).stem().string()},
                             {"dependencies", dependencies},
                             {"assets", {{{"name", "ring"}, {"kind", "audio"}, {"entry", "ring.wav"}}}}};
-    auto zip = engine::bundletest::MakeZip({{"bundle.json", index.dump()}, {"ring.wav", std::string(extra.begin(), extra.end())}});
+    auto zip = testing_support::MakeZip({{"bundle.json", index.dump()}, {"ring.wav", std::string(extra.begin(), extra.end())}});
     std::filesystem::create_directories(std::filesystem::path(dir_.path("package/" + url)).parent_path());
     std::ofstream(dir_.path("package/" + url), std::ios::binary)
         .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));

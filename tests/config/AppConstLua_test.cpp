@@ -1,21 +1,14 @@
 // AppConst.SetConfig as scripts call it, through the real binder.
 #include <gtest/gtest.h>
 
-#include "luabind/LuaState.h"
 #include "config/AppConst.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 
-class AppConstLuaTest : public testing_support::EngineTest {
+class AppConstLuaTest : public testing_support::ScriptTest<> {
  protected:
-  AppConstLuaTest() {
-    lua = std::make_shared<luabind::LuaState>();
-    lua->BindAll(engine::Registry::Global());
-    lua->Start();
-  }
   ~AppConstLuaTest() override { (void)sprout::AppConst::SetConfig("{}"); }
-  std::shared_ptr<luabind::LuaState> lua;
 };
 
 TEST_F(AppConstLuaTest, InvalidJsonRaisesTheReadersMessage) {
@@ -30,8 +23,8 @@ TEST_F(AppConstLuaTest, InvalidJsonRaisesTheReadersMessage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    lua->SetGlobal("text", engine::Value(std::string(c.text)));
-    auto out = lua->DoString("local ok, err = pcall(AppConst.SetConfig, text) return ok, tostring(err)");
+    lua.SetGlobal("text", engine::Value(std::string(c.text)));
+    auto out = lua.DoString("local ok, err = pcall(AppConst.SetConfig, text) return ok, tostring(err)");
     ASSERT_EQ(out.size(), 2u);
     EXPECT_FALSE(out[0].asBool());
     EXPECT_NE(out[1].asString().find("AppConst.SetConfig"), std::string::npos) << out[1].asString();
@@ -42,7 +35,7 @@ TEST_F(AppConstLuaTest, InvalidJsonRaisesTheReadersMessage) {
     EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
     EXPECT_EQ(sprout::AppConst::wrapVersion(), 6) << "the previous configuration stays";
   }
-  auto out = lua->DoString(
+  auto out = lua.DoString(
       R"(return AppConst.SetConfig('{"wrapVersion": 2.0, "resVersion": "x"}'), AppConst.wrapVersion)");
   ASSERT_EQ(out.size(), 2u);
   EXPECT_TRUE(out[0].asBool());

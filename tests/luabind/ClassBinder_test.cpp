@@ -42,7 +42,7 @@ TEST_F(ClassBinderTest, BoundMembersBehaveAsDeclared) {
 }
 
 TEST_F(ClassBinderTest, WritesReachNativeMembers) {
-  lua->DoString(R"(
+  lua.DoString(R"(
     gauge.level = 7.25
     gauge.ticks = 4
     gauge.mood = "Busy"
@@ -83,9 +83,9 @@ TEST_F(ClassBinderTest, MisuseRaisesClearLuaErrors) {
 // Natives answer on the stack of the thread that called them: a coroutine's answers are its own,
 // before and after it first waits, and the state closes cleanly afterwards.
 TEST_F(ClassBinderTest, EveryMemberKindAnswersAlikeInsideACoroutine) {
-  object->AddComponent<luabind::LuaLooper>()->SetState(lua);
-  lua->DoString("held = {name = 'held'} function heldFn(x) return x + 1 end");
-  gauge->memo = engine::AssetRef::Of(lua->GetTable("held"));
+  object->AddComponent<luabind::LuaLooper>()->SetState(luaState);
+  lua.DoString("held = {name = 'held'} function heldFn(x) return x + 1 end");
+  gauge->memo = engine::AssetRef::Of(lua.GetTable("held"));
   struct Case {
     const char* expression;
     Value expected;
@@ -106,8 +106,8 @@ TEST_F(ClassBinderTest, EveryMemberKindAnswersAlikeInsideACoroutine) {
   };
   std::string list = "probes = {";
   for (const auto& c : cases) list += std::string("function() return ") + c.expression + " end,\n";
-  lua->DoString(list + "}");
-  lua->DoString(R"(
+  lua.DoString(list + "}");
+  lua.DoString(R"(
     local function run(into) for i, probe in ipairs(probes) do into[i] = probe() end end
     atMain, beforeWait, afterWait = {}, {}, {}
     run(atMain)
@@ -125,12 +125,12 @@ TEST_F(ClassBinderTest, EveryMemberKindAnswersAlikeInsideACoroutine) {
       EXPECT_EQ(eval(std::string(where) + "[" + std::to_string(i + 1) + "]"), cases[i].expected);
     }
   }
-  lua->Dispose();
-  EXPECT_FALSE(lua->isOpen());
+  lua.Dispose();
+  EXPECT_FALSE(lua.isOpen());
 }
 
 TEST_F(ClassBinderTest, DestroyedObjectsReadAsNullAndCallsFail) {
-  lua->DoString("held = gauge; heldObject = probe");
+  lua.DoString("held = gauge; heldObject = probe");
   engine::DestroyImmediate(object);
   EXPECT_EQ(eval("Engine.IsNull(held)"), true);
   EXPECT_EQ(eval("Engine.IsNull(heldObject)"), true);
@@ -196,9 +196,9 @@ struct Tag {
   }
 };
 
-class ClassBinderRegistryTest : public testing_support::EngineTest {
+class ClassBinderRegistryTest : public testing_support::ScriptTest<> {
  protected:
-  ClassBinderRegistryTest() {
+  ClassBinderRegistryTest() : ScriptTest(registry) {
     engine::RegisterEngineTypes(registry);
     luabind::RegisterLuaBindTypes(registry);
     registry.enumeration<Tint>("Test.Tint", {{"Red", 1}, {"Blue", 4}});
@@ -223,9 +223,9 @@ class ClassBinderRegistryTest : public testing_support::EngineTest {
         .constructor<std::string, Tint, bool>(engine::Defaults{Value(4), Value(true)})
         .method("Describe", &Tag::Describe)
         .staticMethod("Times", &Tag::Times, engine::Defaults{2});
-
-    lua.BindAll(registry);
-    lua.Start();
+  }
+  void SetUp() override {
+    ScriptTest::SetUp();
     auto* root = engine::SceneObject::Create("root");
     kid = engine::SceneObject::Create("kid");
     kid->transform()->SetParent(root->transform(), true);
@@ -237,12 +237,7 @@ class ClassBinderRegistryTest : public testing_support::EngineTest {
     lua.SetGlobal("gone", engine::ObjectRef{gone->transform()->id()});
     lua.SetGlobal("probe", engine::ObjectRef{probe->id()});
   }
-  ~ClassBinderRegistryTest() override { lua.Dispose(); }
 
-  Value eval(const std::string& expression) {
-    auto out = lua.DoString("return " + expression);
-    return out.empty() ? Value() : out[0];
-  }
   // The message of a chunk that must raise, run as a chunk named "case".
   std::string failure(const std::string& chunk) {
     lua.SetGlobal("caseSource", chunk);
@@ -253,7 +248,6 @@ class ClassBinderRegistryTest : public testing_support::EngineTest {
   }
 
   engine::Registry registry;
-  luabind::LuaState lua;
   engine::SceneObject* kid = nullptr;
   engine::SceneObject* gone = nullptr;
   BigProbe* probe = nullptr;

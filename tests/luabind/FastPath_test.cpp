@@ -11,8 +11,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "luabind/LuaHeaders.h"
-#include "luabind/LuaState.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 
@@ -49,23 +48,21 @@ engine::Registry& callsRegistry() {
   return r;
 }
 
-class StaticThunkTest : public testing_support::EngineTest {
+class StaticThunkTest : public testing_support::ScriptTest<> {
  protected:
-  StaticThunkTest() {
-    lua = std::make_shared<luabind::LuaState>();
-    lua->BindAll(callsRegistry());
-    lua->Start();
-    lua->DoString("C = Test.Calls");
+  StaticThunkTest() : ScriptTest(callsRegistry()) {}
+  void SetUp() override {
+    ScriptTest::SetUp();
+    lua.DoString("C = Test.Calls");
   }
   std::string eval(const std::string& expression) {
-    return lua->DoString("return tostring(" + expression + ")").at(0).asString();
+    return lua.DoString("return tostring(" + expression + ")").at(0).asString();
   }
   std::string failure(const std::string& chunk) {
-    auto out = lua->DoString("local ok, err = pcall(function() " + chunk + " end) return ok, tostring(err)");
+    auto out = lua.DoString("local ok, err = pcall(function() " + chunk + " end) return ok, tostring(err)");
     if (out.at(0).asBool()) return "(no error)";
     return out.at(1).asString();
   }
-  std::shared_ptr<luabind::LuaState> lua;
 };
 
 TEST_F(StaticThunkTest, CallsEverySignatureWithItsArguments) {
@@ -86,7 +83,7 @@ TEST_F(StaticThunkTest, CallsEverySignatureWithItsArguments) {
     SCOPED_TRACE(c.expression);
     EXPECT_EQ(eval(c.expression), c.result);
   }
-  lua->DoString("C.Store(2.25)");
+  lua.DoString("C.Store(2.25)");
   EXPECT_EQ(Calls::last, 2.25);
 }
 
@@ -118,11 +115,11 @@ TEST_F(StaticThunkTest, ALightUserdataIsNeverReadAsAHandle) {
   // A light userdata has a pointer but is no object of ours; reading it as a handle would follow
   // an arbitrary address.
   static int somewhere = 0;
-  lua_State* L = lua->L();
+  lua_State* L = lua.L();
   lua_pushlightuserdata(L, &somewhere);
   lua_setglobal(L, "light");
   auto* object = engine::SceneObject::Create("probe");
-  lua->SetGlobal("probe", engine::ObjectRef{object->id()});
+  lua.SetGlobal("probe", engine::ObjectRef{object->id()});
   struct Case {
     const char* chunk;
     const char* message;

@@ -12,8 +12,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "luabind/LuaBindTypes.h"
-#include "luabind/LuaState.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 
 namespace luabind_test {
 
@@ -92,30 +91,24 @@ inline engine::Registry& TestRegistry() {
   return r;
 }
 
-class LuaFixture : public testing_support::EngineTest {
+class LuaFixture : public testing_support::ScriptTest<> {
  protected:
-  LuaFixture() {
-    lua = std::make_shared<luabind::LuaState>();
-    lua->BindAll(TestRegistry());
-    lua->Start();
+  LuaFixture() : ScriptTest(TestRegistry()) {}
+  void SetUp() override {
+    ScriptTest::SetUp();
     object = engine::SceneObject::Create("probe");
     gauge = object->AddComponent<Gauge>();
-    lua->SetGlobal("probe", engine::ObjectRef{object->id()});
-    lua->SetGlobal("gauge", engine::ObjectRef{gauge->id()});
+    lua.SetGlobal("probe", engine::ObjectRef{object->id()});
+    lua.SetGlobal("gauge", engine::ObjectRef{gauge->id()});
   }
 
-  Value eval(const std::string& expression) {
-    auto out = lua->DoString("return " + expression);
-    return out.empty() ? Value() : out[0];
-  }
   // The error text of a chunk that must fail inside Lua.
   std::string failure(const std::string& chunk) {
-    auto out = lua->DoString("local ok, err = pcall(function() " + chunk + " end) return ok, tostring(err)");
+    auto out = lua.DoString("local ok, err = pcall(function() " + chunk + " end) return ok, tostring(err)");
     EXPECT_FALSE(out.at(0).asBool()) << chunk;
     return out.at(1).asString();
   }
 
-  std::shared_ptr<luabind::LuaState> lua;
   engine::SceneObject* object = nullptr;
   Gauge* gauge = nullptr;
 };

@@ -8,8 +8,8 @@ namespace {
 class LuaPreludeTest : public LuaFixture {};
 
 TEST_F(LuaPreludeTest, LooperRaisesFrameEventsAndStepsCoroutines) {
-  object->AddComponent<luabind::LuaLooper>()->SetState(lua);
-  lua->DoString(R"(
+  object->AddComponent<luabind::LuaLooper>()->SetState(luaState);
+  lua.DoString(R"(
     frames, lastDt, late, fixed, log = 0, 0, 0, 0, {}
     UpdateBeat:Add(function(dt, udt) frames = frames + 1; lastDt = udt end)
     UpdateBeat:Add(function() error('handler broke') end)
@@ -34,9 +34,9 @@ TEST_F(LuaPreludeTest, LooperRaisesFrameEventsAndStepsCoroutines) {
 }
 
 TEST_F(LuaPreludeTest, CoroutineErrorsAreLogged) {
-  object->AddComponent<luabind::LuaLooper>()->SetState(lua);
+  object->AddComponent<luabind::LuaLooper>()->SetState(luaState);
   engine::LogCapture logs;
-  lua->DoString("coroutine.start(function() coroutine.step(1); error('co failed') end)");
+  lua.DoString("coroutine.start(function() coroutine.step(1); error('co failed') end)");
   step(3);
   EXPECT_TRUE(logs.containsAt(LogLevel::Exception, "co failed"));
   EXPECT_NE(failure("coroutine.wait(1)").find("inside a coroutine"), std::string::npos);
@@ -50,7 +50,10 @@ namespace {
 
 class CoroutineWaitTest : public LuaFixture {
  protected:
-  CoroutineWaitTest() { object->AddComponent<luabind::LuaLooper>()->SetState(lua); }
+  void SetUp() override {
+    LuaFixture::SetUp();
+    object->AddComponent<luabind::LuaLooper>()->SetState(luaState);
+  }
 };
 
 // A bad argument fails the coroutine that passed it, at its own line, and no other.
@@ -69,7 +72,7 @@ TEST_F(CoroutineWaitTest, BadArgumentsFailAtTheCallOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     engine::LogCapture logs;
-    lua->DoString(std::string("healthy = false\n"
+    lua.DoString(std::string("healthy = false\n"
                               "coroutine.start(function() coroutine.wait(0.05); healthy = true end)\n"
                               "coroutine.start(function()\n  coroutine.step()\n  ") +
                       c.call + "\nend)",
@@ -84,7 +87,7 @@ TEST_F(CoroutineWaitTest, BadArgumentsFailAtTheCallOnly) {
 
 // Each wait counts from the frame after the one it began in, whichever helper resumed it.
 TEST_F(CoroutineWaitTest, WaitsAreChargedFromTheirOwnStart) {
-  lua->DoString(R"(
+  lua.DoString(R"(
     marks = {}
     coroutine.start(function()
       coroutine.step()
@@ -123,7 +126,7 @@ TEST_F(CoroutineWaitTest, EventsRefuseNonFunctionsAndReportAnyErrorValue) {
   EXPECT_NE(failure("UpdateBeat:Add(nil)").find("UpdateBeat:Add: expected a function, got nil"), std::string::npos);
   EXPECT_NE(failure("LateUpdateBeat:Add(42)").find("expected a function, got number"), std::string::npos);
   EXPECT_EQ(eval("UpdateBeat:Count()"), 0);
-  lua->DoString(R"(
+  lua.DoString(R"(
     UpdateBeat:Add(function() error({code = 7}) end)
     UpdateBeat:Add(function() error(setmetatable({}, {__tostring = function() return 'shop closed' end})) end)
     UpdateBeat:Add(setmetatable({}, {__call = function() ran = true end}))

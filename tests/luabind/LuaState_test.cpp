@@ -12,18 +12,18 @@ namespace {
 class LuaStateTest : public LuaFixture {};
 
 TEST_F(LuaStateTest, CallsGlobalAndDottedFunctions) {
-  lua->DoString("function Sum(a, b) return a + b, 'sum' end  Shop = {Price = function(n) return n * 3 end}");
-  auto sum = lua->CallFunction("Sum", {2, 5});
+  lua.DoString("function Sum(a, b) return a + b, 'sum' end  Shop = {Price = function(n) return n * 3 end}");
+  auto sum = lua.CallFunction("Sum", {2, 5});
   ASSERT_TRUE(sum.has_value());
   EXPECT_EQ(*sum, (std::vector<Value>{7, "sum"}));
-  EXPECT_EQ(lua->CallFunction("Shop.Price", {4})->at(0), 12);
+  EXPECT_EQ(lua.CallFunction("Shop.Price", {4})->at(0), 12);
   engine::LogCapture logs;
-  EXPECT_FALSE(lua->CallFunction("Shop.Missing").has_value());
-  EXPECT_FALSE(lua->CallFunction("Nowhere.Deep.Name").has_value());
+  EXPECT_FALSE(lua.CallFunction("Shop.Missing").has_value());
+  EXPECT_FALSE(lua.CallFunction("Nowhere.Deep.Name").has_value());
   EXPECT_TRUE(logs.contains("Shop.Missing"));
-  lua->DoString("function Boom() error('boom') end");
-  EXPECT_THROW(lua->CallFunction("Boom"), luabind::LuaError);
-  EXPECT_THROW(lua->DoString("this is not lua"), luabind::LuaError);
+  lua.DoString("function Boom() error('boom') end");
+  EXPECT_THROW(lua.CallFunction("Boom"), luabind::LuaError);
+  EXPECT_THROW(lua.DoString("this is not lua"), luabind::LuaError);
 }
 
 TEST_F(LuaStateTest, FilesAndRequireGoThroughTheStatesLoader) {
@@ -33,17 +33,17 @@ TEST_F(LuaStateTest, FilesAndRequireGoThroughTheStatesLoader) {
   std::ofstream(dir.path("boot.lua")) << "booted = (booted or 0) + 1";
   luabind::LuaFileLoader loader;
   loader.AddSearchPath(dir.root());
-  lua->SetLoader(&loader);
-  lua->DoFile("boot");
-  lua->DoFile("boot.lua");
+  lua.SetLoader(&loader);
+  lua.DoFile("boot");
+  lua.DoFile("boot.lua");
   EXPECT_EQ(eval("booted"), 2);
   EXPECT_EQ(eval("require('ui.panels.shop').price"), 3);
-  auto shop = lua->Require("ui/panels/shop");
+  auto shop = lua.Require("ui/panels/shop");
   ASSERT_TRUE(shop);
   EXPECT_EQ(shop->Get("price"), 3);
-  EXPECT_THROW(lua->DoFile("missing"), luabind::LuaError);
+  EXPECT_THROW(lua.DoFile("missing"), luabind::LuaError);
   EXPECT_NE(failure("require 'missing.module'").find("no file 'missing/module'"), std::string::npos);
-  lua->SetLoader(nullptr);
+  lua.SetLoader(nullptr);
 }
 
 }  // namespace
@@ -54,8 +54,9 @@ namespace {
 
 class LockedGlobalsTest : public LuaFixture {
  protected:
-  LockedGlobalsTest() {
-    lua->DoString(R"(
+  void SetUp() override {
+    LuaFixture::SetUp();
+    lua.DoString(R"(
       Shop = setmetatable({}, {__index = function(_, k) error('no shop field ' .. k) end,
                                __newindex = function(_, k) error('shop is read-only') end})
       setmetatable(_G, {__index = function(_, k) error('undeclared global ' .. k, 2) end,
@@ -74,35 +75,35 @@ TEST_F(LockedGlobalsTest, HostLookupsAndWritesRunProtected) {
     const char* message;
   };
   const Case cases[] = {
-      {"GetFunction", [&] { EXPECT_EQ(lua->GetFunction("Main"), nullptr); }, "undeclared global Main"},
-      {"GetTable", [&] { EXPECT_EQ(lua->GetTable("Shop.Items"), nullptr); }, "no shop field Items"},
-      {"CallFunction", [&] { EXPECT_FALSE(lua->CallFunction("OnLevelWasLoaded").has_value()); },
+      {"GetFunction", [&] { EXPECT_EQ(lua.GetFunction("Main"), nullptr); }, "undeclared global Main"},
+      {"GetTable", [&] { EXPECT_EQ(lua.GetTable("Shop.Items"), nullptr); }, "no shop field Items"},
+      {"CallFunction", [&] { EXPECT_FALSE(lua.CallFunction("OnLevelWasLoaded").has_value()); },
        "undeclared global OnLevelWasLoaded"},
-      {"GetGlobal", [&] { EXPECT_THROW(lua->GetGlobal("Missing"), luabind::LuaError); }, nullptr},
-      {"SetGlobal", [&] { EXPECT_THROW(lua->SetGlobal("Fresh", 1), luabind::LuaError); }, nullptr},
-      {"LuaTable::Get", [&] { EXPECT_THROW(lua->GetTable("Shop")->Get("price"), luabind::LuaError); },
+      {"GetGlobal", [&] { EXPECT_THROW(lua.GetGlobal("Missing"), luabind::LuaError); }, nullptr},
+      {"SetGlobal", [&] { EXPECT_THROW(lua.SetGlobal("Fresh", 1), luabind::LuaError); }, nullptr},
+      {"LuaTable::Get", [&] { EXPECT_THROW(lua.GetTable("Shop")->Get("price"), luabind::LuaError); },
        nullptr},
-      {"LuaTable::Set", [&] { EXPECT_THROW(lua->GetTable("Shop")->Set("price", 2), luabind::LuaError); },
+      {"LuaTable::Set", [&] { EXPECT_THROW(lua.GetTable("Shop")->Set("price", 2), luabind::LuaError); },
        nullptr},
       {"LuaTable::GetFunction",
-       [&] { EXPECT_THROW(lua->GetTable("Shop")->GetFunction("Buy"), luabind::LuaError); }, nullptr},
+       [&] { EXPECT_THROW(lua.GetTable("Shop")->GetFunction("Buy"), luabind::LuaError); }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.run();
     if (c.message) EXPECT_TRUE(logs.containsAt(LogLevel::Exception, c.message));
-    EXPECT_EQ(lua_gettop(lua->L()), 0);
+    EXPECT_EQ(lua_gettop(lua.L()), 0);
   }
   EXPECT_TRUE(logs.contains("stack traceback"));
   // Declared globals are still reached through the lock.
-  lua->DoString("rawset(_G, 'Main', function() return 'ran' end)");
-  EXPECT_EQ(lua->CallFunction("Main")->at(0), "ran");
+  lua.DoString("rawset(_G, 'Main', function() return 'ran' end)");
+  EXPECT_EQ(lua.CallFunction("Main")->at(0), "ran");
 }
 
 TEST_F(LuaStateTest, ChunksAreSourceTextOnly) {
-  std::string bytecode = lua->DoString("return string.dump(function() return 7 end)").at(0).asString();
+  std::string bytecode = lua.DoString("return string.dump(function() return 7 end)").at(0).asString();
   try {
-    lua->DoString(bytecode, "=dumped");
+    lua.DoString(bytecode, "=dumped");
     ADD_FAILURE() << "a precompiled chunk was run";
   } catch (const luabind::LuaError& e) {
     EXPECT_NE(std::string(e.what()).find("binary"), std::string::npos) << e.what();
@@ -110,9 +111,9 @@ TEST_F(LuaStateTest, ChunksAreSourceTextOnly) {
   testing_support::TempDir dir;
   std::ofstream(dir.path("dumped.luac"), std::ios::binary) << bytecode;
   std::ofstream(dir.path("plain.lua")) << "return 6";
-  lua->SetGlobal("code", bytecode);
-  lua->SetGlobal("dumped", dir.path("dumped.luac"));
-  lua->SetGlobal("plain", dir.path("plain.lua"));
+  lua.SetGlobal("code", bytecode);
+  lua.SetGlobal("dumped", dir.path("dumped.luac"));
+  lua.SetGlobal("plain", dir.path("plain.lua"));
   struct Case {
     const char* refused;  // raises "wrong mode" while precompiled chunks are refused
     const char* allowed;  // runs the chunk once they are allowed
@@ -136,8 +137,8 @@ TEST_F(LuaStateTest, ChunksAreSourceTextOnly) {
   EXPECT_EQ(eval("dofile(plain)"), 6);
   EXPECT_NE(failure("dofile(plain .. '.missing')").find("cannot open"), std::string::npos);
   EXPECT_EQ(eval("select(2, loadfile(plain .. '.missing')):find('cannot open') ~= nil"), true);
-  lua->SetBytecodeAllowed(true);
-  EXPECT_EQ(lua->DoString(bytecode, "=dumped").at(0), 7);
+  lua.SetBytecodeAllowed(true);
+  EXPECT_EQ(lua.DoString(bytecode, "=dumped").at(0), 7);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.allowed);
     EXPECT_EQ(eval(c.allowed), 7);
@@ -146,7 +147,7 @@ TEST_F(LuaStateTest, ChunksAreSourceTextOnly) {
 
 TEST_F(LuaStateTest, PrintGoesToTheLog) {
   engine::LogCapture logs;
-  lua->DoString("print('hello', 3, nil, true)");
+  lua.DoString("print('hello', 3, nil, true)");
   EXPECT_TRUE(logs.containsAt(LogLevel::Info, "hello\t3\tnil\ttrue"));
 }
 

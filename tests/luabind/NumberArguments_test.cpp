@@ -3,12 +3,11 @@
 // the wrong object).
 #include <gtest/gtest.h>
 
-#include "engine/EngineTypes.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
-#include "luabind/LuaState.h"
-#include "resources/Util.h"
-#include "support/EngineFixture.h"
+#include "engine/EngineTypes.h"
+#include "resources/ResourceTypes.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 
@@ -39,24 +38,22 @@ engine::Registry& counterRegistry() {
   return r;
 }
 
-class NumberArgumentsTest : public testing_support::EngineTest {
+class NumberArgumentsTest : public testing_support::ScriptTest<> {
  protected:
-  NumberArgumentsTest() {
-    lua = std::make_shared<luabind::LuaState>();
-    lua->BindAll(counterRegistry());
-    lua->Start();
+  NumberArgumentsTest() : ScriptTest(counterRegistry()) {}
+  void SetUp() override {
+    ScriptTest::SetUp();
     auto* probe = engine::SceneObject::Create("probe");
     engine::SceneObject::Create("child")->transform()->SetParent(probe->transform(), false);
     counter = probe->AddComponent<Counter>();
-    lua->SetGlobal("probe", engine::ObjectRef{probe->id()});
-    lua->SetGlobal("counter", engine::ObjectRef{counter->id()});
+    lua.SetGlobal("probe", engine::ObjectRef{probe->id()});
+    lua.SetGlobal("counter", engine::ObjectRef{counter->id()});
   }
   std::string failure(const std::string& chunk) {
-    auto out = lua->DoString("local ok, err = pcall(function() " + chunk + " end) return ok, tostring(err)");
+    auto out = lua.DoString("local ok, err = pcall(function() " + chunk + " end) return ok, tostring(err)");
     if (out.at(0).asBool()) return "(no error)";
     return out.at(1).asString();
   }
-  std::shared_ptr<luabind::LuaState> lua;
   Counter* counter = nullptr;
 };
 
@@ -85,7 +82,7 @@ TEST_F(NumberArgumentsTest, NumbersOutsideTheParameterRangeRaise) {
 }
 
 TEST_F(NumberArgumentsTest, NumbersInRangeStillConvert) {
-  auto out = lua->DoString(
+  auto out = lua.DoString(
       "counter:Set(2^31 - 1) local a = counter.value  counter.value = -2^31  local b = counter.value "
       "counter.prop = 7.9  return a, b, counter.prop, probe:GetTransform():GetChild(0) ~= nil, "
       "probe:GetTransform():GetChild(2^31 - 1)");

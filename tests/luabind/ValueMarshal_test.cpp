@@ -29,15 +29,15 @@ TEST_F(ValueMarshalTest, ValueTypesCrossByValueWithOperators) {
     EXPECT_EQ(eval(c.expression), c.expected);
   }
   // A copy read from native code is not a live view.
-  lua->DoString("local t = probe:GetTransform(); local p = t.localPosition; p.x = 9");
+  lua.DoString("local t = probe:GetTransform(); local p = t.localPosition; p.x = 9");
   EXPECT_EQ(object->transform()->localPosition.x, 0);
 }
 
 TEST_F(ValueMarshalTest, HandlesRoundTripWithoutGarbage) {
-  auto echo = lua->DoString("return function(x) return x end");
-  lua->DoString("function Echo(x) return x end");
-  auto fn = lua->GetFunction("Echo");
-  lua_State* L = lua->L();
+  auto echo = lua.DoString("return function(x) return x end");
+  lua.DoString("function Echo(x) return x end");
+  auto fn = lua.GetFunction("Echo");
+  lua_State* L = lua.L();
   auto roundTrip = [&](int times) {
     for (int i = 0; i < times; ++i) {
       fn->Push();
@@ -48,10 +48,10 @@ TEST_F(ValueMarshalTest, HandlesRoundTripWithoutGarbage) {
     }
   };
   roundTrip(1000);
-  lua->Collect();
+  lua.Collect();
   int before = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
   roundTrip(1000000);
-  lua->Collect();
+  lua.Collect();
   int after = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
   EXPECT_LE(after - before, 256);
 }
@@ -85,7 +85,7 @@ TEST_F(TableShapeTest, TablesCrossByTheirShape) {
     EXPECT_EQ(eval(c.table), c.expected);
   }
   // Maps come back to Lua as tables with the same keys.
-  lua->SetGlobal("held", ValueMap{{"level", "5"}, {"n", 2}});
+  lua.SetGlobal("held", ValueMap{{"level", "5"}, {"n", 2}});
   EXPECT_EQ(eval("held.level .. held.n"), "52");
 }
 
@@ -95,7 +95,7 @@ TEST_F(TableShapeTest, TablesWithoutANativeShapeAreRefused) {
     EXPECT_THROW(eval(table), luabind::LuaError);
   }
   // The stack is as it was after each refusal.
-  EXPECT_EQ(lua_gettop(lua->L()), 0);
+  EXPECT_EQ(lua_gettop(lua.L()), 0);
 }
 
 }  // namespace

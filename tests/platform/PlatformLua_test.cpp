@@ -15,11 +15,7 @@ using engine::Value;
 using PlatformLuaTest = testing_support::ScriptTest<testing_support::DeviceTest>;
 
 TEST_F(PlatformLuaTest, UtilitiesAndCsvAnswerUnderTheirScriptNames) {
-  struct Case {
-    const char* expression;
-    Value expected;
-  };
-  const Case cases[] = {
+  expectEvaluations({
       {"Scriptory.Pimo.Util.md5('')", Value("d41d8cd98f00b204e9800998ecf8427e")},
       {"Scriptory.Pimo.Util.Int(2.5)", Value(2)},
       {"Scriptory.Pimo.Util.Int(3.5)", Value(4)},
@@ -28,16 +24,7 @@ TEST_F(PlatformLuaTest, UtilitiesAndCsvAnswerUnderTheirScriptNames) {
       {"CSV.Decode('a,b\\r\\nc,d')[2][2]", Value("d")},
       {"#CSV.Decode('a,b\\nc,d')", Value(1)},  // rows end with CR LF only
       {"PERMISSION.kReadExternalStorage > 0", Value(true)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.expression);
-    Value got;
-    ASSERT_NO_THROW(got = eval(c.expression));
-    if (c.expected.isNumber())
-      EXPECT_EQ(got.asInt(), c.expected.asInt());
-    else
-      EXPECT_EQ(got, c.expected);
-  }
+  });
 }
 
 TEST_F(PlatformLuaTest, ScriptCallsReachTheSdkWithTheirJavaSignatures) {

@@ -8,11 +8,11 @@
 #include "engine/core/UnhandledException.h"
 #include "engine/scene/SceneObject.h"
 #include "luabind/LuaFunction.h"
-#include "luabind/LuaState.h"
 #include "luabind/LuaTraceback.h"
 #include "platform/AndroidHelper.h"
 #include "platform/DeviceFixture.h"
 #include "platform/PluginManager.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 using engine::LogLevel;
@@ -169,9 +169,10 @@ TEST_F(ReportTest, AnExceptionOnAWorkerThreadIsReportedOnThatThread) {
                            {"std.length_error", "unpacked too much", "sprout.Loom.Job ()"}}));
 }
 
-TEST_F(ReportTest, ALuaErrorReachesTheReportWithItsParsedFrames) {
+using ReportLuaTest = testing_support::ScriptTest<ReportTest>;
+
+TEST_F(ReportLuaTest, ALuaErrorReachesTheReportWithItsParsedFrames) {
   startReport();
-  luabind::LuaState lua;
   lua.DoString(
       "local function inner() error('the sky fell') end\n"
       "function Outer() inner() end\n",
@@ -192,14 +193,10 @@ TEST_F(ReportTest, ALuaErrorReachesTheReportWithItsParsedFrames) {
   EXPECT_EQ(frames[1],
             (sprout::FrameMap{
                 {"class", "Comm.Main"}, {"method", "anonymous"}, {"file", "Main.lua"}, {"line", "2"}}));
-  lua.Dispose();
 }
 
-TEST_F(ReportTest, ACoroutineThatDiesIsReportedWithItsFrames) {
+TEST_F(ReportLuaTest, ACoroutineThatDiesIsReportedWithItsFrames) {
   startReport();
-  luabind::LuaState lua;
-  lua.BindAll(engine::Registry::Global());
-  lua.Start();
   lua.DoString("function Walk() local x = nil; return x.y end\n", "@Game/Walker.lua");
   lua.DoString("coroutine.start(function() Walk() end)", "@Game/Start.lua");
   auto sent = records();
@@ -213,7 +210,6 @@ TEST_F(ReportTest, ACoroutineThatDiesIsReportedWithItsFrames) {
   EXPECT_EQ(frames[0],
             (sprout::FrameMap{
                 {"class", "Game.Walker"}, {"method", "Walk"}, {"file", "Walker.lua"}, {"line", "0"}}));
-  lua.Dispose();
 }
 
 TEST_F(ReportTest, NothingIsReportedBeforeTheComponentStartsOrAfterItGoes) {

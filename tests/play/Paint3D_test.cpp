@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "../engine/render/RenderTestSupport.h"
-#include "PaintTestSupport.h"
+#include "PaintFixture.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/MeshCollider.h"
 #include "engine/render/Camera.h"

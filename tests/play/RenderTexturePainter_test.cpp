@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../engine/render/RenderTestSupport.h"
-#include "PaintTestSupport.h"
+#include "PaintFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"

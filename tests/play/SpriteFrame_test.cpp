@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "SpriteSceneSupport.h"
+#include "SpriteSceneFixture.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Texture2D.h"
 

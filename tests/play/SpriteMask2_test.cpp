@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "SpriteSceneSupport.h"
+#include "SpriteSceneFixture.h"
 
 namespace {
 

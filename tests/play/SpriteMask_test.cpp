@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "SpriteSceneSupport.h"
+#include "SpriteSceneFixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "engine/scene/SceneManager.h"
-#include "luabind/LuaState.h"
 #include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 #include "support/LogCapture.h"
 #include "support/Succeeded.h"
 #include "support/TempDir.h"
@@ -343,11 +343,10 @@ TEST_F(AssetBundleManagerTest, OnlyASingleSceneLoadWithTheSwitchOnClosesEverythi
   EXPECT_TRUE(AssetBundleManager::IsInited());  // the manager itself survives
 }
 
-TEST_F(AssetBundleManagerTest, ScriptsLoadBundlesAndReadTheirAssets) {
+using AssetBundleManagerLuaTest = testing_support::ScriptTest<AssetBundleManagerTest>;
+
+TEST_F(AssetBundleManagerLuaTest, ScriptsLoadBundlesAndReadTheirAssets) {
   bundle("package", "mainapp/x.abx", "from script");
-  luabind::LuaState lua;
-  lua.BindAll(engine::Registry::Global());
-  lua.Start();
   lua.DoString(R"(
     loaded = nil
     AssetBundleManager.Instance:LoadAsset("mainapp/X.abx", function(b) loaded = b:LoadText("id.txt") end,

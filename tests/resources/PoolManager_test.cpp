@@ -5,8 +5,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
-#include "luabind/LuaState.h"
 #include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 
@@ -119,10 +119,9 @@ TEST_F(PoolManagerTest, DestroyingTheManagerTakesThePooledCopies) {
   EXPECT_TRUE(pooled.isNull());
 }
 
-TEST_F(PoolManagerTest, ScriptsUseThePoolsByName) {
-  luabind::LuaState lua;
-  lua.BindAll(engine::Registry::Global());
-  lua.Start();
+using PoolManagerLuaTest = testing_support::ScriptTest<PoolManagerTest>;
+
+TEST_F(PoolManagerLuaTest, ScriptsUseThePoolsByName) {
   auto out = lua.DoString(R"(
     local pools = PimoPool.PoolManager.Instance
     local template = Engine.SceneObject.Find("Bullet")

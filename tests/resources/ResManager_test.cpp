@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "luabind/LuaState.h"
+#include "support/ScriptFixture.h"
 #include "resources/PathUtil.h"
 #include "engine/audio/AudioClip.h"
 #include "support/AudioFiles.h"
@@ -354,7 +354,9 @@ TEST_F(ResManagerTest, ASingleSceneLoadDisposesAllButCachedAssets) {
   EXPECT_EQ(ResManager::Instance(), manager);
 }
 
-TEST_F(ResManagerTest, AudioClipsLoadFromEveryPlaceAndGoWithTheirAsset) {
+using ResManagerLuaTest = testing_support::ScriptTest<ResManagerTest>;
+
+TEST_F(ResManagerLuaTest, AudioClipsLoadFromEveryPlaceAndGoWithTheirAsset) {
   auto sound = [&](const std::string& relative, double seconds) {
     fs::create_directories(fs::path(dir.path(relative)).parent_path());
     ASSERT_TRUE(testing_support::WriteSound(dir.path(relative), testing_support::Tone(seconds, 22050, 1, 0.5f),
@@ -392,9 +394,6 @@ TEST_F(ResManagerTest, AudioClipsLoadFromEveryPlaceAndGoWithTheirAsset) {
     EXPECT_EQ(loaded->audioClip, nullptr);
   }
 
-  luabind::LuaState lua;
-  lua.BindAll(engine::Registry::Global());
-  lua.Start();
   lua.DoString(R"(
     length = nil
     PimoUtils.ResManager.Instance:LoadAsset(PimoUtils.Asset("sfx/hit.wav", PimoUtils.AssetType.AudioClip),
@@ -403,14 +402,10 @@ TEST_F(ResManagerTest, AudioClipsLoadFromEveryPlaceAndGoWithTheirAsset) {
   ASSERT_TRUE(
       testing_support::StepUntil(engine(), [&] { return !lua.DoString("return length")[0].isNil(); }));
   EXPECT_NEAR(lua.DoString("return length")[0].asNumber(), 0.5, 1e-3);
-  lua.Dispose();
 }
 
-TEST_F(ResManagerTest, ScriptsLoadAssetsUnderTheirNames) {
+TEST_F(ResManagerLuaTest, ScriptsLoadAssetsUnderTheirNames) {
   write("package/ui/a.png", Png(4, 2));
-  luabind::LuaState lua;
-  lua.BindAll(engine::Registry::Global());
-  lua.Start();
   lua.DoString(R"(
     local A = PimoUtils.Asset
     result = nil

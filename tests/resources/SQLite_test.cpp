@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "luabind/LuaState.h"
 #include "support/EngineFixture.h"
+#include "support/ScriptFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -191,22 +191,16 @@ TEST_F(SQLiteTest, WritesAreAtomicAcrossAKilledProcess) {
   }
 }
 
-class SQLiteLuaTest : public testing_support::EngineTest {
+class SQLiteLuaTest : public testing_support::ScriptTest<> {
  protected:
   void SetUp() override {
     engine().application().paths().Set({.packageFolder = dir.path("pkg"),
                                         .persistentDataPath = dir.root(),
                                         .temporaryCachePath = dir.path("cache"),
                                         .dataFolder = dir.path("data")});
-    lua.BindAll(engine::Registry::Global());
-    lua.Start();
-  }
-  void TearDown() override {
-    lua.Dispose();
-    EngineTest::TearDown();
+    ScriptTest::SetUp();
   }
   testing_support::TempDir dir;
-  luabind::LuaState lua;
 };
 
 TEST_F(SQLiteLuaTest, ScriptsChooseTheVariantByTheValuesType) {

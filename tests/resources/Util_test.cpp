@@ -8,10 +8,10 @@
 
 #include "engine/reflect/Registry.h"
 #include "luabind/LuaError.h"
-#include "luabind/LuaState.h"
 #include "platform/AndroidHelper.h"
 #include "platform/DeviceFixture.h"
 #include "platform/PluginManager.h"
+#include "support/ScriptFixture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -150,9 +150,9 @@ TEST_F(UtilEngineTest, SendEventMapCopiesOnlyStringPairs) {
 }
 
 // String-keyed tables written by scripts arrive whole, through both ways scripts send events.
-TEST_F(UtilEngineTest, ScriptTablesReachTheSdkAsMaps) {
-  luabind::LuaState lua;
-  lua.BindAll(engine::Registry::Global());
+using UtilLuaTest = testing_support::ScriptTest<UtilEngineTest>;
+
+TEST_F(UtilLuaTest, ScriptTablesReachTheSdkAsMaps) {
   struct Case {
     const char* chunk;
     engine::JavaStringMap sent;
@@ -170,7 +170,6 @@ TEST_F(UtilEngineTest, ScriptTablesReachTheSdkAsMaps) {
     EXPECT_EQ(lastCall().args[1].asHashMap(), c.sent);
   }
   EXPECT_THROW(lua.DoString("Scriptory.Pimo.Util.SendEventMap('ev', {'level', '3'})"), luabind::LuaError);
-  lua.Dispose();
 }
 
 TEST_F(UtilEngineTest, CanShowInterstitialGoesToTheActivityOnAndroidOnly) {
@@ -236,14 +235,12 @@ TEST_F(UtilEngineTest, TexturesSaveAndLoadPreferringThePersistentCopy) {
 
 namespace {
 // Textures made natively reach scripts as textures, by both ways scripts receive them.
-TEST_F(UtilEngineTest, TexturesReachScripts) {
+TEST_F(UtilLuaTest, TexturesReachScripts) {
   testing_support::TempDir dir;
   engine().application().paths().Set({dir.path("pkg"), dir.path("data"), dir.path("cache"), dir.path("app")});
   auto picture = engine::Texture2D::Create(6, 5);
   picture->Fill(engine::Color{0, 1, 0, 1});
   Util::SaveTexture2D(dir.path("data/img/p.png"), picture);
-  luabind::LuaState lua;
-  lua.BindAll(engine::Registry::Global());
   struct Case {
     const char* expression;
     Value expected;
@@ -270,6 +267,5 @@ TEST_F(UtilEngineTest, TexturesReachScripts) {
   sprout::PluginManager::Instance()->OnPickImageFinished("");
   EXPECT_EQ(lua.DoString("return table.concat(picked, ',')").at(0), "6,-1");
   sprout::PluginManager::Instance()->OnPickTextureFromAlbum = nullptr;
-  lua.Dispose();
 }
 }  // namespace

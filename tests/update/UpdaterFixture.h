@@ -25,7 +25,7 @@
 #include "support/TempDir.h"
 #include "update/AppUpdateAndDownloader.h"
 #include "update/ListingSignature.h"
-#include "update/TestZip.h"
+#include "support/ZipFiles.h"
 #include "update/UpdaterServices.h"
 
 namespace testing_support {

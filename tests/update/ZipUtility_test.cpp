@@ -10,7 +10,7 @@
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
-#include "update/TestZip.h"
+#include "support/ZipFiles.h"
 
 using namespace sprout;
 using testing_support::WriteZip;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -14,137 +15,157 @@ namespace sprout {
 namespace {
 using nlohmann::json;
 
-template <class T>
-void read(const json& j, const char* key, T& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
-    // A JSON double is cast only after the range check; 1e300 must not become an int.
-    if (it->is_number()) {
-      auto value = engine::IntegerFromJson<T>(*it);
-      if (!value) throw std::runtime_error(fmt::format("\"{}\" is out of range ({})", key, it->dump()));
-      out = *value;
-      return;
+// Reads members into a profile until one fails; later reads then do nothing, and `status` says
+// which failed.
+struct Reader {
+  explicit Reader(const json& object) : j(object) {}
+
+  const json& j;
+  engine::Status status;
+
+  bool failed() const { return !status; }
+  void fail(std::string message) {
+    if (!failed()) status = engine::Fail(std::move(message));
+  }
+
+  template <class T>
+  void read(const char* key, T& out) {
+    if (failed()) return;
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+      // A JSON double is cast only after the range check; 1e300 must not become an int.
+      if (it->is_number()) {
+        auto value = engine::IntegerFromJson<T>(*it);
+        if (!value) return fail(fmt::format("\"{}\" is out of range ({})", key, it->dump()));
+        out = *value;
+        return;
+      }
+    }
+    try {
+      out = it->get<T>();
+    } catch (const json::exception&) {
+      fail(fmt::format("\"{}\" has the wrong type ({})", key, it->type_name()));
     }
   }
+
+  void readRecords(const char* key, std::vector<std::string>& out) {
+    if (failed()) return;
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_array()) return fail(fmt::format("\"{}\" must be a list", key));
+    out.clear();
+    for (const auto& item : *it) out.push_back(item.is_string() ? item.get<std::string>() : item.dump());
+  }
+};
+
+// An ad type code written as an object key.
+std::optional<int> adTypeCode(const std::string& code) {
   try {
-    out = it->get<T>();
-  } catch (const json::exception&) {
-    throw std::runtime_error(fmt::format("\"{}\" has the wrong type ({})", key, it->type_name()));
+    return std::stoi(code);
+  } catch (const std::exception&) {
+    return std::nullopt;
   }
 }
 
-void readRecords(const json& j, const char* key, std::vector<std::string>& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  if (!it->is_array()) throw std::runtime_error(fmt::format("\"{}\" must be a list", key));
-  out.clear();
-  for (const auto& item : *it) out.push_back(item.is_string() ? item.get<std::string>() : item.dump());
-}
-
-void readShowAd(const json& j, SdkProfile& p) {
-  auto it = j.find("showAd");
-  if (it == j.end()) return;
-  if (!it->is_object()) throw std::runtime_error("\"showAd\" must map ad type codes to true or false");
+void readShowAd(Reader& r, SdkProfile& p) {
+  if (r.failed()) return;
+  auto it = r.j.find("showAd");
+  if (it == r.j.end()) return;
+  if (!it->is_object()) return r.fail("\"showAd\" must map ad type codes to true or false");
   for (const auto& [code, accepted] : it->items()) {
-    int type = 0;
-    try {
-      type = std::stoi(code);
-    } catch (const std::exception&) {
-      throw std::runtime_error(fmt::format("\"showAd\": \"{}\" is not an ad type code", code));
-    }
-    if (!accepted.is_boolean())
-      throw std::runtime_error(fmt::format("\"showAd\".\"{}\" must be true or false", code));
-    p.showAd[type] = accepted.get<bool>();
+    std::optional<int> type = adTypeCode(code);
+    if (!type) return r.fail(fmt::format("\"showAd\": \"{}\" is not an ad type code", code));
+    if (!accepted.is_boolean()) return r.fail(fmt::format("\"showAd\".\"{}\" must be true or false", code));
+    p.showAd[*type] = accepted.get<bool>();
   }
 }
 
-void readAdFailures(const json& j, SdkProfile& p) {
-  auto it = j.find("adFailures");
-  if (it == j.end()) return;
-  if (!it->is_object()) throw std::runtime_error("\"adFailures\" must map ad type codes to error texts");
+void readAdFailures(Reader& r, SdkProfile& p) {
+  if (r.failed()) return;
+  auto it = r.j.find("adFailures");
+  if (it == r.j.end()) return;
+  if (!it->is_object()) return r.fail("\"adFailures\" must map ad type codes to error texts");
   for (const auto& [code, error] : it->items()) {
-    int type = 0;
-    try {
-      type = std::stoi(code);
-    } catch (const std::exception&) {
-      throw std::runtime_error(fmt::format("\"adFailures\": \"{}\" is not an ad type code", code));
-    }
-    if (!error.is_string())
-      throw std::runtime_error(fmt::format("\"adFailures\".\"{}\" must be an error text", code));
-    p.adFailures[type] = error.get<std::string>();
+    std::optional<int> type = adTypeCode(code);
+    if (!type) return r.fail(fmt::format("\"adFailures\": \"{}\" is not an ad type code", code));
+    if (!error.is_string()) return r.fail(fmt::format("\"adFailures\".\"{}\" must be an error text", code));
+    p.adFailures[*type] = error.get<std::string>();
   }
 }
 
-void readMessages(const json& j, SdkProfile& p) {
-  auto it = j.find("messages");
-  if (it == j.end()) return;
-  if (!it->is_array()) throw std::runtime_error("\"messages\" must be a list");
+void readMessages(Reader& r, SdkProfile& p) {
+  if (r.failed()) return;
+  auto it = r.j.find("messages");
+  if (it == r.j.end()) return;
+  if (!it->is_array()) return r.fail("\"messages\" must be a list");
   for (const auto& m : *it) {
-    if (!m.is_object()) throw std::runtime_error("\"messages\": every entry must be an object");
+    if (!m.is_object()) return r.fail("\"messages\": every entry must be an object");
     ScriptedMessage s;
-    read(m, "frame", s.frame);
-    read(m, "object", s.object);
-    read(m, "message", s.message);
-    read(m, "argument", s.argument);
-    if (s.message.empty()) throw std::runtime_error("\"messages\": an entry has no \"message\"");
+    Reader entry(m);
+    entry.read("frame", s.frame);
+    entry.read("object", s.object);
+    entry.read("message", s.message);
+    entry.read("argument", s.argument);
+    if (entry.failed()) return r.fail(entry.status.error());
+    if (s.message.empty()) return r.fail("\"messages\": an entry has no \"message\"");
     p.messages.push_back(std::move(s));
   }
 }
 
-void readAll(const json& j, SdkProfile& p) {
-  read(j, "isCN", p.isCN);
-  read(j, "isDebug", p.isDebug);
-  read(j, "isTablet", p.isTablet);
-  read(j, "networkAvailable", p.networkAvailable);
-  read(j, "answersNetworkCheck", p.answersNetworkCheck);
-  read(j, "mainAppDynamicUrls", p.mainAppDynamicUrls);
-  read(j, "networkReadyArgument", p.networkReadyArgument);
-  if (auto it = j.find("userData"); it != j.end())
+void readAll(Reader& r, SdkProfile& p) {
+  r.read("isCN", p.isCN);
+  r.read("isDebug", p.isDebug);
+  r.read("isTablet", p.isTablet);
+  r.read("networkAvailable", p.networkAvailable);
+  r.read("answersNetworkCheck", p.answersNetworkCheck);
+  r.read("mainAppDynamicUrls", p.mainAppDynamicUrls);
+  r.read("networkReadyArgument", p.networkReadyArgument);
+  if (auto it = r.j.find("userData"); it != r.j.end())
     p.userData = it->is_string() ? it->get<std::string>() : it->dump();
-  read(j, "userId", p.userId);
-  read(j, "accountLoggedIn", p.accountLoggedIn);
-  read(j, "restoreSucceeds", p.restoreSucceeds);
-  read(j, "needUpgrade", p.needUpgrade);
-  if (auto it = j.find("sdCardPath"); it != j.end() && it->is_null())
+  r.read("userId", p.userId);
+  r.read("accountLoggedIn", p.accountLoggedIn);
+  r.read("restoreSucceeds", p.restoreSucceeds);
+  r.read("needUpgrade", p.needUpgrade);
+  if (auto it = r.j.find("sdCardPath"); it != r.j.end() && it->is_null())
     p.sdCardPathIsNull = true;
   else
-    read(j, "sdCardPath", p.sdCardPath);
-  read(j, "pickedImage", p.pickedImage);
-  readRecords(j, "microphone", p.microphone);
-  read(j, "grantedPermissions", p.grantedPermissions);
-  read(j, "appName", p.appName);
-  read(j, "appIconPath", p.appIconPath);
-  read(j, "countryCode", p.countryCode);
-  read(j, "commonValue", p.commonValue);
-  read(j, "commonValues", p.commonValues);
-  read(j, "appStoreName", p.appStoreName);
-  read(j, "appStoreCode", p.appStoreCode);
-  read(j, "privacyUrl", p.privacyUrl);
-  read(j, "termOfUseUrl", p.termOfUseUrl);
-  read(j, "contactUsUrl", p.contactUsUrl);
-  read(j, "densityScale", p.densityScale);
-  read(j, "freeSpace", p.freeSpace);
-  read(j, "listAssetFiles", p.listAssetFiles);
-  read(j, "isRate", p.isRate);
-  read(j, "userNotificationEnabled", p.userNotificationEnabled);
-  read(j, "systemNotificationAvailable", p.systemNotificationAvailable);
-  readShowAd(j, p);
-  read(j, "bannerWidth", p.bannerWidth);
-  read(j, "bannerHeight", p.bannerHeight);
-  read(j, "adFrames", p.adFrames);
-  read(j, "rewardItem", p.rewardItem);
-  read(j, "rewardAmount", p.rewardAmount);
-  read(j, "rewardSkipped", p.rewardSkipped);
-  readAdFailures(j, p);
-  read(j, "foregroundFrames", p.foregroundFrames);
-  read(j, "analyticsDebugMode", p.analyticsDebugMode);
-  read(j, "moreGameIcons", p.moreGameIcons);
-  read(j, "buttonImagePath", p.buttonImagePath);
-  read(j, "defaultAppIconPath", p.defaultAppIconPath);
-  read(j, "firstAppIconPath", p.firstAppIconPath);
-  read(j, "smallButtonImagePath", p.smallButtonImagePath);
-  readMessages(j, p);
+    r.read("sdCardPath", p.sdCardPath);
+  r.read("pickedImage", p.pickedImage);
+  r.readRecords("microphone", p.microphone);
+  r.read("grantedPermissions", p.grantedPermissions);
+  r.read("appName", p.appName);
+  r.read("appIconPath", p.appIconPath);
+  r.read("countryCode", p.countryCode);
+  r.read("commonValue", p.commonValue);
+  r.read("commonValues", p.commonValues);
+  r.read("appStoreName", p.appStoreName);
+  r.read("appStoreCode", p.appStoreCode);
+  r.read("privacyUrl", p.privacyUrl);
+  r.read("termOfUseUrl", p.termOfUseUrl);
+  r.read("contactUsUrl", p.contactUsUrl);
+  r.read("densityScale", p.densityScale);
+  r.read("freeSpace", p.freeSpace);
+  r.read("listAssetFiles", p.listAssetFiles);
+  r.read("isRate", p.isRate);
+  r.read("userNotificationEnabled", p.userNotificationEnabled);
+  r.read("systemNotificationAvailable", p.systemNotificationAvailable);
+  readShowAd(r, p);
+  r.read("bannerWidth", p.bannerWidth);
+  r.read("bannerHeight", p.bannerHeight);
+  r.read("adFrames", p.adFrames);
+  r.read("rewardItem", p.rewardItem);
+  r.read("rewardAmount", p.rewardAmount);
+  r.read("rewardSkipped", p.rewardSkipped);
+  readAdFailures(r, p);
+  r.read("foregroundFrames", p.foregroundFrames);
+  r.read("analyticsDebugMode", p.analyticsDebugMode);
+  r.read("moreGameIcons", p.moreGameIcons);
+  r.read("buttonImagePath", p.buttonImagePath);
+  r.read("defaultAppIconPath", p.defaultAppIconPath);
+  r.read("firstAppIconPath", p.firstAppIconPath);
+  r.read("smallButtonImagePath", p.smallButtonImagePath);
+  readMessages(r, p);
 }
 }  // namespace
 
@@ -154,11 +175,9 @@ engine::Result<SdkProfile> SdkProfile::FromJson(const std::string& text) {
   if (!parsed->is_object()) return engine::Fail("the SDK profile is not a JSON object");
   const json& j = *parsed;
   SdkProfile profile;
-  try {
-    readAll(j, profile);
-  } catch (const std::exception& e) {
-    return engine::Fail(fmt::format("SDK profile: {}", e.what()));
-  }
+  Reader reader(j);
+  readAll(reader, profile);
+  if (reader.failed()) return engine::Fail(fmt::format("SDK profile: {}", reader.status.error()));
   return profile;
 }
 

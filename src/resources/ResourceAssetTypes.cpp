@@ -6,6 +6,7 @@
 #include "engine/reflect/Registry.h"
 #include "resources/PathUtil.h"
 #include "resources/ResManager.h"
+#include "resources/ResourceTypes.h"
 
 namespace sprout {
 namespace {
