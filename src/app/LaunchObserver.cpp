@@ -132,9 +132,17 @@ void LaunchObserver::onInstallEnded(const sprout::InstallOutcome& outcome) {
       break;
   }
   report_.installed = report_.install == LaunchReport::Install::Installed;
+  if (report_.install == LaunchReport::Install::Failed) report_.installError = outcome.error;
   installedAt_ = engine_.time().realtimeSinceStartup;
   progress_.Done();
   mark("installed");
+  if (report_.install == LaunchReport::Install::Failed && stopWhenUninstalled_) {
+    report_.stoppedUninstalled = true;
+    Log::Error(fmt::format("sprout: the packaged content cannot be installed ({}), so nothing can start the "
+                           "game; stopping",
+                           outcome.error.empty() ? "no reason given" : outcome.error));
+    engine_.Quit();
+  }
 }
 
 void LaunchObserver::onUpdateEnded(const sprout::UpdateOutcome& outcome) {
@@ -208,6 +216,13 @@ void LaunchObserver::warnWithoutLaunchPage() {
       engine_.time().realtimeSinceStartup - installedAt_ < kLaunchPageWait)
     return;
   pageWarned_ = true;
+  if (report_.install == LaunchReport::Install::Failed) {
+    Log::Warning(fmt::format(
+        "sprout: no launch page {} s after the launch began: the packaged content was not installed ({}); "
+        "nothing starts the game without it",
+        kLaunchPageWait, report_.installError.empty() ? "no reason given" : report_.installError));
+    return;
+  }
   Log::Warning(fmt::format(
       "sprout: no launch page {} s after the packaged content was installed; is {} with its \"{}\" template in "
       "the content store? Nothing starts the game without it",

@@ -273,6 +273,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   TerminalProgress progress(TerminalProgress::StdoutIsTerminal());
   LaunchObserver launch(engine, progress);
   launch.onMark = [this](const char* mark) { timeline_.Mark(mark); };
+  launch.StopWhenUninstalled(!options_.window);
   engine.scenes().LoadScene(0);
   engine.scenes().ProcessPendingLoads();
   if (sprout::MainAppLaunchPageManager* manager = FindLaunchPageManager(engine))
@@ -300,7 +301,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     return kExitInterrupted;
   }
   Log::Info(fmt::format("sprout: {} ({} frames)", report_.Summary(), frames));
-  return report_.luaFailed ? kExitFailure : kExitOk;
+  return report_.luaFailed || report_.stoppedUninstalled ? kExitFailure : kExitOk;
 }
 
 }  // namespace app

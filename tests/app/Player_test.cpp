@@ -311,6 +311,45 @@ TEST_F(PlayerTest, UnusablePackageOrServerFolderFailsBeforeRunning) {
   }
 }
 
+TEST_F(PlayerTest, PackagedContentThatCannotBeInstalledEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& package, const fs::path& data)> spoil;
+  };
+  const std::vector<Case> cases = {
+      // Stands in for a read-only data folder (root may write anywhere): no package unpacks.
+      {"store folders taken by files",
+       [](const fs::path&, const fs::path& data) {
+         fs::create_directories(data);
+         for (const char* name : {"lua", "mainapp", "mainappraw"}) WriteText(data / name, "");
+       }},
+      {"empty listing and no packages",
+       [](const fs::path& package, const fs::path&) {
+         WriteText(package / "mainapp.txt", "");
+         for (const char* zip : {"lua.zip", "mainapp.zip", "mainappraw.zip"}) fs::remove(package / zip);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string n = std::to_string(&c - cases.data());
+    const fs::path package = dir.path("package-" + n);
+    const fs::path data = dir.path("data-" + n);
+    fs::copy(kSample + "/package", package, fs::copy_options::recursive);
+    c.spoil(package, data);
+    RunOptions o = options();
+    o.packageFolder = package.string();
+    o.dataFolder = data.string();
+    engine::LogCapture logs;
+    Player player(o);
+    EXPECT_EQ(player.Run(), kExitFailure);
+    EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "sprout: the packaged content cannot be installed ("));
+    EXPECT_TRUE(logs.contains("cannot be unpacked"));
+    EXPECT_EQ(player.report().install, LaunchReport::Install::Failed);
+    EXPECT_FALSE(logs.contains("no launch page"));
+    EXPECT_FALSE(logs.contains("Lua main started"));
+  }
+}
+
 TEST(LaunchReportTest, SummaryTellsHowTheLuaMainEnded) {
   struct Case {
     bool started, failed, mainFailed;
