@@ -194,7 +194,7 @@ void LaunchObserver::onLoadFinished(bool isTimeOut, const std::string& reason) {
     // Ended before any check: the device reported no network.
     report_.update = LaunchReport::Update::Failed;
   }
-  progress_.Done();
+  progress_.Complete();
   mark("load-finish");
   checkLua();
 }

@@ -133,6 +133,8 @@ TEST_F(PlayerTest, TheWholeRoadFromLaunchToSubAppAndBackRunsInOrder) {
   for (const auto& line : logs.lines())
     if (next < road.size() && line.message.find(road[next]) != std::string::npos) ++next;
   EXPECT_EQ(next, road.size()) << "the road stopped before: " << (next < road.size() ? road[next] : "");
+  // Every folder of bundles ships its manifest bundle, so no load looks for one in vain.
+  EXPECT_EQ(logs.count("文件不存在"), 0);
   // The sub-app is installed with its listing; its package is gone.
   EXPECT_TRUE(fs::exists(store("garden.txt")));
   EXPECT_TRUE(fs::exists(store("garden/garden_assets.abx")));
