@@ -75,6 +75,7 @@ std::string LaunchReport::Summary() const {
     text += ", Lua host failed to start";
   else
     text += ", Lua not started";
+  if (!luaSource.empty()) text += ", Lua from " + luaSource;
   return text;
 }
 

@@ -37,6 +37,9 @@ struct LaunchReport {
   bool luaFailed = false;      // the host could not run the game; the run ends with a failure
   bool luaMainFailed = false;  // Comm/Main.lua or its Main raised
   std::string finishReason;    // the launch page's first LoadFinish: "normal", "fail" or "timeout"
+  // Where the scripts came from when that is not the package's own bundles ("DIR", "the store's
+  // bundles"); empty: not said.
+  std::string luaSource;
   std::string installError;    // why the packaged content could not be installed
   bool stoppedUninstalled = false;  // the run ended because nothing could start the game
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "BuildSettings.h"
+#include "app/LuaSourceWatcher.h"
 #include "app/Registration.h"
 #include "app/ScreenOutput.h"
 #include "app/TerminalProgress.h"
@@ -21,6 +22,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/LayerTables.h"
 #include "engine/scene/SceneObject.h"
+#include "luahost/LuaManager.h"
 #include "shell/MainAppLaunchPageManager.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
@@ -148,6 +150,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     return kExitFailure;
   }
 
+  if (!options_.luaFolder.empty() && !fs::is_directory(options_.luaFolder, ec)) {
+    Log::Error(fmt::format("sprout: --lua {} is not a folder", options_.luaFolder));
+    return kExitUsage;
+  }
+
   // A malformed input script is the caller's mistake: refuse it before anything starts.
   std::optional<engine::ScriptedInput> script;
   if (!options_.inputFile.empty()) {
@@ -187,6 +194,12 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     }
     Log::Info(fmt::format("sprout: serving {} at {}", folder, server->baseUrl()));
   }
+
+  // The hosts of this run read the scripts from the folder; the next run decides for itself.
+  struct SourceFolder {
+    explicit SourceFolder(const std::string& folder) { sprout::LuaManager::UseSourceFolder(folder); }
+    ~SourceFolder() { sprout::LuaManager::UseSourceFolder({}); }
+  } sourceFolder(options_.luaFolder.empty() ? std::string() : fs::absolute(options_.luaFolder).string());
 
   RegisterAllTypes();
   engine::Engine engine;
@@ -256,7 +269,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error("sprout: the package lists no scenes");
     return kExitFailure;
   }
-  Log::Info(fmt::format("sprout: running {} on {} (data in {})", package, options_.platform, data));
+  Log::Info(fmt::format("sprout: running {} on {} (data in {}{})", package, options_.platform, data,
+                        options_.luaFolder.empty() ? "" : ", Lua from " + options_.luaFolder));
   // The content's layer names and sorting layers come before any scene refers to them.
   if (auto tables = engine::LayerTables::ApplyConfig(*configText); !tables)
     Log::Error(fmt::format("sprout: {}: {}", configPath.string(), tables.error()));
@@ -281,12 +295,21 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   else
     Log::Warning("sprout: the first scene has no MainAppLaunchPageManager, so nothing launches the game");
 
+  std::unique_ptr<LuaSourceWatcher> watcher;
+  if (options_.watch && !options_.luaFolder.empty())
+    watcher = std::make_unique<LuaSourceWatcher>(engine, sprout::LuaManager::SourceFolder());
+
   engine::Engine::RunOptions budget{options_.frames, options_.seconds};
   std::int64_t frames = engine.Run(budget, interrupted);
   timeline_.Mark("quit");
   // Its thread logs; stopped before the log listeners of the launch and the bar go away.
   server.reset();
   report_ = launch.report();
+  if (!options_.luaFolder.empty())
+    report_.luaSource = options_.luaFolder;
+  else if (application.isMobilePlatform())
+    report_.luaSource = report_.installed ? "the store's bundles, installed from the package's lua.zip"
+                                          : "the store's bundles";
   progress.Done();
   if (engine::Status recorded = engine.audio().Close(); !recorded) {
     Log::Error(fmt::format("sprout: {}", recorded.error()));

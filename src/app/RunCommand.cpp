@@ -65,6 +65,14 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
   run->add_option("--scene", options->startScene,
                   "Scene the game opens instead of its home screen (the sample knows \"paint\", \"paint3d\", "
                   "\"paintflat\", \"masks\", \"frames\")");
+  auto* lua = run->add_option("--lua", options->luaFolder,
+                              "Load the game's scripts from this folder of .lua files instead of the "
+                              "installed script bundles (any platform)")
+                  ->check(CLI::ExistingDirectory);
+  run->add_flag("--watch", options->watch,
+                "With --lua: a saved change starts the Lua game again (a script that does not compile is "
+                "reported and the running game stays)")
+      ->needs(lua);
   return {{run, [options] {
              std::signal(SIGINT, onInterrupt);
              std::signal(SIGTERM, onInterrupt);

@@ -22,6 +22,18 @@ int luaopen_cjson_safe(lua_State* L);
 namespace sprout {
 
 engine::PersistentSingleton<LuaManager> LuaManager::m_instance{LuaManager::kObjectName};
+std::string LuaManager::s_sourceFolder;
+
+void LuaManager::UseSourceFolder(std::string folder) { s_sourceFolder = std::move(folder); }
+
+const std::string& LuaManager::SourceFolder() { return s_sourceFolder; }
+
+std::string LuaManager::ModuleNameOf(const std::string& luaPath) {
+  std::string name = luaPath.ends_with(".lua") ? luaPath.substr(0, luaPath.size() - 4) : luaPath;
+  for (char& c : name)
+    if (c == '/' || c == '\\') c = '.';
+  return name;
+}
 
 const std::vector<std::string>& LuaManager::StartBundles() {
   static const std::vector<std::string> bundles{"lua/lua.abx",
@@ -88,9 +100,15 @@ void LuaManager::InitStart() {
   StartLooper();
 }
 
-void LuaManager::InitLuaPath() { _loader->AddSearchPath(ContentStore::DataPath() + "lua"); }
+void LuaManager::InitLuaPath() {
+  if (!s_sourceFolder.empty())
+    _loader->UseSourceFolder(s_sourceFolder);
+  else
+    _loader->AddSearchPath(ContentStore::DataPath() + "lua");
+}
 
 void LuaManager::InitLuaBundle() {
+  if (!s_sourceFolder.empty()) return;
   for (auto& bundle : StartBundles()) _loader->AddBundle(bundle);
 }
 
@@ -132,7 +150,7 @@ void LuaManager::OnLevelLoaded(engine::Scene* scene, engine::LoadSceneMode mode)
 std::vector<engine::Value> LuaManager::DoFile(const std::string& filename) { return _lua->DoFile(filename); }
 
 std::shared_ptr<luabind::LuaTable> LuaManager::RequireFile(const std::string& filename) {
-  return _lua->Require(filename);
+  return _lua->Require(ModuleNameOf(filename));
 }
 
 std::vector<engine::Value> LuaManager::DoLuaString(const std::string& data, const std::string& chunkName) {

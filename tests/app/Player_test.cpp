@@ -1,9 +1,11 @@
 // `sprout run` as a library: the built sample installed into a fresh store, updated from the
 // sample's content server, then started in Lua.
 #include "app/Player.h"
+#include "app/Cli.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -157,7 +159,9 @@ TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
   EXPECT_EQ(player.report().update, LaunchReport::Update::Failed);
   // On a device the Lua bundles come from the store, so this also proves the installation.
   EXPECT_TRUE(player.report().luaStarted);
-  EXPECT_EQ(player.report().Summary(), "installed packaged content, update failed, Lua main started");
+  EXPECT_EQ(player.report().Summary(),
+            "installed packaged content, update failed, Lua main started, Lua from the store's bundles, installed "
+            "from the package's lua.zip");
   EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(kSample + "/package/mainapp.txt"));
 }
 
@@ -349,6 +353,57 @@ TEST_F(PlayerTest, PackagedContentThatCannotBeInstalledEndsTheRun) {
     EXPECT_EQ(player.report().install, LaunchReport::Install::Failed);
     EXPECT_FALSE(logs.contains("no launch page"));
     EXPECT_FALSE(logs.contains("Lua main started"));
+  }
+}
+
+TEST_F(PlayerTest, DeviceSummarySaysWhereTheScriptsCameFrom) {
+  // New scripts packed into a package's lua folder reach a fresh store through its lua.zip.
+  const fs::path package = dir.path("package");
+  const fs::path sources = dir.path("lua");
+  fs::copy(kSample + "/package", package, fs::copy_options::recursive);
+  fs::copy(std::string(build_settings::kSourceDir) + "/content/sample/lua", sources, fs::copy_options::recursive);
+  std::string main = ReadText(sources / "Comm/Main.lua");
+  const std::string started = "Sample>> Lua main started";
+  ASSERT_NE(main.find(started), std::string::npos);
+  main.replace(main.find(started), started.size(), "Sample>> Lua main of the new scripts started");
+  WriteText(sources / "Comm/Main.lua", main);
+  std::vector<std::string> args = {"sprout", "pack", "lua", sources.string(), (package / "lua").string()};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  ASSERT_EQ(app::RunCli(static_cast<int>(argv.size()), argv.data()), kExitOk);
+
+  struct Case {
+    const char* name;
+    std::string luaFolder;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"fresh store", "", "Lua from the store's bundles, installed from the package's lua.zip"},
+      {"store already installed", "", "Lua from the store's bundles"},
+      {"source folder", sources.string(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions o = options("android");
+    o.packageFolder = package.string();
+    o.luaFolder = c.luaFolder;
+
+    // No server answers: an update would bring the server's scripts over the new ones.
+    o.noServer = true;
+    o.endpoints =
+        sprout::ServerList::Endpoints{"http://127.0.0.1:1/", "http://127.0.0.1:1/", "http://127.0.0.1:1/"};
+    engine::LogCapture logs;
+    // Stopped once the home screen is up: without a server the sub-app would never come.
+    std::atomic<bool> stop{false};
+    int token = engine::Log::AddListener([&stop](engine::LogLevel, const std::string& message) {
+      if (message.find("Sample>> home screen shown") != std::string::npos) stop = true;
+    });
+    Player player(o);
+    EXPECT_EQ(player.Run(&stop), kExitInterrupted);
+    engine::Log::RemoveListener(token);
+    EXPECT_TRUE(logs.contains("Sample>> Lua main of the new scripts started"));
+    const std::string source = c.source ? c.source : "Lua from " + c.luaFolder;
+    EXPECT_TRUE(player.report().Summary().ends_with("Lua main started, " + source)) << player.report().Summary();
   }
 }
 
