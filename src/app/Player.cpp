@@ -85,6 +85,17 @@ std::string Player::DefaultPackageFolder() {
   return (fs::path(build_settings::kBinaryDir) / "sample" / "package").string();
 }
 
+std::string Player::DefaultDataFolderOf(const std::string& package) {
+  std::error_code ec;
+  const fs::path own = fs::weakly_canonical(package, ec);
+  if (own == fs::weakly_canonical(DefaultPackageFolder(), ec)) return DefaultDataFolder();
+  // FNV-1a of the path: two games of the same folder name keep two stores.
+  std::uint32_t hash = 2166136261u;
+  for (char c : own.string()) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return (fs::path(DefaultDataFolder()) / "games" / fmt::format("{}-{:08x}", own.filename().string(), hash))
+      .string();
+}
+
 std::string Player::DefaultServerFolder() {
   return (fs::path(build_settings::kBinaryDir) / "sample" / "server").string();
 }
@@ -126,7 +137,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error(fmt::format("sprout: the package folder {} does not exist", package));
     return kExitFailure;
   }
-  std::string data = options_.dataFolder.empty() ? DefaultDataFolder() : options_.dataFolder;
+  std::string data = options_.dataFolder.empty() ? DefaultDataFolderOf(package) : options_.dataFolder;
   std::string cache =
       options_.cacheFolder.empty() ? (fs::path(data) / "cache").string() : options_.cacheFolder;
   std::error_code ec;

@@ -25,7 +25,7 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
                   "Application package folder (default: the sample's, build/sample/package)");
   run->add_option("--data", options->dataFolder,
                   "Persistent data directory, the content store (default: $XDG_DATA_HOME/sprout or "
-                  "~/.local/share/sprout)");
+                  "~/.local/share/sprout; another --package gets games/<name>-<hash> under it)");
   run->add_option("--cache", options->cacheFolder, "Cache directory (default: <data>/cache)");
   constexpr std::int64_t kMaxFrame = std::numeric_limits<std::int32_t>::max();
   AddWholeNumberOption(*run, "--frames", &options->frames, 1, kMaxFrame, "Stop after N frames (default: no limit)");
