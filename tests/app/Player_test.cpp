@@ -137,6 +137,7 @@ TEST_F(PlayerTest, TheWholeRoadFromLaunchToSubAppAndBackRunsInOrder) {
   EXPECT_EQ(next, road.size()) << "the road stopped before: " << (next < road.size() ? road[next] : "");
   // Every folder of bundles ships its manifest bundle, so no load looks for one in vain.
   EXPECT_EQ(logs.count("文件不存在"), 0);
+  EXPECT_EQ(logs.count("has no event system"), 0) << "the home screen's door is routed";
   // The sub-app is installed with its listing; its package is gone.
   EXPECT_TRUE(fs::exists(store("garden.txt")));
   EXPECT_TRUE(fs::exists(store("garden/garden_assets.abx")));
@@ -529,4 +530,25 @@ TEST_F(PlayerTest, ScreenshotOfAFrameNeverReachedFails) {
   EXPECT_EQ(Player(o).Run(), kExitFailure);
   EXPECT_TRUE(logs.contains("the run ended before frame 10; no screenshot was written"));
   EXPECT_FALSE(fs::exists(o.screenshot));
+}
+
+TEST_F(PlayerTest, BackFromTheGardenTheHomeScreenHasItsGroundAndPot) {
+  RunOptions o = options();
+  o.quitAfterSeconds = 0.2;
+  o.screenWidth = 90;
+  o.screenHeight = 160;
+  o.screenshot = dir.path("back.png");
+  engine::LogCapture logs;
+  Player player(o);
+  ASSERT_EQ(player.Run(), kExitOk);
+  ASSERT_TRUE(logs.contains("Sample>> back home from the garden sub-app"));
+  std::string png = ReadText(o.screenshot);
+  engine::Texture2D shot(0, 0);
+  ASSERT_TRUE(shot.LoadImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()}));
+  // Rows from the bottom: the ground's mesh low down, the pot under the home screen's sprout.
+  engine::Color32 ground = shot.GetPixel(20, 10).ToColor32();
+  EXPECT_GT(ground.g, ground.r + 30) << ground;
+  engine::Color32 pot = shot.GetPixel(45, 62).ToColor32();
+  EXPECT_GT(pot.r, pot.g + 30) << pot;
+  EXPECT_GT(pot.r, pot.b + 60) << pot;
 }

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/events/ExecuteEvents.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
@@ -73,6 +78,22 @@ EventSystem::~EventSystem() { std::erase(EventSystems(), this); }
 EventSystem* EventSystem::current() {
   auto& list = EventSystems();
   return list.empty() ? nullptr : list.front();
+}
+
+void EventSystem::ExpectFor(Component& target, bool* warned) {
+  Engine* engine = Engine::Current();
+  if (*warned || !engine) return;
+  Handle<Component> handle(&target);
+  engine->Post([handle, warned] {
+    Component* component = handle.get();
+    // The flag lives in the component: it is there exactly when the component is.
+    if (!component || *warned || current() || !component->isActiveAndEnabled()) return;
+    *warned = true;
+    Log::Warning(fmt::format(
+        "EventSystem>> {} ({}) takes pointer events, but its scene has no event system: it gets none. Add an "
+        "object with an Engine.EventSystem component",
+        component->sceneObject()->name(), component->typeName()));
+  });
 }
 
 void EventSystem::onEnable() {

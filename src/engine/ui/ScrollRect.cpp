@@ -1,5 +1,7 @@
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/events/EventSystem.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -66,7 +68,10 @@ RectTransform* ScrollRect::viewRect() const {
   return transform()->asRect();
 }
 
-void ScrollRect::onEnable() { SetDirty(); }
+void ScrollRect::onEnable() {
+  SetDirty();
+  EventSystem::ExpectFor(*this, &noEventSystemWarned_);
+}
 
 void ScrollRect::onDisable() {
   CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
