@@ -14,6 +14,16 @@
 #include "resources/Util.h"
 #include "update/ContentStore.h"
 
+// One module, one name: `require "A.B"`, `require "A/B"` and a component's luaPath "A/B.lua" load
+// "A.B" once and share its table.
+constexpr const char* kRequireScript = R"lua(
+local requireByName = require
+function require(name)
+  if type(name) == "string" then name = name:gsub("%.lua$", ""):gsub("[/\\]", ".") end
+  return requireByName(name)
+end
+)lua";
+
 extern "C" {
 int luaopen_cjson(lua_State* L);
 int luaopen_cjson_safe(lua_State* L);
@@ -27,13 +37,6 @@ std::string LuaManager::s_sourceFolder;
 void LuaManager::UseSourceFolder(std::string folder) { s_sourceFolder = std::move(folder); }
 
 const std::string& LuaManager::SourceFolder() { return s_sourceFolder; }
-
-std::string LuaManager::ModuleNameOf(const std::string& luaPath) {
-  std::string name = luaPath.ends_with(".lua") ? luaPath.substr(0, luaPath.size() - 4) : luaPath;
-  for (char& c : name)
-    if (c == '/' || c == '\\') c = '.';
-  return name;
-}
 
 const std::vector<std::string>& LuaManager::StartBundles() {
   static const std::vector<std::string> bundles{"lua/lua.abx",
@@ -95,6 +98,7 @@ void LuaManager::InitStart() {
   InitLuaPath();
   InitLuaBundle();
   _lua->Start();
+  _lua->DoString(kRequireScript, "=require");
   _lua->DoString(kLuaComponentScript, "=LuaComponent");
   StartMain();
   StartLooper();
@@ -150,7 +154,7 @@ void LuaManager::OnLevelLoaded(engine::Scene* scene, engine::LoadSceneMode mode)
 std::vector<engine::Value> LuaManager::DoFile(const std::string& filename) { return _lua->DoFile(filename); }
 
 std::shared_ptr<luabind::LuaTable> LuaManager::RequireFile(const std::string& filename) {
-  return _lua->Require(ModuleNameOf(filename));
+  return _lua->Require(filename);
 }
 
 std::vector<engine::Value> LuaManager::DoLuaString(const std::string& data, const std::string& chunkName) {

@@ -28,9 +28,6 @@ class LuaManager : public engine::Component {
   // --lua DIR`); empty: the bundles. Set by whoever runs the engine, before the host starts.
   static void UseSourceFolder(std::string folder);
   static const std::string& SourceFolder();
-  // The one module name of a script: "A/B", "A/B.lua" and "A.B" are all "A.B", so `require` and a
-  // component's luaPath load the same module once.
-  static std::string ModuleNameOf(const std::string& luaPath);
 
   // Creates the manager (and so the whole Lua host) on first use.
   static LuaManager* Instance();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/scene/SceneObject.h"
+#include "luahost/LuaComponent.h"
 #include "luahost/LuaManager.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
@@ -108,12 +109,17 @@ TEST_F(LuaSourceWatcherTest, SavedChangeStartsANewMainAndASyntaxErrorKeepsTheOld
 TEST_F(LuaSourceWatcherTest, RequireAndALuaPathAreOneModule) {
   write("Game/Counter.lua", "Loads = (Loads or 0) + 1\nreturn {}\n");
   sprout::LuaManager* lua = sprout::LuaManager::Instance();
-  auto byPath = lua->RequireFile("Game/Counter");
-  auto byFile = lua->RequireFile("Game/Counter.lua");
-  lua->DoLuaString("ByName = require \"Game.Counter\"");
+  lua->RequireFile("Game/Counter");
+  lua->RequireFile("Game/Counter.lua");
+  lua->DoLuaString("ByName, BySlash = require \"Game.Counter\", require \"Game/Counter\"");
   EXPECT_EQ(eval("Loads").asInt(), 1);
-  EXPECT_TRUE(eval("ByName == package.loaded[\"Game.Counter\"]").asBool());
+  EXPECT_TRUE(eval("ByName == package.loaded[\"Game.Counter\"] and BySlash == ByName").asBool());
   EXPECT_TRUE(eval("package.loaded[\"Game/Counter\"] == nil").asBool());
-  for (const char* path : {"Game/Counter", "Game/Counter.lua", "Game.Counter", "Game\\Counter"})
-    EXPECT_EQ(sprout::LuaManager::ModuleNameOf(path), "Game.Counter") << path;
+  // A component's luaPath names the same module.
+  engine::SceneObject* go = engine::SceneObject::Create("Holder");
+  go->SetActive(false);
+  auto* component = go->AddComponent<sprout::LuaComponent>();
+  component->luaPath = "Game/Counter";
+  go->SetActive(true);
+  EXPECT_EQ(eval("Loads").asInt(), 1);
 }
