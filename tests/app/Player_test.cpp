@@ -552,3 +552,40 @@ TEST_F(PlayerTest, BackFromTheGardenTheHomeScreenHasItsGroundAndPot) {
   EXPECT_GT(pot.r, pot.g + 30) << pot;
   EXPECT_GT(pot.r, pot.b + 60) << pot;
 }
+
+TEST_F(PlayerTest, ALandscapeScreenShowsTheWholeHomeScreen) {
+  RunOptions o = options();
+  o.quitAfterSeconds = 0.2;
+  o.screenWidth = 640;
+  o.screenHeight = 360;
+  o.screenshot = dir.path("landscape.png");
+  Player player(o);
+  ASSERT_EQ(player.Run(), kExitOk);
+  std::string png = ReadText(o.screenshot);
+  engine::Texture2D shot(0, 0);
+  ASSERT_TRUE(shot.LoadImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()}));
+  auto green = [&](int x, int y) {
+    engine::Color32 c = shot.GetPixel(x, y).ToColor32();
+    return c.g > c.r + 30 && c.g > c.b + 30;
+  };
+  auto sky = [&](int x, int y) {
+    engine::Color32 c = shot.GetPixel(x, y).ToColor32();
+    return c.b > c.r + 40 && c.b > c.g;
+  };
+  // Rows from the bottom. The layout follows the screen's height: the title's stem below the top
+  // edge with sky above it, the door above the bottom edge; the ground reaches both sides.
+  EXPECT_TRUE(green(320, 280)) << "the title " << shot.GetPixel(320, 280);
+  EXPECT_TRUE(sky(320, 350)) << "above the title " << shot.GetPixel(320, 350);
+  const std::string doorPng =
+      ReadText(std::string(build_settings::kSourceDir) + "/content/sample/mainapp/mainapp_home/door.png");
+  engine::Texture2D door(0, 0);
+  ASSERT_TRUE(door.LoadImage({reinterpret_cast<const uint8_t*>(doorPng.data()), doorPng.size()}));
+  const engine::Color32 doorCentre = door.GetPixel(door.width() / 2, door.height() / 2).ToColor32();
+  const engine::Color32 seen = shot.GetPixel(382, 88).ToColor32();
+  EXPECT_TRUE(std::abs(seen.r - doorCentre.r) < 16 && std::abs(seen.g - doorCentre.g) < 16 &&
+              std::abs(seen.b - doorCentre.b) < 16)
+      << "the door's centre " << shot.GetPixel(382, 88) << " vs " << door.GetPixel(door.width() / 2, door.height() / 2);
+  EXPECT_TRUE(green(5, 5)) << "the ground on the left " << shot.GetPixel(5, 5);
+  EXPECT_TRUE(green(634, 5)) << "the ground on the right " << shot.GetPixel(634, 5);
+}
+
