@@ -139,9 +139,10 @@ void LaunchObserver::onInstallEnded(const sprout::InstallOutcome& outcome) {
   mark("installed");
   if (report_.install == LaunchReport::Install::Failed && stopWhenUninstalled_) {
     report_.stoppedUninstalled = true;
-    Log::Error(fmt::format("sprout: the packaged content cannot be installed ({}), so nothing can start the "
-                           "game; stopping",
-                           outcome.error.empty() ? "no reason given" : outcome.error));
+    Log::Error(
+        fmt::format("sprout: the packaged content cannot be installed ({}), so nothing can start the "
+                    "game; stopping",
+                    outcome.error.empty() ? "no reason given" : outcome.error));
     engine_.Quit();
   }
 }

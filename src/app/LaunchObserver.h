@@ -40,7 +40,7 @@ struct LaunchReport {
   // Where the scripts came from when that is not the package's own bundles ("DIR", "the store's
   // bundles"); empty: not said.
   std::string luaSource;
-  std::string installError;    // why the packaged content could not be installed
+  std::string installError;         // why the packaged content could not be installed
   bool stoppedUninstalled = false;  // the run ended because nothing could start the game
 
   // One line: "installed packaged content, updated 3 files, follow-up check: no update, Lua main

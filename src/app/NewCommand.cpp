@@ -45,7 +45,8 @@ engine::Status PackGame(const fs::path& game) {
           !packed)
         return packed;
   if (ec) return engine::Fail("cannot read " + (src / "mainapp").string() + ": " + ec.message());
-  if (engine::Status manifest = tools::BuildManifest(stage / "mainapp", stage / "mainapp" / "mainapp"); !manifest)
+  if (engine::Status manifest = tools::BuildManifest(stage / "mainapp", stage / "mainapp" / "mainapp");
+      !manifest)
     return manifest;
   fs::copy(src / "mainappraw", stage / "mainappraw", fs::copy_options::recursive, ec);
   if (ec) return engine::Fail("cannot copy " + (src / "mainappraw").string() + ": " + ec.message());
@@ -53,7 +54,8 @@ engine::Status PackGame(const fs::path& game) {
   if (!scripts) return engine::Fail(scripts.error());
   fs::copy(game / "lua", stage / "lua", fs::copy_options::recursive, ec);
   if (ec) return engine::Fail("cannot stage the script bundles: " + ec.message());
-  if (engine::Status listed = tools::WriteListing(stage, game / sprout::ContentStore::kMainAppListing); !listed)
+  if (engine::Status listed = tools::WriteListing(stage, game / sprout::ContentStore::kMainAppListing);
+      !listed)
     return listed;
   for (const char* folder : {"lua", "mainapp", "mainappraw"})
     if (engine::Status packed =
@@ -74,9 +76,11 @@ std::vector<Command> AddNewCommand(CLI::App& cli) {
   auto args = std::make_shared<Args>();
   auto* command = cli.add_subcommand("new", "Write a minimal game package to start a new game from");
   command->add_option("folder", args->folder, "Folder to write the game into (new or empty)")->required();
-  command->add_flag("--repack", args->repack,
-                    "Pack the game's sources (FOLDER/src) into its package again instead of writing a new game");
-  command->footer("Exit codes: 0 done, 1 the folder or the pack failed (the message says why), 2 bad command line.");
+  command->add_flag(
+      "--repack", args->repack,
+      "Pack the game's sources (FOLDER/src) into its package again instead of writing a new game");
+  command->footer(
+      "Exit codes: 0 done, 1 the folder or the pack failed (the message says why), 2 bad command line.");
   return {{command, [args] {
              const fs::path game(args->folder);
              engine::Status made = engine::Ok();

@@ -1,5 +1,7 @@
 #include "app/Player.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,13 +9,12 @@
 #include <optional>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "BuildSettings.h"
 #include "app/LuaSourceWatcher.h"
 #include "app/Registration.h"
 #include "app/ScreenOutput.h"
 #include "app/TerminalProgress.h"
+#include "config/AppConst.h"
 #include "engine/Engine.h"
 #include "engine/assets/BundleAssetResolver.h"
 #include "engine/audio/AudioSystem.h"
@@ -23,10 +24,9 @@
 #include "engine/render/LayerTables.h"
 #include "engine/scene/SceneObject.h"
 #include "luahost/LuaManager.h"
-#include "shell/MainAppLaunchPageManager.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
-#include "config/AppConst.h"
+#include "shell/MainAppLaunchPageManager.h"
 #include "tools/ContentServer.h"
 #include "update/AppUpdateAndDownloader.h"
 #include "update/ContentStore.h"

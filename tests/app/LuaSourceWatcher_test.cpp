@@ -22,7 +22,9 @@ namespace {
 std::string MainOfVersion(int version) {
   return "local Parts = require \"Game.Parts\"\n"
          "function Main()\n"
-         "  Version = " + std::to_string(version) + "\n"
+         "  Version = " +
+         std::to_string(version) +
+         "\n"
          "  Engine.SceneObject.Create(\"Game\" .. Version .. Parts.suffix)\n"
          "  Engine.Log.Info(\"game main \" .. Version)\n"
          "end\n";
@@ -40,7 +42,8 @@ class LuaSourceWatcherTest : public testing_support::EngineTest {
   void TearDown() override {
     sprout::LuaManager::UseSourceFolder({});
     watcher.reset();
-    if (sprout::LuaManager::IsInited()) engine::DestroyImmediate(sprout::LuaManager::Instance()->sceneObject());
+    if (sprout::LuaManager::IsInited())
+      engine::DestroyImmediate(sprout::LuaManager::Instance()->sceneObject());
     EngineTest::TearDown();
   }
   void write(const std::string& relative, const std::string& text) {

@@ -32,8 +32,8 @@ TEST(NewGameTest, RunsAsWrittenAndItsButtonKeepsAScore) {
   testing_support::TempDir dir;
   const fs::path game = dir.path("game");
   ASSERT_EQ(Sprout({"new", game.string()}), app::kExitOk);
-  for (const char* file : {"config.json", "scenes.json", "mainapp.txt", "lua.zip", "mainapp.zip", "mainappraw.zip",
-                           "lua/lua_comm.abx", "src/lua/Comm/Main.lua", "README.md"})
+  for (const char* file : {"config.json", "scenes.json", "mainapp.txt", "lua.zip", "mainapp.zip",
+                           "mainappraw.zip", "lua/lua_comm.abx", "src/lua/Comm/Main.lua", "README.md"})
     EXPECT_TRUE(fs::exists(game / file)) << file;
   std::ifstream readme(game / "README.md");
   int lines = 0;
@@ -70,7 +70,8 @@ TEST(NewGameTest, RunsAsWrittenAndItsButtonKeepsAScore) {
   EXPECT_TRUE(logs.contains("Game>> score 0"));
   EXPECT_EQ(logs.count("文件不存在"), 0);
 
-  SQLiteExtension::SQLite store((fs::path(dir.path("data")) / SQLiteExtension::SQLite::kDatabaseFile).string());
+  SQLiteExtension::SQLite store(
+      (fs::path(dir.path("data")) / SQLiteExtension::SQLite::kDatabaseFile).string());
   EXPECT_EQ(store.GetValue("Game", "score", 0), 1);
 
   const std::string png = testing_support::ReadFile(o.screenshot);

@@ -1,7 +1,6 @@
 // `sprout run` as a library: the built sample installed into a fresh store, updated from the
 // sample's content server, then started in Lua.
 #include "app/Player.h"
-#include "app/Cli.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <sstream>
 
 #include "BuildSettings.h"
+#include "app/Cli.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "resources/Util.h"
@@ -160,9 +160,10 @@ TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
   EXPECT_EQ(player.report().update, LaunchReport::Update::Failed);
   // On a device the Lua bundles come from the store, so this also proves the installation.
   EXPECT_TRUE(player.report().luaStarted);
-  EXPECT_EQ(player.report().Summary(),
-            "installed packaged content, update failed, Lua main started, Lua from the store's bundles, installed "
-            "from the package's lua.zip");
+  EXPECT_EQ(
+      player.report().Summary(),
+      "installed packaged content, update failed, Lua main started, Lua from the store's bundles, installed "
+      "from the package's lua.zip");
   EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(kSample + "/package/mainapp.txt"));
 }
 
@@ -349,7 +350,8 @@ TEST_F(PlayerTest, PackagedContentThatCannotBeInstalledEndsTheRun) {
     engine::LogCapture logs;
     Player player(o);
     EXPECT_EQ(player.Run(), kExitFailure);
-    EXPECT_TRUE(logs.containsAt(engine::LogLevel::Error, "sprout: the packaged content cannot be installed ("));
+    EXPECT_TRUE(
+        logs.containsAt(engine::LogLevel::Error, "sprout: the packaged content cannot be installed ("));
     EXPECT_TRUE(logs.contains("cannot be unpacked"));
     EXPECT_EQ(player.report().install, LaunchReport::Install::Failed);
     EXPECT_FALSE(logs.contains("no launch page"));
@@ -362,7 +364,8 @@ TEST_F(PlayerTest, DeviceSummarySaysWhereTheScriptsCameFrom) {
   const fs::path package = dir.path("package");
   const fs::path sources = dir.path("lua");
   fs::copy(kSample + "/package", package, fs::copy_options::recursive);
-  fs::copy(std::string(build_settings::kSourceDir) + "/content/sample/lua", sources, fs::copy_options::recursive);
+  fs::copy(std::string(build_settings::kSourceDir) + "/content/sample/lua", sources,
+           fs::copy_options::recursive);
   std::string main = ReadText(sources / "Comm/Main.lua");
   const std::string started = "Sample>> Lua main started";
   ASSERT_NE(main.find(started), std::string::npos);
@@ -404,7 +407,8 @@ TEST_F(PlayerTest, DeviceSummarySaysWhereTheScriptsCameFrom) {
     engine::Log::RemoveListener(token);
     EXPECT_TRUE(logs.contains("Sample>> Lua main of the new scripts started"));
     const std::string source = c.source ? c.source : "Lua from " + c.luaFolder;
-    EXPECT_TRUE(player.report().Summary().ends_with("Lua main started, " + source)) << player.report().Summary();
+    EXPECT_TRUE(player.report().Summary().ends_with("Lua main started, " + source))
+        << player.report().Summary();
   }
 }
 
@@ -584,8 +588,8 @@ TEST_F(PlayerTest, ALandscapeScreenShowsTheWholeHomeScreen) {
   const engine::Color32 seen = shot.GetPixel(382, 88).ToColor32();
   EXPECT_TRUE(std::abs(seen.r - doorCentre.r) < 16 && std::abs(seen.g - doorCentre.g) < 16 &&
               std::abs(seen.b - doorCentre.b) < 16)
-      << "the door's centre " << shot.GetPixel(382, 88) << " vs " << door.GetPixel(door.width() / 2, door.height() / 2);
+      << "the door's centre " << shot.GetPixel(382, 88) << " vs "
+      << door.GetPixel(door.width() / 2, door.height() / 2);
   EXPECT_TRUE(green(5, 5)) << "the ground on the left " << shot.GetPixel(5, 5);
   EXPECT_TRUE(green(634, 5)) << "the ground on the right " << shot.GetPixel(634, 5);
 }
-

@@ -1,9 +1,8 @@
 // The launch's progress bar as a terminal sees it: stdout is swapped for a file for the test.
 #include "app/TerminalProgress.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>

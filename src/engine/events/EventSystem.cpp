@@ -1,18 +1,18 @@
 #include "engine/events/EventSystem.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Handle.h"
-#include "engine/scene/SceneObject.h"
 #include "engine/events/ExecuteEvents.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 namespace {

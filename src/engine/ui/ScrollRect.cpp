@@ -1,12 +1,11 @@
 #include "engine/ui/ScrollRect.h"
 
-#include "engine/events/EventSystem.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/Engine.h"
+#include "engine/events/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"

@@ -436,7 +436,9 @@ TEST_F(PointerTargetWithoutEventSystemTest, EachTargetIsNamedOnceAtTheFirstFrame
   scroll->AddComponent<engine::ScrollRect>();
   EXPECT_EQ(logs.count("has no event system"), 0) << "not before the frame: one may still come";
   step();
-  EXPECT_EQ(logs.count("EventSystem>> PlayButton (Button) takes pointer events, but its scene has no event system"), 1);
+  EXPECT_EQ(
+      logs.count("EventSystem>> PlayButton (Button) takes pointer events, but its scene has no event system"),
+      1);
   EXPECT_EQ(logs.count("EventSystem>> List (ScrollRect) takes pointer events"), 1);
   // Enabled again, or frames later: still the one warning each.
   button->SetActive(false);
