@@ -9,7 +9,7 @@ int RunCli(int argc, char** argv) {
   CLI::App cli{"Sprout: native host of a Lua children's game"};
   cli.require_subcommand(1);
   std::vector<Command> commands;
-  for (auto add : {&AddRunCommand, &AddPackCommands, &AddServeCommand, &AddLuaApiCommand}) {
+  for (auto add : {&AddRunCommand, &AddPackCommands, &AddServeCommand, &AddLuaApiCommand, &AddNewCommand}) {
     auto added = add(cli);
     commands.insert(commands.end(), added.begin(), added.end());
   }

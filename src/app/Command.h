@@ -18,5 +18,6 @@ std::vector<Command> AddRunCommand(CLI::App& cli);
 std::vector<Command> AddPackCommands(CLI::App& cli);
 std::vector<Command> AddLuaApiCommand(CLI::App& cli);
 std::vector<Command> AddServeCommand(CLI::App& cli);
+std::vector<Command> AddNewCommand(CLI::App& cli);
 
 }  // namespace app

@@ -75,6 +75,7 @@ std::string LaunchReport::Summary() const {
     text += ", Lua host failed to start";
   else
     text += ", Lua not started";
+  if (!luaSource.empty()) text += ", Lua from " + luaSource;
   return text;
 }
 
@@ -132,9 +133,18 @@ void LaunchObserver::onInstallEnded(const sprout::InstallOutcome& outcome) {
       break;
   }
   report_.installed = report_.install == LaunchReport::Install::Installed;
+  if (report_.install == LaunchReport::Install::Failed) report_.installError = outcome.error;
   installedAt_ = engine_.time().realtimeSinceStartup;
   progress_.Done();
   mark("installed");
+  if (report_.install == LaunchReport::Install::Failed && stopWhenUninstalled_) {
+    report_.stoppedUninstalled = true;
+    Log::Error(
+        fmt::format("sprout: the packaged content cannot be installed ({}), so nothing can start the "
+                    "game; stopping",
+                    outcome.error.empty() ? "no reason given" : outcome.error));
+    engine_.Quit();
+  }
 }
 
 void LaunchObserver::onUpdateEnded(const sprout::UpdateOutcome& outcome) {
@@ -186,7 +196,7 @@ void LaunchObserver::onLoadFinished(bool isTimeOut, const std::string& reason) {
     // Ended before any check: the device reported no network.
     report_.update = LaunchReport::Update::Failed;
   }
-  progress_.Done();
+  progress_.Complete();
   mark("load-finish");
   checkLua();
 }
@@ -208,6 +218,13 @@ void LaunchObserver::warnWithoutLaunchPage() {
       engine_.time().realtimeSinceStartup - installedAt_ < kLaunchPageWait)
     return;
   pageWarned_ = true;
+  if (report_.install == LaunchReport::Install::Failed) {
+    Log::Warning(fmt::format(
+        "sprout: no launch page {} s after the launch began: the packaged content was not installed ({}); "
+        "nothing starts the game without it",
+        kLaunchPageWait, report_.installError.empty() ? "no reason given" : report_.installError));
+    return;
+  }
   Log::Warning(fmt::format(
       "sprout: no launch page {} s after the packaged content was installed; is {} with its \"{}\" template in "
       "the content store? Nothing starts the game without it",

@@ -37,6 +37,11 @@ struct LaunchReport {
   bool luaFailed = false;      // the host could not run the game; the run ends with a failure
   bool luaMainFailed = false;  // Comm/Main.lua or its Main raised
   std::string finishReason;    // the launch page's first LoadFinish: "normal", "fail" or "timeout"
+  // Where the scripts came from when that is not the package's own bundles ("DIR", "the store's
+  // bundles"); empty: not said.
+  std::string luaSource;
+  std::string installError;         // why the packaged content could not be installed
+  bool stoppedUninstalled = false;  // the run ended because nothing could start the game
 
   // One line: "installed packaged content, updated 3 files, follow-up check: no update, Lua main
   // started".
@@ -53,6 +58,9 @@ class LaunchObserver {
   // Watches the launch of this page manager (the first scene's).
   void Watch(sprout::MainAppLaunchPageManager& manager);
   const LaunchReport& report() const { return report_; }
+  // Headless runs end when the packaged content cannot be installed: nothing could start the game,
+  // so the run would only play until killed. A window stays open so the user can read why.
+  void StopWhenUninstalled(bool stop) { stopWhenUninstalled_ = stop; }
   // Called with the name of each step as it is reached ("installed", "launch-page", "network",
   // "updated", "load-finish", "lua-main").
   std::function<void(const char* mark)> onMark;
@@ -82,6 +90,7 @@ class LaunchObserver {
   bool luaChecked_ = false;
   bool pageOpened_ = false;
   bool pageWarned_ = false;
+  bool stopWhenUninstalled_ = false;
   double installedAt_ = 0;
   std::string detail_;
   engine::Handle<sprout::MainAppLaunchController> page_;

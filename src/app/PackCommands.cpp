@@ -12,6 +12,23 @@
 #include "update/Obfuscator.h"
 
 namespace app {
+namespace {
+
+// A fresh store installs the scripts from the package's lua.zip, not from its lua folder: bundles
+// written into a package's lua folder go into its lua.zip as well.
+engine::Status RepackPackageScripts(const std::filesystem::path& luaFolder) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::absolute(luaFolder).lexically_normal();
+  const fs::path package = (folder.filename().empty() ? folder.parent_path() : folder).parent_path();
+  std::error_code ec;
+  if (folder.filename() != "lua" || !fs::is_regular_file(package / "config.json", ec)) return engine::Ok();
+  const fs::path zip = package / "lua.zip";
+  if (engine::Status packed = tools::PackPackage(package, {"lua"}, zip); !packed) return packed;
+  engine::Log::Info(fmt::format("sprout pack lua: {} rebuilt from {}", zip.string(), folder.string()));
+  return engine::Ok();
+}
+
+}  // namespace
 
 std::vector<Command> AddPackCommands(CLI::App& cli) {
   struct Args {
@@ -38,7 +55,10 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
       ->required();
   frames->add_option("--material", args->material,
                      "Material asset the frames name (default <picture>.mat.json, written when missing)");
-  auto* lua = pack->add_subcommand("lua", "Build the script bundles (lua_*.abx) of a tree of Lua sources");
+  auto* lua = pack->add_subcommand(
+      "lua",
+      "Build the script bundles (lua_*.abx) of a tree of Lua sources; into a package's lua folder, the "
+      "package's lua.zip is rebuilt too");
   lua->add_option("folder", args->in, "Folder of Lua sources")->required();
   lua->add_option("out", args->out, "Folder to write the bundles to")->required();
   auto* package = pack->add_subcommand("package", "Pack files of a content tree into a store package (.zip)");
@@ -94,7 +114,8 @@ std::vector<Command> AddPackCommands(CLI::App& cli) {
           {lua,
            [args, report] {
              auto built = sprout::LuaBundleBuilder::Build(args->in, args->out);
-             return report("lua", built ? engine::Ok() : engine::Fail(built.error()));
+             if (!built) return report("lua", engine::Fail(built.error()));
+             return report("lua", RepackPackageScripts(args->out));
            }},
           {package,
            [args, report] {

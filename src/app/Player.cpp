@@ -1,5 +1,7 @@
 #include "app/Player.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,12 +9,12 @@
 #include <optional>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "BuildSettings.h"
+#include "app/LuaSourceWatcher.h"
 #include "app/Registration.h"
 #include "app/ScreenOutput.h"
 #include "app/TerminalProgress.h"
+#include "config/AppConst.h"
 #include "engine/Engine.h"
 #include "engine/assets/BundleAssetResolver.h"
 #include "engine/audio/AudioSystem.h"
@@ -21,10 +23,10 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/LayerTables.h"
 #include "engine/scene/SceneObject.h"
-#include "shell/MainAppLaunchPageManager.h"
+#include "luahost/LuaManager.h"
 #include "platform/PluginManager.h"
 #include "platform/substitute/SubstituteSdk.h"
-#include "config/AppConst.h"
+#include "shell/MainAppLaunchPageManager.h"
 #include "tools/ContentServer.h"
 #include "update/AppUpdateAndDownloader.h"
 #include "update/ContentStore.h"
@@ -83,6 +85,17 @@ std::string Player::DefaultPackageFolder() {
   return (fs::path(build_settings::kBinaryDir) / "sample" / "package").string();
 }
 
+std::string Player::DefaultDataFolderOf(const std::string& package) {
+  std::error_code ec;
+  const fs::path own = fs::weakly_canonical(package, ec);
+  if (own == fs::weakly_canonical(DefaultPackageFolder(), ec)) return DefaultDataFolder();
+  // FNV-1a of the path: two games of the same folder name keep two stores.
+  std::uint32_t hash = 2166136261u;
+  for (char c : own.string()) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return (fs::path(DefaultDataFolder()) / "games" / fmt::format("{}-{:08x}", own.filename().string(), hash))
+      .string();
+}
+
 std::string Player::DefaultServerFolder() {
   return (fs::path(build_settings::kBinaryDir) / "sample" / "server").string();
 }
@@ -124,7 +137,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error(fmt::format("sprout: the package folder {} does not exist", package));
     return kExitFailure;
   }
-  std::string data = options_.dataFolder.empty() ? DefaultDataFolder() : options_.dataFolder;
+  std::string data = options_.dataFolder.empty() ? DefaultDataFolderOf(package) : options_.dataFolder;
   std::string cache =
       options_.cacheFolder.empty() ? (fs::path(data) / "cache").string() : options_.cacheFolder;
   std::error_code ec;
@@ -146,6 +159,11 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error(fmt::format(
         "sprout: the package {} has no mainapp.txt listing, so its content cannot be installed", package));
     return kExitFailure;
+  }
+
+  if (!options_.luaFolder.empty() && !fs::is_directory(options_.luaFolder, ec)) {
+    Log::Error(fmt::format("sprout: --lua {} is not a folder", options_.luaFolder));
+    return kExitUsage;
   }
 
   // A malformed input script is the caller's mistake: refuse it before anything starts.
@@ -187,6 +205,12 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     }
     Log::Info(fmt::format("sprout: serving {} at {}", folder, server->baseUrl()));
   }
+
+  // The hosts of this run read the scripts from the folder; the next run decides for itself.
+  struct SourceFolder {
+    explicit SourceFolder(const std::string& folder) { sprout::LuaManager::UseSourceFolder(folder); }
+    ~SourceFolder() { sprout::LuaManager::UseSourceFolder({}); }
+  } sourceFolder(options_.luaFolder.empty() ? std::string() : fs::absolute(options_.luaFolder).string());
 
   RegisterAllTypes();
   engine::Engine engine;
@@ -256,7 +280,8 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     Log::Error("sprout: the package lists no scenes");
     return kExitFailure;
   }
-  Log::Info(fmt::format("sprout: running {} on {} (data in {})", package, options_.platform, data));
+  Log::Info(fmt::format("sprout: running {} on {} (data in {}{})", package, options_.platform, data,
+                        options_.luaFolder.empty() ? "" : ", Lua from " + options_.luaFolder));
   // The content's layer names and sorting layers come before any scene refers to them.
   if (auto tables = engine::LayerTables::ApplyConfig(*configText); !tables)
     Log::Error(fmt::format("sprout: {}: {}", configPath.string(), tables.error()));
@@ -273,6 +298,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   TerminalProgress progress(TerminalProgress::StdoutIsTerminal());
   LaunchObserver launch(engine, progress);
   launch.onMark = [this](const char* mark) { timeline_.Mark(mark); };
+  launch.StopWhenUninstalled(!options_.window);
   engine.scenes().LoadScene(0);
   engine.scenes().ProcessPendingLoads();
   if (sprout::MainAppLaunchPageManager* manager = FindLaunchPageManager(engine))
@@ -280,12 +306,21 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   else
     Log::Warning("sprout: the first scene has no MainAppLaunchPageManager, so nothing launches the game");
 
+  std::unique_ptr<LuaSourceWatcher> watcher;
+  if (options_.watch && !options_.luaFolder.empty())
+    watcher = std::make_unique<LuaSourceWatcher>(engine, sprout::LuaManager::SourceFolder());
+
   engine::Engine::RunOptions budget{options_.frames, options_.seconds};
   std::int64_t frames = engine.Run(budget, interrupted);
   timeline_.Mark("quit");
   // Its thread logs; stopped before the log listeners of the launch and the bar go away.
   server.reset();
   report_ = launch.report();
+  if (!options_.luaFolder.empty())
+    report_.luaSource = options_.luaFolder;
+  else if (application.isMobilePlatform())
+    report_.luaSource = report_.installed ? "the store's bundles, installed from the package's lua.zip"
+                                          : "the store's bundles";
   progress.Done();
   if (engine::Status recorded = engine.audio().Close(); !recorded) {
     Log::Error(fmt::format("sprout: {}", recorded.error()));
@@ -300,7 +335,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
     return kExitInterrupted;
   }
   Log::Info(fmt::format("sprout: {} ({} frames)", report_.Summary(), frames));
-  return report_.luaFailed ? kExitFailure : kExitOk;
+  return report_.luaFailed || report_.stoppedUninstalled ? kExitFailure : kExitOk;
 }
 
 }  // namespace app

@@ -24,6 +24,9 @@ class Player {
   static std::string DefaultPackageFolder();
   static std::string DefaultServerFolder();
   static std::string DefaultDataFolder();
+  // The content store of a package without --data: the default one for the sample, a folder of
+  // its own under it for any other package, so two games never share installed content.
+  static std::string DefaultDataFolderOf(const std::string& package);
 
   // How far the last Run got; its Summary() is the run's last line.
   const LaunchReport& report() const { return report_; }

@@ -25,7 +25,7 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
                   "Application package folder (default: the sample's, build/sample/package)");
   run->add_option("--data", options->dataFolder,
                   "Persistent data directory, the content store (default: $XDG_DATA_HOME/sprout or "
-                  "~/.local/share/sprout)");
+                  "~/.local/share/sprout; another --package gets games/<name>-<hash> under it)");
   run->add_option("--cache", options->cacheFolder, "Cache directory (default: <data>/cache)");
   constexpr std::int64_t kMaxFrame = std::numeric_limits<std::int32_t>::max();
   AddWholeNumberOption(*run, "--frames", &options->frames, 1, kMaxFrame, "Stop after N frames (default: no limit)");
@@ -66,6 +66,14 @@ std::vector<Command> AddRunCommand(CLI::App& cli) {
                   "Scene the game opens instead of its home screen (the sample's demos: \"paint\", \"paint3d\", "
                   "\"paintflat\", \"masks\", \"frames\", \"particles\", \"mirror\", \"drag\", \"tube\", "
                   "\"pages\", \"fluid\", \"split\")");
+  auto* lua = run->add_option("--lua", options->luaFolder,
+                              "Load the game's scripts from this folder of .lua files instead of the "
+                              "installed script bundles (any platform)")
+                  ->check(CLI::ExistingDirectory);
+  run->add_flag("--watch", options->watch,
+                "With --lua: a saved change starts the Lua game again (a script that does not compile is "
+                "reported and the running game stays)")
+      ->needs(lua);
   return {{run, [options] {
              std::signal(SIGINT, onInterrupt);
              std::signal(SIGTERM, onInterrupt);

@@ -37,6 +37,8 @@ struct RunOptions {
   // closed. Unset: 2 headless, stay in a window.
   std::optional<double> quitAfterSeconds;
   std::string startScene;          // the scene the game opens instead of its home screen; empty: none
+  std::string luaFolder;           // the game's scripts from this folder of .lua files; empty: the bundles
+  bool watch = false;              // with luaFolder: a saved change starts the Lua game again
 };
 
 // "WxH" with both sides in 1..16384; false otherwise.

@@ -40,9 +40,22 @@ std::string TerminalProgress::Render(std::string_view label, float fraction, std
 void TerminalProgress::Show(std::string_view label, float fraction, std::string_view detail) {
   if (!enabled_) return;
   std::lock_guard lock(mutex_);
+  label_ = label;
+  detail_ = detail;
   line_ = Render(label, fraction, detail);
   visible_ = true;
   drawLocked();
+}
+
+void TerminalProgress::Complete() {
+  if (!enabled_) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (!visible_) return;
+    line_ = Render(label_, 1, detail_);
+    drawLocked();
+  }
+  Done();
 }
 
 void TerminalProgress::Done() {

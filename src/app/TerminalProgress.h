@@ -26,6 +26,8 @@ class TerminalProgress {
   void Show(std::string_view label, float fraction, std::string_view detail);
   // Leaves the bar's last state on its own line.
   void Done();
+  // The step it shows is over: the bar is drawn full, then left on its own line.
+  void Complete();
 
   // The bar's text, as drawn (without the terminal controls).
   static std::string Render(std::string_view label, float fraction, std::string_view detail);
@@ -38,6 +40,8 @@ class TerminalProgress {
   std::mutex mutex_;
   bool visible_ = false;
   std::string line_;
+  std::string label_;
+  std::string detail_;
   int token_ = 0;
 };
 

@@ -29,6 +29,11 @@ LuaLoader::LuaLoader() { beZip = kLuaBundleMode; }
 
 LuaLoader::~LuaLoader() = default;
 
+void LuaLoader::UseSourceFolder(const std::string& folder) {
+  sourceFolder_ = folder;
+  AddSearchPath(folder, true);
+}
+
 std::string LuaLoader::KeyOfBundleFile(const std::string& bundleName) {
   std::string key = Lower(bundleName);
   EraseAll(key, "lua/");
@@ -53,6 +58,9 @@ void LuaLoader::AddBundle(const std::string& bundleName) {
 }
 
 std::optional<std::string> LuaLoader::ReadFile(const std::string& fileName) {
+  if (!sourceFolder_.empty())
+    if (std::string path = FindFile(fileName); !path.empty())
+      if (engine::Result<std::string> text = engine::ReadFileBytes(path)) return std::move(*text);
   return LuaFileLoader::ReadFile(fileName);
 }
 

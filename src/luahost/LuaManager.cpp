@@ -14,6 +14,16 @@
 #include "resources/Util.h"
 #include "update/ContentStore.h"
 
+// One module, one name: `require "A.B"`, `require "A/B"` and a component's luaPath "A/B.lua" load
+// "A.B" once and share its table.
+constexpr const char* kRequireScript = R"lua(
+local requireByName = require
+function require(name)
+  if type(name) == "string" then name = name:gsub("%.lua$", ""):gsub("[/\\]", ".") end
+  return requireByName(name)
+end
+)lua";
+
 extern "C" {
 int luaopen_cjson(lua_State* L);
 int luaopen_cjson_safe(lua_State* L);
@@ -22,6 +32,11 @@ int luaopen_cjson_safe(lua_State* L);
 namespace sprout {
 
 engine::PersistentSingleton<LuaManager> LuaManager::m_instance{LuaManager::kObjectName};
+std::string LuaManager::s_sourceFolder;
+
+void LuaManager::UseSourceFolder(std::string folder) { s_sourceFolder = std::move(folder); }
+
+const std::string& LuaManager::SourceFolder() { return s_sourceFolder; }
 
 const std::vector<std::string>& LuaManager::StartBundles() {
   static const std::vector<std::string> bundles{"lua/lua.abx",
@@ -83,14 +98,21 @@ void LuaManager::InitStart() {
   InitLuaPath();
   InitLuaBundle();
   _lua->Start();
+  _lua->DoString(kRequireScript, "=require");
   _lua->DoString(kLuaComponentScript, "=LuaComponent");
   StartMain();
   StartLooper();
 }
 
-void LuaManager::InitLuaPath() { _loader->AddSearchPath(ContentStore::DataPath() + "lua"); }
+void LuaManager::InitLuaPath() {
+  if (!s_sourceFolder.empty())
+    _loader->UseSourceFolder(s_sourceFolder);
+  else
+    _loader->AddSearchPath(ContentStore::DataPath() + "lua");
+}
 
 void LuaManager::InitLuaBundle() {
+  if (!s_sourceFolder.empty()) return;
   for (auto& bundle : StartBundles()) _loader->AddBundle(bundle);
 }
 

@@ -24,6 +24,11 @@ class LuaManager : public engine::Component {
   // The script bundles registered at start, in order.
   static const std::vector<std::string>& StartBundles();
 
+  // The folder of .lua sources the next hosts read instead of the script bundles (`sprout run
+  // --lua DIR`); empty: the bundles. Set by whoever runs the engine, before the host starts.
+  static void UseSourceFolder(std::string folder);
+  static const std::string& SourceFolder();
+
   // Creates the manager (and so the whole Lua host) on first use.
   static LuaManager* Instance();
   static bool IsInited();
@@ -65,6 +70,7 @@ class LuaManager : public engine::Component {
   void unsubscribe();
 
   static engine::PersistentSingleton<LuaManager> m_instance;
+  static std::string s_sourceFolder;
   std::shared_ptr<luabind::LuaState> _lua;
   std::unique_ptr<LuaLoader> _loader;
   engine::Handle<luabind::LuaLooper> _loop;

@@ -1,6 +1,7 @@
 // Forwards a UI element's pointer up, down, enter, exit and click to the Lua instance.
 #pragma once
 
+#include "engine/events/EventSystem.h"
 #include "engine/events/PointerHandlers.h"
 #include "luahost/LuaComponent.h"
 
@@ -13,6 +14,15 @@ class LuaUGUIComponent : public LuaComponent, public engine::PointerUpHandler, p
   void OnPointerEnter(engine::PointerEventData& data) override { ForwardPointer("OnPointerEnter", data); }
   void OnPointerExit(engine::PointerEventData& data) override { ForwardPointer("OnPointerExit", data); }
   void OnPointerClick(engine::PointerEventData& data) override { ForwardPointer("OnPointerClick", data); }
+
+ protected:
+  void onEnable() override {
+    LuaComponent::onEnable();
+    engine::EventSystem::ExpectFor(*this, &noEventSystemWarned_);
+  }
+
+ private:
+  bool noEventSystemWarned_ = false;
 };
 
 }  // namespace sprout

@@ -1,6 +1,7 @@
 // Forwards a UI element's pointer and drag events (all eight) to the Lua instance.
 #pragma once
 
+#include "engine/events/EventSystem.h"
 #include "engine/events/PointerHandlers.h"
 #include "luahost/LuaComponent.h"
 
@@ -16,6 +17,15 @@ class LuaUGUIPointerAndDragerComponent : public LuaComponent, public engine::Poi
   void OnBeginDrag(engine::PointerEventData& data) override { ForwardPointer("OnBeginDrag", data); }
   void OnDrag(engine::PointerEventData& data) override { ForwardPointer("OnDrag", data); }
   void OnEndDrag(engine::PointerEventData& data) override { ForwardPointer("OnEndDrag", data); }
+
+ protected:
+  void onEnable() override {
+    LuaComponent::onEnable();
+    engine::EventSystem::ExpectFor(*this, &noEventSystemWarned_);
+  }
+
+ private:
+  bool noEventSystemWarned_ = false;
 };
 
 }  // namespace sprout

@@ -30,11 +30,11 @@ const std::vector<std::string>& MainAppLoadingPage::KeptBundles() {
 }
 
 void MainAppLoadingPage::onStart() {
-  tearDown();
+  TearDownGame();
   showLoadingPage();
 }
 
-void MainAppLoadingPage::tearDown() {
+void MainAppLoadingPage::TearDownGame() {
   GlobalManager* global = GlobalManager::Instance();
   global->onAppResume.Clear();
   global->onInterstitialWillShow.Clear();

@@ -22,12 +22,13 @@ class MainAppLoadingPage : public engine::Component {
 
   // The bundles that survive the return: shared content and the music.
   static const std::vector<std::string>& KeptBundles();
+  // What the return does before the game starts again; also a reload of the game's scripts.
+  static void TearDownGame();
 
  protected:
   void onStart() override;
 
  private:
-  static void tearDown();
   void showLoadingPage();
 };
 

@@ -1,5 +1,6 @@
 #include "tools/LuaBundleBuilder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,22 +17,23 @@ namespace {
 
 // A script that does not compile would only fail on a device, at the require that reaches it;
 // the pack refuses it with the file and line Lua reports ("Comm/Main.lua:3: ...").
-engine::Status CompileCheck(const std::map<std::string, std::map<std::string, fs::path>>& bundles,
-                            const std::string& sourceDir) {
+engine::Status CompileCheck(const std::vector<fs::path>& sources, const std::string& sourceDir) {
   std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), &lua_close);
   if (!lua) return engine::Fail("cannot create a Lua state to check the scripts");
   std::string errors;
-  for (const auto& [key, assets] : bundles)
-    for (const auto& [asset, source] : assets) {
-      engine::Result<std::string> text = engine::ReadFileBytes(source);
-      if (!text) return engine::Fail("cannot read " + source.string() + ": " + text.error());
-      const std::string chunk = "@" + fs::relative(source, sourceDir).generic_string();
-      if (luaL_loadbuffer(lua.get(), text->data(), text->size(), chunk.c_str()) != 0)
-        errors += (errors.empty() ? "" : "\n") + std::string(lua_tostring(lua.get(), -1));
-      lua_settop(lua.get(), 0);
+  for (const fs::path& source : sources) {
+    engine::Result<std::string> text = engine::ReadFileBytes(source);
+    if (!text) return engine::Fail("cannot read " + source.string() + ": " + text.error());
+    std::string chunk = "@";
+    chunk += fs::relative(source, sourceDir).generic_string();
+    if (luaL_loadbuffer(lua.get(), text->data(), text->size(), chunk.c_str()) != 0) {
+      if (!errors.empty()) errors += '\n';
+      errors += lua_tostring(lua.get(), -1);
     }
+    lua_settop(lua.get(), 0);
+  }
   if (errors.empty()) return engine::Ok();
-  return engine::Fail("scripts that do not compile (no bundle written):\n" + errors);
+  return engine::Fail(errors);
 }
 
 }  // namespace
@@ -50,8 +52,13 @@ engine::Result<std::vector<std::string>> LuaBundleBuilder::Build(const std::stri
     auto [it, added] = bundles[key].emplace(asset, entry.path());
     if (!added) return engine::Fail("two files map to " + key + "/" + asset + ": " + relative);
   }
-  if (check == Check::Compile)
-    if (engine::Status compiled = CompileCheck(bundles, sourceDir); !compiled) return engine::Fail(compiled.error());
+  if (check == Check::Compile) {
+    std::vector<fs::path> sources;
+    for (const auto& [key, assets] : bundles)
+      for (const auto& [asset, source] : assets) sources.push_back(source);
+    if (engine::Status compiled = CompileCheck(sources, sourceDir); !compiled)
+      return engine::Fail("scripts that do not compile (no bundle written):\n" + compiled.error());
+  }
   fs::path staging = fs::path(outDir) / ".staging";
   fs::remove_all(staging, ec);
   fs::create_directories(outDir, ec);
@@ -69,6 +76,16 @@ engine::Result<std::vector<std::string>> LuaBundleBuilder::Build(const std::stri
   }
   fs::remove_all(staging, ec);
   return keys;
+}
+
+engine::Status LuaBundleBuilder::CheckFolder(const std::string& sourceDir) {
+  std::error_code ec;
+  if (!fs::is_directory(sourceDir, ec)) return engine::Fail("no such folder: " + sourceDir);
+  std::vector<fs::path> sources;
+  for (auto& entry : fs::recursive_directory_iterator(sourceDir, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".lua") sources.push_back(entry.path());
+  std::sort(sources.begin(), sources.end());
+  return CompileCheck(sources, sourceDir);
 }
 
 }  // namespace sprout

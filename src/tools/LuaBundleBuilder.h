@@ -18,6 +18,9 @@ class LuaBundleBuilder {
   // file and line; Check::None packs what it is given (tests of how the host meets broken scripts).
   static engine::Result<std::vector<std::string>> Build(const std::string& sourceDir, const std::string& outDir,
                                                         Check check = Check::Compile);
+  // Compiles every .lua file under sourceDir; the error names each file that does not compile
+  // with its line ("Comm/Main.lua:3: ...").
+  static engine::Status CheckFolder(const std::string& sourceDir);
 };
 
 }  // namespace sprout

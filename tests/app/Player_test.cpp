@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "BuildSettings.h"
+#include "app/Cli.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "resources/Util.h"
@@ -133,6 +135,9 @@ TEST_F(PlayerTest, TheWholeRoadFromLaunchToSubAppAndBackRunsInOrder) {
   for (const auto& line : logs.lines())
     if (next < road.size() && line.message.find(road[next]) != std::string::npos) ++next;
   EXPECT_EQ(next, road.size()) << "the road stopped before: " << (next < road.size() ? road[next] : "");
+  // Every folder of bundles ships its manifest bundle, so no load looks for one in vain.
+  EXPECT_EQ(logs.count("文件不存在"), 0);
+  EXPECT_EQ(logs.count("has no event system"), 0) << "the home screen's door is routed";
   // The sub-app is installed with its listing; its package is gone.
   EXPECT_TRUE(fs::exists(store("garden.txt")));
   EXPECT_TRUE(fs::exists(store("garden/garden_assets.abx")));
@@ -155,7 +160,10 @@ TEST_F(PlayerTest, UnreachableServerStillStartsLua) {
   EXPECT_EQ(player.report().update, LaunchReport::Update::Failed);
   // On a device the Lua bundles come from the store, so this also proves the installation.
   EXPECT_TRUE(player.report().luaStarted);
-  EXPECT_EQ(player.report().Summary(), "installed packaged content, update failed, Lua main started");
+  EXPECT_EQ(
+      player.report().Summary(),
+      "installed packaged content, update failed, Lua main started, Lua from the store's bundles, installed "
+      "from the package's lua.zip");
   EXPECT_EQ(ReadText(store("mainapp.txt")), ReadText(kSample + "/package/mainapp.txt"));
 }
 
@@ -311,6 +319,99 @@ TEST_F(PlayerTest, UnusablePackageOrServerFolderFailsBeforeRunning) {
   }
 }
 
+TEST_F(PlayerTest, PackagedContentThatCannotBeInstalledEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& package, const fs::path& data)> spoil;
+  };
+  const std::vector<Case> cases = {
+      // Stands in for a read-only data folder (root may write anywhere): no package unpacks.
+      {"store folders taken by files",
+       [](const fs::path&, const fs::path& data) {
+         fs::create_directories(data);
+         for (const char* name : {"lua", "mainapp", "mainappraw"}) WriteText(data / name, "");
+       }},
+      {"empty listing and no packages",
+       [](const fs::path& package, const fs::path&) {
+         WriteText(package / "mainapp.txt", "");
+         for (const char* zip : {"lua.zip", "mainapp.zip", "mainappraw.zip"}) fs::remove(package / zip);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string n = std::to_string(&c - cases.data());
+    const fs::path package = dir.path("package-" + n);
+    const fs::path data = dir.path("data-" + n);
+    fs::copy(kSample + "/package", package, fs::copy_options::recursive);
+    c.spoil(package, data);
+    RunOptions o = options();
+    o.packageFolder = package.string();
+    o.dataFolder = data.string();
+    engine::LogCapture logs;
+    Player player(o);
+    EXPECT_EQ(player.Run(), kExitFailure);
+    EXPECT_TRUE(
+        logs.containsAt(engine::LogLevel::Error, "sprout: the packaged content cannot be installed ("));
+    EXPECT_TRUE(logs.contains("cannot be unpacked"));
+    EXPECT_EQ(player.report().install, LaunchReport::Install::Failed);
+    EXPECT_FALSE(logs.contains("no launch page"));
+    EXPECT_FALSE(logs.contains("Lua main started"));
+  }
+}
+
+TEST_F(PlayerTest, DeviceSummarySaysWhereTheScriptsCameFrom) {
+  // New scripts packed into a package's lua folder reach a fresh store through its lua.zip.
+  const fs::path package = dir.path("package");
+  const fs::path sources = dir.path("lua");
+  fs::copy(kSample + "/package", package, fs::copy_options::recursive);
+  fs::copy(std::string(build_settings::kSourceDir) + "/content/sample/lua", sources,
+           fs::copy_options::recursive);
+  std::string main = ReadText(sources / "Comm/Main.lua");
+  const std::string started = "Sample>> Lua main started";
+  ASSERT_NE(main.find(started), std::string::npos);
+  main.replace(main.find(started), started.size(), "Sample>> Lua main of the new scripts started");
+  WriteText(sources / "Comm/Main.lua", main);
+  std::vector<std::string> args = {"sprout", "pack", "lua", sources.string(), (package / "lua").string()};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  ASSERT_EQ(app::RunCli(static_cast<int>(argv.size()), argv.data()), kExitOk);
+
+  struct Case {
+    const char* name;
+    std::string luaFolder;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"fresh store", "", "Lua from the store's bundles, installed from the package's lua.zip"},
+      {"store already installed", "", "Lua from the store's bundles"},
+      {"source folder", sources.string(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions o = options("android");
+    o.packageFolder = package.string();
+    o.luaFolder = c.luaFolder;
+
+    // No server answers: an update would bring the server's scripts over the new ones.
+    o.noServer = true;
+    o.endpoints =
+        sprout::ServerList::Endpoints{"http://127.0.0.1:1/", "http://127.0.0.1:1/", "http://127.0.0.1:1/"};
+    engine::LogCapture logs;
+    // Stopped once the home screen is up: without a server the sub-app would never come.
+    std::atomic<bool> stop{false};
+    int token = engine::Log::AddListener([&stop](engine::LogLevel, const std::string& message) {
+      if (message.find("Sample>> home screen shown") != std::string::npos) stop = true;
+    });
+    Player player(o);
+    EXPECT_EQ(player.Run(&stop), kExitInterrupted);
+    engine::Log::RemoveListener(token);
+    EXPECT_TRUE(logs.contains("Sample>> Lua main of the new scripts started"));
+    const std::string source = c.source ? c.source : "Lua from " + c.luaFolder;
+    EXPECT_TRUE(player.report().Summary().ends_with("Lua main started, " + source))
+        << player.report().Summary();
+  }
+}
+
 TEST(LaunchReportTest, SummaryTellsHowTheLuaMainEnded) {
   struct Case {
     bool started, failed, mainFailed;
@@ -433,4 +534,62 @@ TEST_F(PlayerTest, ScreenshotOfAFrameNeverReachedFails) {
   EXPECT_EQ(Player(o).Run(), kExitFailure);
   EXPECT_TRUE(logs.contains("the run ended before frame 10; no screenshot was written"));
   EXPECT_FALSE(fs::exists(o.screenshot));
+}
+
+TEST_F(PlayerTest, BackFromTheGardenTheHomeScreenHasItsGroundAndPot) {
+  RunOptions o = options();
+  o.quitAfterSeconds = 0.2;
+  o.screenWidth = 90;
+  o.screenHeight = 160;
+  o.screenshot = dir.path("back.png");
+  engine::LogCapture logs;
+  Player player(o);
+  ASSERT_EQ(player.Run(), kExitOk);
+  ASSERT_TRUE(logs.contains("Sample>> back home from the garden sub-app"));
+  std::string png = ReadText(o.screenshot);
+  engine::Texture2D shot(0, 0);
+  ASSERT_TRUE(shot.LoadImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()}));
+  // Rows from the bottom: the ground's mesh low down, the pot under the home screen's sprout.
+  engine::Color32 ground = shot.GetPixel(20, 10).ToColor32();
+  EXPECT_GT(ground.g, ground.r + 30) << ground;
+  engine::Color32 pot = shot.GetPixel(45, 62).ToColor32();
+  EXPECT_GT(pot.r, pot.g + 30) << pot;
+  EXPECT_GT(pot.r, pot.b + 60) << pot;
+}
+
+TEST_F(PlayerTest, ALandscapeScreenShowsTheWholeHomeScreen) {
+  RunOptions o = options();
+  o.quitAfterSeconds = 0.2;
+  o.screenWidth = 640;
+  o.screenHeight = 360;
+  o.screenshot = dir.path("landscape.png");
+  Player player(o);
+  ASSERT_EQ(player.Run(), kExitOk);
+  std::string png = ReadText(o.screenshot);
+  engine::Texture2D shot(0, 0);
+  ASSERT_TRUE(shot.LoadImage({reinterpret_cast<const uint8_t*>(png.data()), png.size()}));
+  auto green = [&](int x, int y) {
+    engine::Color32 c = shot.GetPixel(x, y).ToColor32();
+    return c.g > c.r + 30 && c.g > c.b + 30;
+  };
+  auto sky = [&](int x, int y) {
+    engine::Color32 c = shot.GetPixel(x, y).ToColor32();
+    return c.b > c.r + 40 && c.b > c.g;
+  };
+  // Rows from the bottom. The layout follows the screen's height: the title's stem below the top
+  // edge with sky above it, the door above the bottom edge; the ground reaches both sides.
+  EXPECT_TRUE(green(320, 280)) << "the title " << shot.GetPixel(320, 280);
+  EXPECT_TRUE(sky(320, 350)) << "above the title " << shot.GetPixel(320, 350);
+  const std::string doorPng =
+      ReadText(std::string(build_settings::kSourceDir) + "/content/sample/mainapp/mainapp_home/door.png");
+  engine::Texture2D door(0, 0);
+  ASSERT_TRUE(door.LoadImage({reinterpret_cast<const uint8_t*>(doorPng.data()), doorPng.size()}));
+  const engine::Color32 doorCentre = door.GetPixel(door.width() / 2, door.height() / 2).ToColor32();
+  const engine::Color32 seen = shot.GetPixel(382, 88).ToColor32();
+  EXPECT_TRUE(std::abs(seen.r - doorCentre.r) < 16 && std::abs(seen.g - doorCentre.g) < 16 &&
+              std::abs(seen.b - doorCentre.b) < 16)
+      << "the door's centre " << shot.GetPixel(382, 88) << " vs "
+      << door.GetPixel(door.width() / 2, door.height() / 2);
+  EXPECT_TRUE(green(5, 5)) << "the ground on the left " << shot.GetPixel(5, 5);
+  EXPECT_TRUE(green(634, 5)) << "the ground on the right " << shot.GetPixel(634, 5);
 }

@@ -391,3 +391,27 @@ TEST_F(NamedMessageTest, ReceiversStopWithTheirComponentOrTheHost) {
   EXPECT_EQ(go->SendMessage("OnDrop", Value(1)), 0);
   EXPECT_FALSE(LuaManager::IsInited());
 }
+
+// What the getting-started notes tell authors about components made from a script and about
+// Time in Main.
+TEST_F(LuaComponentTest, FromAScriptItBindsWhenAddedToAnInactiveObjectAndTimeReadsZeroInMain) {
+  write("Comm/Main.lua", R"(
+    function Main()
+      timeInMain = Time.time + Time.deltaTime + Time.frameCount
+      local active = Engine.SceneObject.Create("Active")
+      local early = active:AddComponent("LuaComponent")
+      early.luaPath = "Game/Recorder"
+      local parked = Engine.SceneObject.Create("Parked")
+      parked:SetActive(false)
+      local late = parked:AddComponent("LuaComponent")
+      late.luaPath = "Game/Recorder"
+      parked:SetActive(true)
+      boundEarly, boundLate = early.luaTable ~= nil, late.luaTable ~= nil
+    end)");
+  build();
+  LuaManager::Instance();
+  EXPECT_EQ(eval("timeInMain").asInt(), 0);
+  EXPECT_FALSE(eval("boundEarly").asBool()) << "bound at AddComponent, before luaPath was set";
+  EXPECT_TRUE(eval("boundLate").asBool());
+  EXPECT_EQ(eval("created").asInt(), 1);
+}

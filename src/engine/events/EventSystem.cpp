@@ -1,13 +1,18 @@
 #include "engine/events/EventSystem.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/events/ExecuteEvents.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Runtime.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/SceneObject.h"
 
 namespace engine {
 namespace {
@@ -73,6 +78,22 @@ EventSystem::~EventSystem() { std::erase(EventSystems(), this); }
 EventSystem* EventSystem::current() {
   auto& list = EventSystems();
   return list.empty() ? nullptr : list.front();
+}
+
+void EventSystem::ExpectFor(Component& target, bool* warned) {
+  Runtime* engine = Runtime::Current();
+  if (*warned || !engine) return;
+  Handle<Component> handle(&target);
+  engine->Post([handle, warned] {
+    Component* component = handle.get();
+    // The flag lives in the component: it is there exactly when the component is.
+    if (!component || *warned || current() || !component->isActiveAndEnabled()) return;
+    *warned = true;
+    Log::Warning(fmt::format(
+        "EventSystem>> {} ({}) takes pointer events, but its scene has no event system: it gets none. Add an "
+        "object with an Engine.EventSystem component",
+        component->sceneObject()->name(), component->typeName()));
+  });
 }
 
 void EventSystem::onEnable() {

@@ -53,6 +53,11 @@ class EventSystem : public Component {
   // Sorts hits of several raycasters into routing order.
   static void SortResults(std::vector<RaycastResult>& results);
 
+  // For pointer targets as they are enabled: when the next frame begins without any event system,
+  // nothing would ever route them an event, so one warning names the object. `warned` is the
+  // target's own flag: each target is named once.
+  static void ExpectFor(Component& target, bool* warned);
+
   // The data of a pointer routed in the last frame; null when there is none.
   const PointerEventData* pointerData(int pointerId) const;
 

@@ -33,4 +33,6 @@ void Button::OnPointerClick(PointerEventData& data) {
   Press();
 }
 
+void Button::onEnable() { EventSystem::ExpectFor(*this, &noEventSystemWarned_); }
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/events/EventSystem.h"
 #include "engine/events/PointerHandlers.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/SceneEvent.h"
@@ -25,7 +26,11 @@ class Button : public Component, public PointerClickHandler {
   std::string typeName() const override { return "Button"; }
 
  protected:
+  void onEnable() override;
   bool wantsFrameHooks() const override { return false; }
+
+ private:
+  bool noEventSystemWarned_ = false;
 };
 
 // Whether the canvas groups at and above `t` let their subtree take input.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/events/EventSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
@@ -66,7 +67,10 @@ RectTransform* ScrollRect::viewRect() const {
   return transform()->asRect();
 }
 
-void ScrollRect::onEnable() { SetDirty(); }
+void ScrollRect::onEnable() {
+  SetDirty();
+  EventSystem::ExpectFor(*this, &noEventSystemWarned_);
+}
 
 void ScrollRect::onDisable() {
   CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);

@@ -111,6 +111,7 @@ class ScrollRect : public Component,
   Bounds prevContentBounds_;
   Bounds prevViewBounds_;
   bool hasPrev_ = false;
+  bool noEventSystemWarned_ = false;
 };
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -421,3 +423,33 @@ TEST_F(EventSystemTest, DragThresholdIsSettableAndAHandlerMayWaiveIt) {
 }
 
 }  // namespace
+
+// A pointer target in a scene without an event system would never hear a pointer: the first frame
+// names it once; one with an event system, or one that gets one before the next frame, is quiet.
+class PointerTargetWithoutEventSystemTest : public testing_support::EngineTest {};
+
+TEST_F(PointerTargetWithoutEventSystemTest, EachTargetIsNamedOnceAtTheFirstFrame) {
+  engine::LogCapture logs;
+  SceneObject* button = SceneObject::Create("PlayButton");
+  button->AddComponent<engine::Button>();
+  SceneObject* scroll = SceneObject::Create("List");
+  scroll->AddComponent<engine::ScrollRect>();
+  EXPECT_EQ(logs.count("has no event system"), 0) << "not before the frame: one may still come";
+  step();
+  EXPECT_EQ(
+      logs.count("EventSystem>> PlayButton (Button) takes pointer events, but its scene has no event system"),
+      1);
+  EXPECT_EQ(logs.count("EventSystem>> List (ScrollRect) takes pointer events"), 1);
+  // Enabled again, or frames later: still the one warning each.
+  button->SetActive(false);
+  button->SetActive(true);
+  step(3);
+  EXPECT_EQ(logs.count("takes pointer events"), 2);
+
+  // One that arrives with its event system in the same frame, or in a scene that has one.
+  SceneObject::Create("Late")->AddComponent<engine::Button>();
+  SceneObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  SceneObject::Create("Later")->AddComponent<engine::Button>();
+  step(2);
+  EXPECT_EQ(logs.count("takes pointer events"), 2);
+}

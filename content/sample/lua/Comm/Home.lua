@@ -44,6 +44,11 @@ function Home.Show()
   AssetBundleManager.Instance:LoadAsset(Sample.homeBundle, function(bundle)
     Home.root = bundle:Instantiate("Home")
     greet(Home.root)
+    -- A landscape screen is short: the layout follows its height, so the title and the door stay on it.
+    local camera = Engine.Camera.main
+    if camera and camera.aspect > 1 then
+      Home.root:GetComponent("CanvasScaler").matchWidthOrHeight = 1
+    end
     -- The launch page, or the loading page of a return from the sub-app, has done its part.
     for _, page in ipairs({"Launch", "[MainAppLoading]"}) do
       local object = Engine.SceneObject.Find(page)
