@@ -13,6 +13,10 @@ set(SPROUT_GLOBAL_CDN_URL "http://127.0.0.1:${SPROUT_DEV_SERVER_PORT}/" CACHE ST
 # Hard ceiling on one file of a listing, whatever limit the update asks for (bytes).
 set(SPROUT_MAX_LISTED_FILE_BYTES "268435456" CACHE STRING "Largest file a file listing may bring in, in bytes")
 # Ceiling on a server's file listing: a longer body is stopped while it arrives (bytes).
+# The CJK font the sample and new games ship in their package's Resources folder (Debian package
+# fonts-wqy-microhei, Apache 2.0 or GPLv3 with the font exception), copied rather than committed.
+set(SPROUT_FONT_FILE "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc" CACHE FILEPATH
+    "Font file the sample and `sprout new` copy into a package's Resources folder")
 set(SPROUT_MAX_LISTING_BYTES "8388608" CACHE STRING "Largest file listing the updater accepts from a server, in bytes")
 
 # Signed listings. The host refuses server listings not signed with the private half of this PEM

@@ -26,6 +26,11 @@ engine::Status CopyTemplate(const fs::path& from, const fs::path& to) {
   fs::create_directories(to, ec);
   fs::copy(from, to, fs::copy_options::recursive, ec);
   if (ec) return engine::Fail("cannot copy the game template to " + to.string() + ": " + ec.message());
+  // The label's font, beside the package like any built-in resource; copied, as the sample's is.
+  const fs::path font(build_settings::kFontFile);
+  fs::create_directories(to / "Resources", ec);
+  fs::copy_file(font, to / "Resources" / font.filename(), ec);
+  if (ec) return engine::Fail("cannot copy the font " + font.string() + " (scripts/setup installs it): " + ec.message());
   return engine::Ok();
 }
 

@@ -87,4 +87,15 @@ TEST(NewGameTest, RunsAsWrittenAndItsButtonKeepsAScore) {
   EXPECT_TRUE(greenish(360, 340)) << "the button " << shot.GetPixel(360, 340);
   EXPECT_TRUE(greenish(360, 790)) << "the sprite's stem " << shot.GetPixel(360, 790);
   EXPECT_FALSE(greenish(360, 640)) << "between them, the sky";
+  // The label's text, dark on the sky, across its rectangle (600 x 80 around y = 140) and nowhere
+  // beside it.
+  auto darkPixels = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (engine::Color32 c = shot.GetPixel(x, y).ToColor32(); c.r < 100 && c.g < 100) ++n;
+    return n;
+  };
+  EXPECT_GT(darkPixels(60, 660, 100, 180), 200) << "the score's text";
+  EXPECT_EQ(darkPixels(60, 660, 200, 280), 0) << "above the label";
 }

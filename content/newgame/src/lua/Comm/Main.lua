@@ -5,10 +5,18 @@ local function child(root, path)
   return root:GetTransform():Find(path):GetSceneObject()
 end
 
--- The label shows the score. TEXT: no text component is bound yet; when `Engine.Text` is in
--- docs/LUA_API.md, replace this with
---   label:AddComponent("Text").text = "Score: " .. score
+-- The label shows the score, in the font of the package's Resources folder (named without its
+-- extension).
 function Game.ShowScore(label, score)
+  local text = label:GetComponent("Text")
+  if not text then
+    text = label:AddComponent("Text")
+    text.font = Engine.Font.LoadResource("wqy-microhei")
+    text.fontSize = 48
+    text.alignment = Engine.TextAnchor.MiddleCenter
+    text.color = Engine.Color.New(0.15, 0.2, 0.35, 1)
+  end
+  text.text = "Score: " .. score
   Engine.Log.Info("Game>> score " .. score)
 end
 
