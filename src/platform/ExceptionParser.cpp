@@ -62,7 +62,9 @@ class FrameMatcher {
 
  private:
   Segment analyse(std::size_t begin, std::size_t end) const {
-    Segment s{begin, end};
+    Segment s;
+    s.begin = begin;
+    s.end = end;
     if (!withFile_) {
       std::size_t close = lastIn(')', begin, end);
       if (close != npos) {

@@ -508,7 +508,7 @@ TEST(ScreenSize, OnlyWidthByHeightInRangeIsAccepted) {
   struct Case {
     const char* text;
     bool ok;
-    int w, h;
+    int w = 0, h = 0;
   };
   for (const Case& c : {Case{"720x1280", true, 720, 1280}, Case{"1x1", true, 1, 1}, Case{"16384x2", true, 16384, 2},
                         Case{"0x10", false}, Case{"16385x10", false}, Case{"720", false}, Case{"x720", false},

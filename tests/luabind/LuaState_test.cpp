@@ -91,7 +91,9 @@ TEST_F(LockedGlobalsTest, HostLookupsAndWritesRunProtected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.run();
-    if (c.message) EXPECT_TRUE(logs.containsAt(LogLevel::Exception, c.message));
+    if (c.message) {
+      EXPECT_TRUE(logs.containsAt(LogLevel::Exception, c.message));
+    }
     EXPECT_EQ(lua_gettop(lua.L()), 0);
   }
   EXPECT_TRUE(logs.contains("stack traceback"));

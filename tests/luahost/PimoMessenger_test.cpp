@@ -133,13 +133,14 @@ TEST_F(PimoMessengerTest, NumbersOutsideAListenersTypeAreASignatureMismatch) {
         c.type + "'}) ok, err = pcall(PimoMessenger.DispatchEvent, 'n', " + c.value + ")");
     EXPECT_EQ(eval("ok"), c.accepted) << eval("tostring(err)").asString();
     EXPECT_EQ(eval("calls"), c.accepted ? 1 : 0);
-    if (!c.accepted)
+    if (!c.accepted) {
       EXPECT_NE(eval("tostring(err)")
                     .asString()
                     .find("Broadcasting message \"n\" but listeners have a different signature than the "
                           "broadcaster."),
                 std::string::npos)
           << eval("tostring(err)").asString();
+    }
     // An object's own messenger refuses the same numbers, with the event name as its message.
     run(std::string("board:AddListener('n', function() end, {'") + c.type +
         "'}) okB = pcall(board.DispatchEvent, board, 'n', " + c.value + ")");

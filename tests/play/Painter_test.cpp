@@ -119,7 +119,9 @@ TEST_F(PainterTest, InitSetsUpEachModesLayerAndPen) {
     for (int ch = 0; ch < 4; ++ch) EXPECT_NEAR((&pixel.r)[ch], (&c.layer.r)[ch], 2) << ch;
     EXPECT_EQ(p->penMat->GetFloat("_BlendSrc"), c.blendSrc);
     EXPECT_EQ(p->penMat->GetFloat("_BlendDst"), c.blendDst);
-    if (c.type == PaintType::Scribble) EXPECT_EQ(canvas->GetTexture("_RenderTex"), p->renderTexture());
+    if (c.type == PaintType::Scribble) {
+      EXPECT_EQ(canvas->GetTexture("_RenderTex"), p->renderTexture());
+    }
   }
 }
 

@@ -90,7 +90,9 @@ TEST_F(SubAppTest, AFailedInstallNeverLeavesAListingBehind) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "complete:farm"), 0);
     EXPECT_EQ(events.back(), "download_fail");
     EXPECT_EQ(fs::exists(store("farm.txt")), c.oldListingStays);
-    if (!c.oldListingStays) EXPECT_FALSE(installed("farm"));
+    if (!c.oldListingStays) {
+      EXPECT_FALSE(installed("farm"));
+    }
   }
 }
 
@@ -149,7 +151,9 @@ TEST_F(SubAppTest, ABuildWithAListingKeyInstallsOnlyASubAppWhoseListingVerifies)
       EXPECT_FALSE(fs::exists(store("farm/scene.abx")));  // nothing of it unpacked
       EXPECT_FALSE(fs::exists(store("farm.zip")));
       // The queue judges the listing before it downloads anything.
-      if (inBackground) EXPECT_EQ(server.requestCount("ios/test/2/farm.zip"), packageRequests);
+      if (inBackground) {
+        EXPECT_EQ(server.requestCount("ios/test/2/farm.zip"), packageRequests);
+      }
     }
   }
 }

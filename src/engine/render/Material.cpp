@@ -373,7 +373,12 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
     if (overrides)
       if (const MaterialValue* v = FindIn(overrides->values(), n)) return *v;
     if (const MaterialValue* v = Find(n)) return *v;
-    if (const ShaderProperty* p = shader->FindProperty(n)) return MaterialValue{p->type, p->defaultValue};
+    if (const ShaderProperty* p = shader->FindProperty(n)) {
+      MaterialValue v;
+      v.type = p->type;
+      v.vector = p->defaultValue;
+      return v;
+    }
     return std::nullopt;
   };
   RenderTexture* target = device->boundTarget();

@@ -81,9 +81,15 @@ TEST_F(ImageTest, FilledImagesCoverTheirShareOfTheRectangleFromTheirOrigin) {
     EXPECT_NEAR(got.area, 6400 * c.amount, 1.0f);
     for (int axis = 0; axis < 2; ++axis) {
       float v = got.centroid[axis];
-      if (c.centroidSign[axis] > 0) EXPECT_GT(v, 1.0f) << "axis " << axis;
-      if (c.centroidSign[axis] < 0) EXPECT_LT(v, -1.0f) << "axis " << axis;
-      if (c.centroidSign[axis] == 0) EXPECT_NEAR(v, 0, 0.5f) << "axis " << axis;
+      if (c.centroidSign[axis] > 0) {
+        EXPECT_GT(v, 1.0f) << "axis " << axis;
+      }
+      if (c.centroidSign[axis] < 0) {
+        EXPECT_LT(v, -1.0f) << "axis " << axis;
+      }
+      if (c.centroidSign[axis] == 0) {
+        EXPECT_NEAR(v, 0, 0.5f) << "axis " << axis;
+      }
     }
     DestroyImmediate(image->sceneObject()->transform()->root()->sceneObject());
   }
