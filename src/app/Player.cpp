@@ -196,6 +196,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   application.startScene = options_.startScene;
   application.paths().Set({package, data, cache, package});
   application.quitAfterSeconds = options_.quitAfterSeconds.value_or(options_.window ? -1.0 : 2.0);
+  application.launchMark.Subscribe([this](const char* mark) { timeline_.Mark(mark); });
   application.preferences().Open((fs::path(data) / sprout::ContentStore::kPreferencesFile).string());
   if (script)
     engine.input().AddFeed([&script](const engine::Time& time, engine::InputState& input) {

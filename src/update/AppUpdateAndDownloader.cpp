@@ -217,7 +217,9 @@ engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
   } else {
     installOutcome_.kind = InstallOutcome::Kind::Installed;
   }
+  application().launchMark.Raise("install-wait");
   co_await engine::WaitSeconds(0.1);
+  application().launchMark.Raise("install-waited");
   installEnded.Raise(installOutcome_);
   callComplete(MAINAPP);
 }
@@ -258,7 +260,9 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
     logFailure(WriteStoreFile(ContentStore::StorePath(ContentStore::ListingName(N)), reader->text()));
     reader->Dispose();
   }
+  application().launchMark.Raise("subapps-wait");
   co_await engine::WaitSeconds(0.1);
+  application().launchMark.Raise("subapps-waited");
   callComplete("AllSubApp");
 }
 
