@@ -42,10 +42,12 @@ std::optional<std::string> ReadText(const fs::path& path) {
   return std::move(*text);
 }
 
-// The embedded content server, which the run's updater is pointed at.
+// The embedded content server, which the run's updater is pointed at. Its connections are kept
+// alive: the probe, the listing and its signature go over one, which takes a frame off the launch
+// (Stop wakes idle connections, so the end of a run does not wait for them).
 class EmbeddedServer {
  public:
-  explicit EmbeddedServer(const std::string& folder) : server_(folder) { server_.SetKeepAlive(false); }
+  explicit EmbeddedServer(const std::string& folder) : server_(folder) {}
   ~EmbeddedServer() { server_.Stop(); }
 
   engine::Status Start() {
