@@ -9,9 +9,11 @@
 // First start: a fresh data folder (the packaged content is installed, then updated from the
 // embedded content server). Second start: the same folder again, with nothing to update.
 // Reported per start: spawn to first rendered frame (and its ratio to luajit), spawn to the Lua
-// main, the host's share of that in ms and in 60 fps frames (minus the launch page's prescribed
-// 0.1 s wait when the run went through the launch page, and once more minus the installers'
-// prescribed closing waits as well), and the median time of every mark since the one before it.
+// main, and the host's share of that: what is left once the floor and the waits the launch
+// prescribes are taken off, in ms and in 60 fps frames. The waits are what this run waited, read
+// from its own marks around each of them ("<wait>-wait" to "<wait>-waited"; overlapping waits
+// count once), so a wait that grows or goes away in the code shows here as it is. Then the median
+// time of every mark since the one before it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -43,13 +45,6 @@ namespace {
 // A run is stopped once its Lua main has run; this only ends one that never gets there.
 constexpr int kFrameLimit = 60 * 60;
 constexpr int kIterations = 10;
-// The waits the launch prescribes: the launch page's before it goes on, and the one that ends
-// the built-in sub-apps' installation, which the page always runs; on a first start also the one
-// that ends the packaged content's installation. Each may take up to a frame longer; that part
-// counts as the host's.
-constexpr double kLaunchPageWaitMs = 100;
-constexpr double kBuiltInSubAppsWaitMs = 100;
-constexpr double kPackagedInstallWaitMs = 100;
 constexpr double kFrameMs = 1000.0 / 60;
 
 const fs::path& root() {
@@ -181,20 +176,45 @@ const Mark* find(const std::vector<Mark>& marks, const std::string& name) {
   return nullptr;
 }
 
+// The time within [0, until] covered by the run's prescribed waits, each from its "<wait>-wait"
+// mark to its "<wait>-waited" mark (a wait still running at `until` counts up to it).
+double waitedMs(const std::vector<Mark>& marks, double until) {
+  std::vector<std::pair<double, double>> spans;
+  std::map<std::string, double> open;
+  for (const auto& m : marks) {
+    if (m.sinceSpawnMs > until) break;
+    if (m.name.ends_with("-waited")) {
+      const std::string wait = m.name.substr(0, m.name.size() - 2);
+      if (auto it = open.find(wait); it != open.end()) {
+        spans.push_back({it->second, m.sinceSpawnMs});
+        open.erase(it);
+      }
+    } else if (m.name.ends_with("-wait")) {
+      open[m.name] = m.sinceSpawnMs;
+    }
+  }
+  for (const auto& [name, began] : open) spans.push_back({began, until});
+  std::sort(spans.begin(), spans.end());
+  double total = 0, coveredTo = 0;
+  for (auto [from, to] : spans) {
+    from = std::max(from, coveredTo);
+    if (to > from) total += to - from;
+    coveredTo = std::max(coveredTo, to);
+  }
+  return total;
+}
+
 // The samples of every run, by what they measure.
 struct Samples {
-  explicit Samples(bool firstStart) : firstStart(firstStart) {}
-
-  bool firstStart;
   std::vector<double> luajit, floorMs, firstFrame, luaMain;
-  std::vector<double> hostShare;                      // minus the launch page's wait
-  std::vector<double> hostShareAllWaits;              // minus every prescribed wait
+  std::vector<double> waits;      // the prescribed waits up to the Lua main, as this run waited them
+  std::vector<double> hostShare;  // the Lua main less the floor and the waits
   std::vector<std::string> order;                     // marks in the order the first run wrote them
   std::map<std::string, std::vector<double>> deltas;  // since the mark before (or the spawn)
   std::map<std::string, std::vector<double>> since;   // since the spawn
-  bool throughLaunchPage = false;
 
-  void add(const std::vector<Mark>& marks) {
+  // `floorMs` is the floor process of the same iteration.
+  void add(const std::vector<Mark>& marks, double floorMs) {
     double previous = 0;
     for (const auto& m : marks) {
       if (!deltas.count(m.name)) order.push_back(m.name);
@@ -205,28 +225,24 @@ struct Samples {
     if (const Mark* f = find(marks, "first-frame")) firstFrame.push_back(f->sinceSpawnMs);
     if (const Mark* lua = find(marks, "lua-main")) {
       luaMain.push_back(lua->sinceSpawnMs);
-      const bool page = find(marks, "launch-page") != nullptr;
-      throughLaunchPage = throughLaunchPage || page;
-      const double pageWait = page ? kLaunchPageWaitMs : 0;
-      const double otherWaits = page ? kBuiltInSubAppsWaitMs + (firstStart ? kPackagedInstallWaitMs : 0) : 0;
-      hostShare.push_back(lua->sinceSpawnMs - pageWait);
-      hostShareAllWaits.push_back(lua->sinceSpawnMs - pageWait - otherWaits);
+      const double waited = waitedMs(marks, lua->sinceSpawnMs);
+      waits.push_back(waited);
+      if (floorMs >= 0) hostShare.push_back(lua->sinceSpawnMs - waited - floorMs);
     }
   }
 };
 
 void report(benchmark::State& state, const char* start, const Samples& s) {
   const double luajit = median(s.luajit), floorMs = median(s.floorMs), firstFrame = median(s.firstFrame);
-  const double luaMain = median(s.luaMain), host = median(s.hostShare);
-  const double hostAllWaits = median(s.hostShareAllWaits);
+  const double luaMain = median(s.luaMain), waits = median(s.waits), host = median(s.hostShare);
   state.counters["luajit_ms"] = luajit;
   state.counters["floor_ms"] = floorMs;
   state.counters["first_frame_ms"] = firstFrame;
   state.counters["first_frame_x_luajit"] = firstFrame > 0 && luajit > 0 ? firstFrame / luajit : -1;
   state.counters["lua_main_ms"] = luaMain;
+  state.counters["waits_ms"] = waits;
   state.counters["host_ms"] = host;
-  state.counters["host_frames"] = host > 0 ? host / kFrameMs : -1;
-  state.counters["host_all_waits_off_frames"] = hostAllWaits > 0 ? hostAllWaits / kFrameMs : -1;
+  state.counters["host_frames"] = host / kFrameMs;
   std::printf("\n%s start, medians of %zu runs (-1: mark missing)\n", start, s.firstFrame.size());
   std::printf("  luajit -e ''            %8.1f ms\n", luajit);
   std::printf("  first clear floor       %8.1f ms  (%.1fx luajit; EGL and GLES only)\n", floorMs,
@@ -234,13 +250,10 @@ void report(benchmark::State& state, const char* start, const Samples& s) {
   std::printf("  spawn -> first-frame    %8.1f ms  (%.1fx luajit; goal <= 15x)\n", firstFrame,
               luajit > 0 ? firstFrame / luajit : -1);
   std::printf("  spawn -> lua-main       %8.1f ms\n", luaMain);
-  std::printf("  host share              %8.1f ms  = %.1f frames at 60 fps (goal <= 5)%s\n", host,
-              host > 0 ? host / kFrameMs : -1,
-              s.throughLaunchPage ? "; the launch page's 0.1 s wait taken off" : "; no launch page mark");
-  if (s.throughLaunchPage)
-    std::printf(
-        "  host share, all waits   %8.1f ms  = %.1f frames (also the installers' closing 0.1 s waits off)\n",
-        hostAllWaits, hostAllWaits > 0 ? hostAllWaits / kFrameMs : -1);
+  std::printf("  prescribed waits        %8.1f ms  (as this run waited them, from its marks)\n", waits);
+  std::printf("  host share              %8.1f ms  = %.1f frames at 60 fps (lua-main less the floor and the waits; "
+              "goal <= 3)\n",
+              host, host / kFrameMs);
   std::printf("  %-16s %12s %12s   (the bench stops a run once lua-main is marked)\n", "mark", "since prev",
               "since spawn");
   for (const auto& name : s.order)
@@ -259,14 +272,15 @@ bool measureOnce(benchmark::State& state, const fs::path& data, Samples& s, std:
     return false;
   }
   s.luajit.push_back(luajit);
-  if (const double f = floorOnceMs(); f >= 0) s.floorMs.push_back(f);
-  s.add(marks);
+  const double f = floorOnceMs();
+  if (f >= 0) s.floorMs.push_back(f);
+  s.add(marks, f);
   if (const Mark* f = find(marks, "first-frame")) state.SetIterationTime(f->sinceSpawnMs / 1000);
   return true;
 }
 
 void BM_Launch_FirstStart(benchmark::State& state) {
-  Samples s(true);
+  Samples s;
   std::string error;
   int run = 0;
   for (auto _ : state) {
@@ -285,7 +299,7 @@ void BM_Launch_SecondStart(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  Samples s(false);
+  Samples s;
   for (auto _ : state)
     if (!measureOnce(state, data, s, &error)) return;
   report(state, "Second", s);

@@ -2,7 +2,9 @@
 // anything):
 //   one 64x64 pen stamp into a 512x512 layer: the painter's tap (material, pixel projection,
 //     immediate-mode quad)  vs  a raw glDrawArrays of the same quad with the same program and blend
-//     into the same render texture; both wait for the GPU
+//     into the same render texture; both wait for the GPU after each stamp
+//   100 such stamps per wait, painter against raw: the GPU's share no longer hides the painter's
+//     own, so the main thread's CPU time (the CPU column) is held to the goal as well as the wall
 //   a 100-sample stroke as a vector band and as stamps, next to the single stamp
 //   the progress checker over 10,000 points with a 200-sample stroke  vs  a plain loop doing the
 //     same point-in-brush removals
@@ -91,6 +93,54 @@ void BM_Stamp_RawGles(benchmark::State& state) {
     stamp.Draw();
     glFinish();
   }
+}
+
+constexpr int kStampsPerFlush = 100;
+
+void BM_Stamp100_Painter(benchmark::State& state) {
+  auto device = Device();
+  if (!device) return state.SkipWithError("no headless graphics device");
+  auto scene = Scene(false);
+  for (auto _ : state) {
+    for (int i = 0; i < kStampsPerFlush; ++i)
+      scene.painter->ClickDraw({0, 0, 0}, nullptr, nullptr, 1, nullptr, nullptr, true);
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * kStampsPerFlush);
+}
+
+void BM_Stamp100_RawGles(benchmark::State& state) {
+  auto device = Device();
+  if (!device) return state.SkipWithError("no headless graphics device");
+  auto scene = Scene(false);
+  auto pen = scene.painter->penMat;
+  device->BindTarget(scene.layer.get());
+  glViewport(0, 0, kLayer, kLayer);
+  pen->SetPass();
+  const GLuint program = pen->shader()->Program();
+  const Matrix4x4 mvp = Matrix4x4::Ortho(0, kLayer, kLayer, 0, -1, 100);
+  glUniformMatrix4fv(glGetUniformLocation(program, "u_MVP"), 1, GL_FALSE, mvp.data.data());
+  const float a = kLayer / 2.0f - kBrush / 2.0f, b = a + kBrush;
+  const Color white{1, 1, 1, 1};
+  const DrawVertex quad[6] = {{{a, a, 0}, {0, 1}, white}, {{a, b, 0}, {0, 0}, white},
+                              {{b, b, 0}, {1, 0}, white}, {{a, a, 0}, {0, 1}, white},
+                              {{b, b, 0}, {1, 0}, white}, {{b, a, 0}, {1, 1}, white}};
+  GLuint vao = 0, vbo = 0;
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  BindDrawVertexLayout();
+  for (auto _ : state) {
+    for (int i = 0; i < kStampsPerFlush; ++i) {
+      glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, 6);
+    }
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * kStampsPerFlush);
+  glDeleteBuffers(1, &vbo);
+  glDeleteVertexArrays(1, &vao);
 }
 
 // A stroke across the layer in local units (100 texels a unit), 100 samples.
@@ -183,6 +233,8 @@ void BM_Checker_PlainLoop(benchmark::State& state) {
 
 BENCHMARK(BM_Stamp_Painter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stamp_RawGles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stamp100_Painter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Stamp100_RawGles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Stroke100_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stroke100_Stamps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Checker_Stroke200)->Unit(benchmark::kMillisecond);

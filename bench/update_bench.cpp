@@ -1,6 +1,7 @@
 // The updater's two heavy paths measured against the command-line tools a studio would compare with,
 // in the same run and on the same files (page cache warm for both):
 //   update check of a 5,000-file listing with nothing changed   vs  md5sum over the same files
+//     (on a manual clock, and in the engine's 60 fps loop as a launch sees it)
 //   unpacking a 100 MB package of 2,000 files into an empty folder  vs  unzip -q -o
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -91,17 +92,27 @@ void BM_UpdateCheckNothingChanged(benchmark::State& state) {
   sprout::AppConst::DebugMode = false;
   // The fixture's listing is not signed; the check is measured as a build without a listing key.
   sprout::ListingSignature::SetTrustedKey("");
+  // 0: frames stepped back to back on a manual clock; 1: the engine's own 60 fps loop, as a launch
+  // runs it, where every wait for a transfer or a frame costs real frame time.
+  const bool paced = state.range(0) == 1;
   for (auto _ : state) {
-    engine::Engine engine(std::make_unique<engine::ManualClock>());
+    engine::Engine engine(paced ? nullptr : std::make_unique<engine::ManualClock>());
     engine.application().paths().Set({"", f.store.string(), "", ""});
     bool done = false;
     auto* updater = sprout::AppUpdateAndDownloader::Instance();
     updater->SetServices(s);
-    updater->OnNoUpdate = [&] { done = true; };
-    updater->OnComplete = [&](std::string) { done = true; };
-    updater->OnFail = [&](std::string) { done = true; };
+    auto end = [&] {
+      done = true;
+      engine.Quit();
+    };
+    updater->OnNoUpdate = end;
+    updater->OnComplete = [&](std::string) { end(); };
+    updater->OnFail = [&](std::string) { end(); };
     updater->UpdateGame("mainapp", -1);
-    while (!done) engine.Step(0.001);
+    if (paced)
+      engine.Run({-1, 60});
+    else
+      while (!done) engine.Step(0.001);
     if (updater->updateOutcome().kind != sprout::UpdateOutcome::Kind::NoUpdate) {
       state.SkipWithError(
           ("the check did not find the store current: " + updater->updateOutcome().error).c_str());
@@ -111,7 +122,13 @@ void BM_UpdateCheckNothingChanged(benchmark::State& state) {
   sprout::ListingSignature::SetTrustedKey(build_settings::kListingPublicKey);
   engine::Log::SetConsole(true);
 }
-BENCHMARK(BM_UpdateCheckNothingChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_UpdateCheckNothingChanged)
+    ->ArgName("paced60fps")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 // The digest part of the check on its own, to tell it from the rest of the job.
 void BM_Ours_Md5fileSameFiles(benchmark::State& state) {

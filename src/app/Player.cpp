@@ -44,10 +44,12 @@ std::optional<std::string> ReadText(const fs::path& path) {
   return std::move(*text);
 }
 
-// The embedded content server, which the run's updater is pointed at.
+// The embedded content server, which the run's updater is pointed at. Its connections are kept
+// alive: the probe, the listing and its signature go over one, which takes a frame off the launch
+// (Stop wakes idle connections, so the end of a run does not wait for them).
 class EmbeddedServer {
  public:
-  explicit EmbeddedServer(const std::string& folder) : server_(folder) { server_.SetKeepAlive(false); }
+  explicit EmbeddedServer(const std::string& folder) : server_(folder) {}
   ~EmbeddedServer() { server_.Stop(); }
 
   engine::Status Start() {
@@ -220,6 +222,7 @@ int Player::Run(const std::atomic<bool>* interrupted) {
   application.startScene = options_.startScene;
   application.paths().Set({package, data, cache, package});
   application.quitAfterSeconds = options_.quitAfterSeconds.value_or(options_.window ? -1.0 : 2.0);
+  application.launchMark.Subscribe([this](const char* mark) { timeline_.Mark(mark); });
   application.preferences().Open((fs::path(data) / sprout::ContentStore::kPreferencesFile).string());
   if (script)
     engine.input().AddFeed([&script](const engine::Time& time, engine::InputState& input) {

@@ -73,8 +73,8 @@ void ScreenOutput::OnEndOfFrame() {
     if (engine::Status written = WriteScreenshot(*device_, options_.screenshot); !written)
       shotError_ = written.error();
   }
-  if (!window_) return;
   device_->Present();
+  if (!window_) return;
   auto events = window_->PollEvents();
   for (const engine::InputEvent& e : events.pointer) engine_.input().Queue(e);
   if (events.focus >= 0) engine_.SetFocus(events.focus == 1);

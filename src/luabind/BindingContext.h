@@ -22,9 +22,18 @@ namespace luabind {
 struct StateToken {
   lua_State* L = nullptr;
   bool open = false;
-  // Registry references of LuaTable::CallMethod's helpers, made on first use.
+  // Registry references of LuaTable::CallMethod's helpers, made on first use: the traceback
+  // handler, what makes a method caller, and the callers made, one per method name and argument
+  // count (few: the events' names).
+  struct MethodCaller {
+    std::string name;
+    int count;
+    int ref;
+  };
   int tracebackRef = LUA_NOREF;
-  int methodCallRefs[4] = {LUA_NOREF, LUA_NOREF, LUA_NOREF, LUA_NOREF};
+  int callerFactoryRef = LUA_NOREF;
+  std::vector<MethodCaller> methodCallers;
+  std::size_t lastCaller = 0;
 };
 
 struct BoundClass {

@@ -63,29 +63,39 @@ int AbsoluteIndex(lua_State* L, int index) {
 }
 
 // Called under the pcall, so a raising __index is caught like the method's own errors. One per
-// argument count: fixed-argument functions run faster than a vararg one.
-constexpr const char* kMethodCallers = R"lua(
-return function(self, name)
-  local f = self[name]
-  if type(f) ~= "function" then return false end
-  f(self) return true
-end, function(self, name, a)
-  local f = self[name]
-  if type(f) ~= "function" then return false end
-  f(self, a) return true
-end, function(self, name, a, b)
-  local f = self[name]
-  if type(f) ~= "function" then return false end
-  f(self, a, b) return true
-end, function(self, name, ...)
+// method name (an upvalue, so nothing is interned per call) and argument count: fixed-argument
+// functions run faster than a vararg one. The method is looked up at every call, so a replaced
+// one is called from the next event on.
+constexpr const char* kMethodCallerFactory = R"lua(
+local name, count = ...
+if count == 0 then
+  return function(self)
+    local f = self[name]
+    if type(f) ~= "function" then return false end
+    f(self) return true
+  end
+elseif count == 1 then
+  return function(self, a)
+    local f = self[name]
+    if type(f) ~= "function" then return false end
+    f(self, a) return true
+  end
+elseif count == 2 then
+  return function(self, a, b)
+    local f = self[name]
+    if type(f) ~= "function" then return false end
+    f(self, a, b) return true
+  end
+end
+return function(self, ...)
   local f = self[name]
   if type(f) ~= "function" then return false end
   f(self, ...) return true
 end
 )lua";
 
-// The traceback handler and the method caller for `count` arguments, made once per state
-// (pushing a C function or compiling a chunk allocates).
+// The traceback handler and the method caller for `name` and `count` arguments, made once per
+// state (pushing a C function or compiling a chunk allocates).
 void PushTracebackHandler(lua_State* L, StateToken& token) {
   if (token.tracebackRef == LUA_NOREF) {
     lua_pushcfunction(L, &Traceback);
@@ -94,13 +104,35 @@ void PushTracebackHandler(lua_State* L, StateToken& token) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, token.tracebackRef);
 }
 
-void PushMethodCaller(lua_State* L, StateToken& token, int count) {
-  PushTracebackHandler(L, token);
-  if (token.methodCallRefs[0] == LUA_NOREF) {
-    if (luaL_loadstring(L, kMethodCallers) != 0 || lua_pcall(L, 0, 4, 0) != 0) std::abort();
-    for (int i = 3; i >= 0; --i) token.methodCallRefs[i] = luaL_ref(L, LUA_REGISTRYINDEX);
+int MethodCallerRef(lua_State* L, StateToken& token, const char* name, int count) {
+  count = count < 3 ? count : 3;
+  auto& callers = token.methodCallers;
+  // Events come in runs of one name (one event to many components): the last one first.
+  if (token.lastCaller < callers.size()) {
+    const StateToken::MethodCaller& last = callers[token.lastCaller];
+    if (last.count == count && std::strcmp(last.name.c_str(), name) == 0) return last.ref;
   }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, token.methodCallRefs[count < 3 ? count : 3]);
+  for (std::size_t i = 0; i < callers.size(); ++i)
+    if (callers[i].count == count && std::strcmp(callers[i].name.c_str(), name) == 0) {
+      token.lastCaller = i;
+      return callers[i].ref;
+    }
+  if (token.callerFactoryRef == LUA_NOREF) {
+    if (luaL_loadstring(L, kMethodCallerFactory) != 0) std::abort();
+    token.callerFactoryRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, token.callerFactoryRef);
+  lua_pushstring(L, name);
+  lua_pushinteger(L, count);
+  if (lua_pcall(L, 2, 1, 0) != 0) std::abort();
+  callers.push_back({name, count, luaL_ref(L, LUA_REGISTRYINDEX)});
+  token.lastCaller = callers.size() - 1;
+  return callers.back().ref;
+}
+
+void PushMethodCaller(lua_State* L, StateToken& token, const char* name, int count) {
+  PushTracebackHandler(L, token);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, MethodCallerRef(L, token, name, count));
 }
 
 engine::Status RunProtected(lua_State* L, lua_CFunction body, int argc, int resultCount) {
@@ -220,12 +252,11 @@ engine::Status LuaTable::CallMethod(const char* name, const engine::Value* args,
   if (!alive()) return {};
   lua_State* L = token()->L;
   StackGuard guard(L);
-  PushMethodCaller(L, *token(), count);
+  PushMethodCaller(L, *token(), name, count);
   int handler = lua_gettop(L) - 1;
   Push();
-  lua_pushstring(L, name);
   for (int i = 0; i < count; ++i) PushValue(L, args[i]);
-  if (lua_pcall(L, count + 2, 1, handler) != 0) {
+  if (lua_pcall(L, count + 1, 1, handler) != 0) {
     // Only a call that ran can fail past the lookup; a raising __index counts as found too.
     if (found) *found = true;
     return engine::Fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error");

@@ -74,7 +74,9 @@ engine::FrameTask<> MainAppLaunchController::startTask() {
   const auto& app = engine.application();
   if (app.screenWidth > 0 && static_cast<float>(app.screenHeight) / static_cast<float>(app.screenWidth) > kTallScreenRatio)
     if (auto* scaler = sceneObject()->GetComponent<engine::CanvasScaler>()) scaler->referenceResolution = kTallReference;
+  engine.application().launchMark.Raise("page-wait");
   co_await engine::WaitSeconds(0.1);
+  engine.application().launchMark.Raise("page-waited");
 
   AssetBundleManager::Instance()->LoadAsset(kMusicBundle, [](AssetBundleManager::BundlePtr bundle) {
     if (!bundle) return;

@@ -100,7 +100,9 @@ engine::FrameTask<> AppUpdateAndDownloader::initGameTask() {
   } else {
     installOutcome_.kind = InstallOutcome::Kind::Installed;
   }
+  application().launchMark.Raise("install-wait");
   co_await engine::WaitSeconds(0.1);
+  application().launchMark.Raise("install-waited");
   installEnded.Raise(installOutcome_);
   callComplete(MAINAPP);
 }
@@ -114,15 +116,16 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
   co_await engine::EndOfFrame();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& N = names[i];
-    if (FileExists(ContentStore::StorePath(ContentStore::ListingName(N)))) continue;
-    if (auto safe = SafeStorePath::Check(N); !N.empty() && !safe) {
+    // An empty entry (no built-in sub-apps leaves one) installs nothing: not even its listing is asked for.
+    if (N.empty() || FileExists(ContentStore::StorePath(ContentStore::ListingName(N)))) continue;
+    if (auto safe = SafeStorePath::Check(N); !safe) {
       engine::Log::Error(fmt::format("{}built-in sub-app name refused ({}): {}", kLog, safe.error(),
                                      engine::QuoteForLog(N)));
       continue;
     }
     auto reader = std::make_shared<engine::WebRequest>(packageUrl(ContentStore::ListingName(N)));
     co_await reader->Send();
-    if (N.empty() || reader->isNetworkError() || reader->isHttpError()) continue;
+    if (reader->isNetworkError() || reader->isHttpError()) continue;
     const std::array<std::string, 3> packages = {
         ContentStore::SubAppLuaPackage(N), ContentStore::SubAppPackage(N), ContentStore::SubAppRawPackage(N)};
     for (std::size_t j = 0; j < packages.size(); ++j) {
@@ -141,7 +144,9 @@ engine::FrameTask<> AppUpdateAndDownloader::initSubAppTask() {
     logFailure(WriteStoreFile(ContentStore::StorePath(ContentStore::ListingName(N)), reader->text()));
     reader->Dispose();
   }
+  application().launchMark.Raise("subapps-wait");
   co_await engine::WaitSeconds(0.1);
+  application().launchMark.Raise("subapps-waited");
   callComplete("AllSubApp");
 }
 

@@ -80,6 +80,19 @@ TEST(TimelineTest, ARunMarksItsLaunchInOrder) {
       names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"engine", "first-frame", "launch-page", "lua-main", "quit"}));
   for (std::size_t i = 1; i < marks.size(); ++i) EXPECT_LE(marks[i - 1].first, marks[i].first);
+  // The launch's prescribed waits are marked at both ends (a first start goes through all three),
+  // so the benchmark takes off what the run waited rather than what the code says it waits.
+  for (const std::string wait : {"page", "subapps", "install"}) {
+    SCOPED_TRACE(wait);
+    std::int64_t began = -1, ended = -1;
+    for (const auto& [micros, name] : marks) {
+      if (name == wait + "-wait") began = micros;
+      if (name == wait + "-waited") ended = micros;
+    }
+    ASSERT_GE(began, 0);
+    ASSERT_GE(ended, began);
+    EXPECT_GE(ended - began, 80'000);  // the frame's time is read at its start, before the mark
+  }
 
   o.timeline = dir.path("missing/timeline.txt");
   engine::LogCapture logs;

@@ -125,6 +125,20 @@ TEST_F(InstallTest, BuiltInSubAppsReportProgressPerPackageAndSkipInstalledOnes) 
   EXPECT_FALSE(fs::exists(store("puzzle.zip")));
 }
 
+// No built-in sub-apps leaves one empty name: it asks for no listing, so the installation ends
+// with its closing wait alone (a request would cost a frame of every launch).
+TEST_F(InstallTest, NoBuiltInSubAppsEndsWithTheClosingWaitAlone) {
+  EXPECT_TRUE(AppConst::SetConfig(R"({"iosLocalPro": ""})"));
+  WriteText(packageDir() + "/" + ContentStore::ListingName(""), "");
+  updater().InitSubApp();
+  step(1, 0.05);  // its first frame's end: the wait begins
+  step(1, 0.05);
+  EXPECT_TRUE(calls.empty());
+  step(1, 0.05);  // 0.1 s on
+  EXPECT_EQ(calls, (std::vector<std::string>{"complete:AllSubApp"}));
+  EXPECT_FALSE(fs::exists(store(ContentStore::ListingName(""))));
+}
+
 TEST_F(InstallTest, TwoBuiltInSubAppsGoFromOneSixthToOne) {
   EXPECT_TRUE(AppConst::SetConfig(R"({"iosLocalPro": "a,b"})"));
   for (std::string app : {"a", "b"}) {

@@ -54,6 +54,9 @@ class Application {
 
   Event<bool> focusChanged;
   Event<bool> pauseChanged;
+  // Named points of the launch, for a run's timeline: "<wait>-wait" and "<wait>-waited" around
+  // each wait the launch prescribes, so that what is measured can set the waits apart.
+  Event<const char*> launchMark;
 
  private:
   friend class Runtime;

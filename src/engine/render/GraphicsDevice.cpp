@@ -303,7 +303,14 @@ void GraphicsDevice::DrawMesh(const Mesh& mesh, int submesh) {
 }
 
 void GraphicsDevice::Present() {
-  if (!context_->hasWindow() || lost_ || !screen_) return;
+  if (lost_) return;
+  if (!context_->hasWindow()) {
+    // What a swap does for a window: the software rasteriser keeps every draw (and the buffers it
+    // read) until its queue is submitted, which nothing else headless ever asks for.
+    glFlush();
+    return;
+  }
+  if (!screen_) return;
   if (!screen_->BindAsTarget()) return;
   int dw = context_->drawableWidth(), dh = context_->drawableHeight();
   int sw = screen_->width(), sh = screen_->height();

@@ -101,7 +101,8 @@ class GraphicsDevice {
   void DrawMesh(const Mesh& mesh, int submesh);
   uint64_t drawCalls() const { return drawCalls_; }
 
-  // Shows the screen target in the window, scaled to fit with bars; nothing headless.
+  // Shows the screen target in the window, scaled to fit with bars; headless it submits the frame's
+  // draws, so the driver lets go of them.
   void Present();
 
   // Logs `message` as an error the first time `key` is seen, so a broken asset drawn every frame

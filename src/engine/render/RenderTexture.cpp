@@ -94,14 +94,26 @@ const std::shared_ptr<RenderTexture>& RenderTexture::active() { return ActiveTar
 void RenderTexture::SetActive(std::shared_ptr<RenderTexture> target) { ActiveTarget() = std::move(target); }
 
 void RenderTexture::AllocateCpu() {
+  bytes_ = {};
+  floats_ = {};
+  depth_ = {};
+  cpuFill_ = Color::clear;
+  depthFill_ = 1.0f;
+}
+
+bool RenderTexture::cpuAllocated() const { return bytes() ? !bytes_.empty() : !floats_.empty(); }
+
+void RenderTexture::EnsureCpu() const {
+  if (cpuAllocated()) return;
   size_t count = static_cast<size_t>(width_) * height_;
-  bytes_.clear();
-  floats_.clear();
   if (bytes())
-    bytes_.assign(count, Color32{0, 0, 0, 0});
+    bytes_.assign(count, cpuFill_.ToColor32());
   else
-    floats_.assign(count, Color::clear);
-  depth_.assign(hasDepth() ? count : 0, 1.0f);
+    floats_.assign(count, cpuFill_);
+}
+
+void RenderTexture::EnsureCpuDepth() {
+  if (depth_.empty() && hasDepth()) depth_.assign(static_cast<size_t>(width_) * height_, depthFill_);
 }
 
 bool RenderTexture::Create() {
@@ -141,7 +153,10 @@ void RenderTexture::ClearDepth(float depth) { Clear(true, false, Color::clear, d
 
 void RenderTexture::Clear(bool clearDepth, bool clearColor, Color color, float depth) {
   if (!created_) Create();
-  if (clearDepth) std::fill(depth_.begin(), depth_.end(), depth);
+  if (clearDepth) {
+    depth_ = {};
+    depthFill_ = depth;
+  }
   if (!clearColor) return;
   GraphicsDevice* device = GraphicsDevice::Current();
   if (device && !device->lost() && width_ > 0 && device->BindTarget(this)) {
@@ -158,10 +173,9 @@ void RenderTexture::Clear(bool clearDepth, bool clearColor, Color color, float d
     MarkGpuWritten();
     return;
   }
-  if (bytes())
-    std::fill(bytes_.begin(), bytes_.end(), color.ToColor32());
-  else
-    std::fill(floats_.begin(), floats_.end(), color);
+  bytes_ = {};
+  floats_ = {};
+  cpuFill_ = color;
   newer_ = Side::Cpu;
 }
 
@@ -174,6 +188,7 @@ void RenderTexture::SyncToCpu() const {
         fmt::format("RenderTexture '{}': the graphics context is gone; pixels drawn on it are lost", name()));
     return;
   }
+  EnsureCpu();
   GLint previous = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.get());
@@ -205,6 +220,9 @@ void RenderTexture::UploadCpu() const {
   glBindTexture(GL_TEXTURE_2D, colour_.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   size_t count = static_cast<size_t>(width_) * height_;
+  // Never read on the CPU: its one colour goes up from a copy made for the upload alone.
+  const bool transient = !cpuAllocated();
+  EnsureCpu();
   if (bytes()) {
     if (f.channels == 4) {
       glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width_, height_, 0, f.format, GL_UNSIGNED_BYTE,
@@ -225,6 +243,10 @@ void RenderTexture::UploadCpu() const {
     for (size_t i = 0; i < count; ++i)
       for (int c = 0; c < f.channels; ++c) packed[i * f.channels + c] = floats_[i][c];
     glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width_, height_, 0, f.format, GL_FLOAT, packed.data());
+  }
+  if (transient) {
+    bytes_ = {};
+    floats_ = {};
   }
   newer_ = Side::Same;
   mipmapsStale_ = true;
@@ -305,6 +327,7 @@ unsigned RenderTexture::BindableName() const {
 Color RenderTexture::GetPixel(int x, int y) const {
   if (!InBounds(x, y)) return Color::clear;
   SyncToCpu();
+  EnsureCpu();
   if (bytes()) return bytes_[Index(x, y)].ToColor();
   Color c = floats_[Index(x, y)];
   if (format_ == RenderTextureFormat::RHalf) return {c.r, 0, 0, 1};
@@ -315,6 +338,7 @@ Color RenderTexture::GetPixel(int x, int y) const {
 void RenderTexture::SetPixel(int x, int y, Color color) {
   if (!InBounds(x, y)) return;
   SyncToCpu();
+  EnsureCpu();
   if (bytes())
     bytes_[Index(x, y)] = color.ToColor32();
   else
@@ -324,11 +348,12 @@ void RenderTexture::SetPixel(int x, int y, Color color) {
 
 float RenderTexture::GetDepth(int x, int y) const {
   if (!hasDepth() || !InBounds(x, y)) return 1.0f;
-  return depth_[Index(x, y)];
+  return depth_.empty() ? depthFill_ : depth_[Index(x, y)];
 }
 
 void RenderTexture::SetDepth(int x, int y, float depth) {
   if (!hasDepth() || !InBounds(x, y)) return;
+  EnsureCpuDepth();
   depth_[Index(x, y)] = depth;
 }
 

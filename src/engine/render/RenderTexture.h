@@ -83,6 +83,10 @@ class RenderTexture : public Texture {
   // the GPU side as the one that will be newer; false (logged) when it cannot be drawn into.
   bool BindAsTarget();
   unsigned BindableName() const override;
+  // Bytes held by the CPU copy (colour and depth); none until the CPU reads or writes pixels.
+  size_t cpuCopyBytes() const {
+    return bytes_.size() * sizeof(Color32) + floats_.size() * sizeof(Color) + depth_.size() * sizeof(float);
+  }
   // Called after drawing into the bound target.
   void MarkGpuWritten() {
     newer_ = Side::Gpu;
@@ -96,7 +100,12 @@ class RenderTexture : public Texture {
   bool bytes() const {
     return format_ == RenderTextureFormat::ARGB32 || format_ == RenderTextureFormat::RGB565;
   }
+  // Drops the CPU copy: a target drawn only on the GPU never holds one.
   void AllocateCpu();
+  bool cpuAllocated() const;
+  // Makes the CPU copy from the one colour it holds until then.
+  void EnsureCpu() const;
+  void EnsureCpuDepth();
   // Makes the CPU copy current (downloading when the GPU is newer).
   void SyncToCpu() const;
   bool EnsureGpu() const;
@@ -108,9 +117,13 @@ class RenderTexture : public Texture {
   int depthBits_ = 0;
   RenderTextureFormat format_ = RenderTextureFormat::ARGB32;
   bool created_ = false;
+  // The CPU copy, made on the first CPU read or write; until then every texel is cpuFill_ (and
+  // every depth depthFill_).
   mutable std::vector<Color32> bytes_;  // ARGB32, RGB565
   mutable std::vector<Color> floats_;   // half and float formats
   std::vector<float> depth_;
+  mutable Color cpuFill_ = Color::clear;
+  float depthFill_ = 1.0f;
   mutable Side newer_ = Side::Same;
   mutable bool mipmapsStale_ = false;
   mutable GpuHandle colour_;

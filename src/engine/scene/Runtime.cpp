@@ -142,6 +142,9 @@ void Runtime::Tick() {
   runFrameHooks(FramePhase::AfterRender);
   tasks_.RunEndOfFramePoint();
   runFrameHooks(FramePhase::EndOfFrame);
+  // What arrived while the frame drew (a transfer's end) lets its task go on in this frame.
+  runPosted();
+  tasks_.RunSettledConditions();
   flushDestroyed();
   scenes_.ProcessPendingLoads();
   flushDestroyed();

@@ -200,6 +200,27 @@ void TaskScheduler::reclaim() {
   }
 }
 
+void TaskScheduler::RunSettledConditions() {
+  ++depth_;
+  std::vector<TaskState*>& list = waiting_[indexOf(FramePoint::Update)];
+  const std::size_t count = list.size();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    TaskState* s = list[i];
+    if (s->done) continue;
+    bool stays;
+    if (s->wait.kind != WaitKind::Condition)
+      stays = FramePointOf(s->wait.kind) == FramePoint::Update;
+    else
+      stays = !(*s->wait.condition)() || resumeAt(*s, FramePoint::Update);
+    if (stays) list[kept++] = s;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept),
+             list.begin() + static_cast<std::ptrdiff_t>(count));
+  --depth_;
+  reclaim();
+}
+
 void TaskScheduler::RunUpdatePoint() { runPoint(FramePoint::Update); }
 void TaskScheduler::RunEndOfFramePoint() { runPoint(FramePoint::EndOfFrame); }
 void TaskScheduler::RunFixedPoint() { runPoint(FramePoint::FixedStep); }

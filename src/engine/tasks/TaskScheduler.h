@@ -54,6 +54,9 @@ class TaskScheduler {
   void RunUpdatePoint();  // next-frame, seconds and condition waits
   void RunEndOfFramePoint();
   void RunFixedPoint();
+  // Resumes the tasks whose condition came true since the frame's update point (a transfer that
+  // ended while the frame drew), so they go on in this frame instead of the next one.
+  void RunSettledConditions();
 
   std::size_t activeCount() const;
 

@@ -53,6 +53,29 @@ TEST_F(RenderTest, CpuWritesReachTheGpuAndGpuDrawsReachTheCpu) {
   EXPECT_EQ(source->GetPixel(1, 0), Color::green);
 }
 
+// A target the GPU draws and samples (the screen, a painter's layer) holds no CPU copy of its
+// pixels, until something reads them; a fresh one still samples as transparent black.
+TEST_F(RenderTest, ATargetDrawnOnlyOnTheGpuHoldsNoCpuCopy) {
+  auto target = RenderTexture::Create(64, 32, 24, RenderTextureFormat::ARGB32, "target");
+  auto fresh = RenderTexture::Create(4, 4, 0, RenderTextureFormat::ARGBHalf, "fresh");
+  fresh->filterMode = FilterMode::Point;
+  ASSERT_TRUE(Graphics::Blit(fresh, target));  // the fresh one goes up, the target is drawn
+  EXPECT_EQ(target->cpuCopyBytes(), 0u);
+  EXPECT_EQ(fresh->cpuCopyBytes(), 0u);
+  target->Clear(true, true, Color::red, 0.25f);
+  EXPECT_EQ(target->cpuCopyBytes(), 0u);
+  EXPECT_FLOAT_EQ(target->GetDepth(5, 5), 0.25f);  // depth is the CPU's alone
+  EXPECT_EQ(target->cpuCopyBytes(), 0u);
+  target->SetDepth(5, 5, 0.5f);
+  EXPECT_FLOAT_EQ(target->GetDepth(5, 5), 0.5f);
+  EXPECT_FLOAT_EQ(target->GetDepth(6, 5), 0.25f);
+  EXPECT_EQ(target->GetPixel(3, 3), Color::red);  // read back on first use
+  EXPECT_EQ(target->cpuCopyBytes(), 64u * 32u * (sizeof(Color32) + sizeof(float)));
+
+  ASSERT_TRUE(Graphics::Blit(fresh, target));
+  EXPECT_EQ(target->GetPixel(3, 3), Color::clear);
+}
+
 TEST_F(RenderTest, BadSizesAreErrorsAndDrawNothing) {
   for (auto [w, h] : {std::pair{0, 0}, {20000, 4}, {4, 20000}, {-1, 3}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);

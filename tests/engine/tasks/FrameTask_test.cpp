@@ -112,6 +112,35 @@ TEST_F(FrameTaskTest, ConditionEndOfFrameAndFixedStepWaits) {
   EXPECT_EQ(log.back(), "cond");
 }
 
+// What a task waits for may come true after the frame's update point: while the frame draws, or
+// in work posted to the main thread (a transfer's end). It goes on in that same frame, once; a
+// condition still false waits for the next frame, and other waits keep their own points.
+TEST_F(FrameTaskTest, AConditionThatComesTrueLaterInTheFrameResumesItInThatFrame) {
+  bool drawn = false, posted = false, never = false;
+  std::vector<std::int64_t> resumedIn;
+  auto waitFor = [&](bool& flag) -> FrameTask<> {
+    co_await WaitUntil([&] { return flag; });
+    resumedIn.push_back(engine().time().frameCount);
+    co_await WaitUntil([&] { return flag; });  // already true: goes straight on
+    co_await NextFrame();
+    resumedIn.push_back(engine().time().frameCount);
+  };
+  host()->StartTask(waitFor(drawn));
+  host()->StartTask(waitFor(posted));
+  host()->StartTask(waitFor(never));
+  step();
+  const std::int64_t frame = engine().time().frameCount + 1;
+  const int hook = engine().AddFrameHook(FramePhase::Render, [&] {
+    drawn = true;
+    engine().Post([&] { posted = true; });
+  });
+  step();
+  engine().RemoveFrameHook(hook);
+  EXPECT_EQ(resumedIn, (std::vector<std::int64_t>{frame, frame}));
+  step();
+  EXPECT_EQ(resumedIn, (std::vector<std::int64_t>{frame, frame, frame + 1, frame + 1}));
+}
+
 TEST_F(FrameTaskTest, AwaitingATaskResumesWhenItEnds) {
   host()->StartTask(outer(log));
   step(2);
