@@ -5,15 +5,15 @@
 #include <fstream>
 #include <random>
 
-#include "engine/assets/BundleTestSupport.h"
 #include "engine/core/Log.h"
 #include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/ZipFiles.h"
 #include "tools/BundlePacker.h"
 
 using namespace engine;
-using engine::bundletest::MakeZip;
+using testing_support::MakeZip;
 
 namespace {
 
