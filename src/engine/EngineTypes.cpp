@@ -8,7 +8,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/physics2d/Physics2DTypes.h"
 #include "engine/physics3d/PhysicsTypes.h"
-#include "engine/reflect/GradientValue.h"
+#include "engine/reflect/ReflectTypes.h"
 #include "engine/reflect/Registry.h"
 #include "engine/reflect/SceneCopy.h"
 #include "engine/render/RenderTexture.h"
@@ -319,7 +319,7 @@ void RegisterEngineTypes(Registry& r) {
   RegisterAudioTypes(r);
   RegisterAnimTypes(r);
   RegisterTweenTypes(r);
-  RegisterGradientTypes(r);
+  RegisterReflectTypes(r);
   RegisterInputTypes(r);
   RegisterEventTypes(r);
 }

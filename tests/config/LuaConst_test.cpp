@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Registration.h"
 #include "engine/Engine.h"
 #include "support/EngineFixture.h"
 

@@ -116,7 +116,7 @@ TEST_F(CameraBannerAdjustTest, ANotchAddsToTheBannerOffADeviceInDebugOnly) {
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/ui/UiTestSupport.h"
+#include "engine/ui/UiFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../engine/render/RenderTestSupport.h"
+#include "../engine/render/RenderFixture.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/scene/SceneObject.h"
 #include "support/EngineFixture.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "../engine/ui/UiTestSupport.h"
+#include "../engine/ui/UiFixture.h"
 #include "engine/ui/Image.h"
 #include "play/PageIndicator.h"
 #include "play/PageItem.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../engine/render/RenderTestSupport.h"
+#include "../engine/render/RenderFixture.h"
 #include "PaintFixture.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/MeshCollider.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "../engine/render/RenderTestSupport.h"
-#include "../engine/ui/UiTestSupport.h"
+#include "../engine/render/RenderFixture.h"
+#include "../engine/ui/UiFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"

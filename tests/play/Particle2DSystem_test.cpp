@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../engine/render/RenderTestSupport.h"
-#include "../engine/ui/UiTestSupport.h"
+#include "../engine/render/RenderFixture.h"
+#include "../engine/ui/UiFixture.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"

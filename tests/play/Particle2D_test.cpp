@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "../engine/render/RenderTestSupport.h"
+#include "../engine/render/RenderFixture.h"
 #include "engine/math/Color32.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../engine/render/RenderTestSupport.h"
+#include "../engine/render/RenderFixture.h"
 #include "PaintFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"

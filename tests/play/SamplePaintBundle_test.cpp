@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "../engine/render/RenderTestSupport.h"
+#include "../engine/render/RenderFixture.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/render/Graphics.h"
 #include "engine/scene/SceneObject.h"

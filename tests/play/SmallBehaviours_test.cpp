@@ -1,7 +1,7 @@
 // The small scene behaviours, each a short table.
 #include <gtest/gtest.h>
 
-#include "../engine/ui/UiTestSupport.h"
+#include "../engine/ui/UiFixture.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LayerMask.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "../engine/render/RenderTestSupport.h"
+#include "../engine/render/RenderFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"

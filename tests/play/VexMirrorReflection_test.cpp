@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../engine/render/RenderTestSupport.h"
+#include "../engine/render/RenderFixture.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"

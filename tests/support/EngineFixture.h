@@ -1,21 +1,25 @@
-// A fresh engine on a manual clock for each test, with every type registered.
+// A fresh engine on a manual clock for each test, with the types of the layers its executable links
+// registered.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "app/Registration.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "support/LogCapture.h"
 
 namespace testing_support {
 
+// Fills the global registry once. Each test executable links one definition: the engine's types
+// for the engine's tests (EngineTestTypes.cpp), every layer's for the others (AllTestTypes.cpp).
+void RegisterTestTypes();
+
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest() {
-    app::RegisterAllTypes();
+    RegisterTestTypes();
     engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::ManualClock>());
   }
   // Before the derived fixture's members go: destroy hooks may still write to them.

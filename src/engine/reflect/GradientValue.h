@@ -12,8 +12,6 @@
 
 namespace engine {
 
-class Registry;
-
 // ArgumentError naming the member for a key that is not an object with a number time and a colour
 // (four numbers) or an alpha number.
 Gradient GradientFromMap(const ValueMap& map);
@@ -30,8 +28,5 @@ struct Converter<Gradient> {
     ThrowConversion(type(), v);
   }
 };
-
-// Engine.Gradient, Engine.GradientMode.
-void RegisterGradientTypes(Registry& r);
 
 }  // namespace engine

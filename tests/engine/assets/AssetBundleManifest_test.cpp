@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetBundle.h"
-#include "engine/assets/BundleTestSupport.h"
 #include "engine/core/Log.h"
 #include "support/LogCapture.h"
+#include "support/ZipFiles.h"
 
 using namespace engine;
 using Names = std::vector<std::string>;
@@ -59,7 +59,7 @@ TEST(AssetBundleManifest, MalformedManifestsAreRefused) {
 }
 
 TEST(AssetBundleManifest, LoadsFromTheManifestBundle) {
-  using engine::bundletest::MakeZip;
+  using testing_support::MakeZip;
   auto bundle = AssetBundle::LoadFromMemory(MakeZip(
       {{"bundle.json",
         R"({"name": "mainapp", "assets": [{"name": "AssetBundleManifest", "kind": "data", "entry": "m"}]})"},

@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "engine/assets/BundleAssetResolver.h"
-#include "engine/assets/BundleTestSupport.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/templates/TemplateLoader.h"
@@ -12,6 +11,7 @@
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/ZipFiles.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST_F(AudioTemplateTest, TemplateSourceTakesItsBundleClipAndPlaysOnAwake) {
   ASSERT_TRUE(testing_support::WriteSound(wavPath, testing_support::Tone(0.5, 22050, 1, 0.5f, 440), 22050, 1,
                                           SF_FORMAT_WAV | SF_FORMAT_PCM_16));
   auto wav = testing_support::FileBytes(wavPath);
-  auto zip = engine::bundletest::MakeZip(
+  auto zip = testing_support::MakeZip(
       {{"bundle.json", R"({"name": "sfx", "assets": [{"name": "ring", "kind": "audio", "entry": "ring.wav"},
                                                     {"name": "junk", "kind": "audio", "entry": "junk.wav"}]})"},
        {"ring.wav", std::string(wav.begin(), wav.end())},

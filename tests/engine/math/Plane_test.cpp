@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/math/MathTestSupport.h"
+#include "engine/math/MathFixture.h"
 
 using namespace engine;
 using engine::mathtest::ExpectNear;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/math/MathTestSupport.h"
+#include "engine/math/MathFixture.h"
 
 using namespace engine;
 using engine::mathtest::ExpectNear;

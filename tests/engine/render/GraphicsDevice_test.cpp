@@ -6,7 +6,7 @@
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/GL.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderTestSupport.h"
+#include "engine/render/RenderFixture.h"
 #include "engine/render/RenderTexture.h"
 
 using namespace engine;

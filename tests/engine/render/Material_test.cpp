@@ -8,7 +8,7 @@
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/GL.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/RenderTestSupport.h"
+#include "engine/render/RenderFixture.h"
 
 using namespace engine;
 using testing_support::RenderTest;

@@ -6,7 +6,7 @@
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderTestSupport.h"
+#include "engine/render/RenderFixture.h"
 
 using namespace engine;
 using testing_support::RenderTest;

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/RenderTestSupport.h"
+#include "engine/render/RenderFixture.h"
 #include "support/LogCapture.h"
 
 using namespace engine;

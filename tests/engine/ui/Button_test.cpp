@@ -7,7 +7,7 @@
 #include "engine/templates/TemplateLoader.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/UiTestSupport.h"
+#include "engine/ui/UiFixture.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 

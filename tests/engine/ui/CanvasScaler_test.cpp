@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiTestSupport.h"
+#include "engine/ui/UiFixture.h"
 #include "support/EngineFixture.h"
 
 namespace {

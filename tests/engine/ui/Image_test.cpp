@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
-#include "engine/render/RenderTestSupport.h"
+#include "engine/render/RenderFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/UiTestSupport.h"
+#include "engine/ui/UiFixture.h"
 #include "support/EngineFixture.h"
 
 namespace {

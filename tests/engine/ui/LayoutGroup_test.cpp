@@ -6,7 +6,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
-#include "engine/ui/UiTestSupport.h"
+#include "engine/ui/UiFixture.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiTestSupport.h"
+#include "engine/ui/UiFixture.h"
 #include "support/EngineFixture.h"
 
 namespace {

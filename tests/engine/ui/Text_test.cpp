@@ -11,21 +11,19 @@
 #include "engine/assets/BundleAssetResolver.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderTestSupport.h"
-#include "engine/ui/Canvas.h"
+#include "engine/render/RenderFixture.h"
 #include "engine/render/GlyphAtlas.h"
-#include "engine/ui/UiTestSupport.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiFixture.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
-#include "tools/BundlePacker.h"
 
 namespace {
 
 using namespace engine;
 
-// The CJK font scripts/setup installs; its ideographs are one em wide.
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+using testing_support::kFontPath;
 
 std::shared_ptr<Font> SystemFont() {
   static std::shared_ptr<Font> font = Font::LoadFile(kFontPath);
@@ -222,24 +220,7 @@ TEST_F(TextLayoutTest, TheAtlasGrowsKeepingItsGlyphsAndSaysSo) {
   EXPECT_GT(coverage, 1);
 }
 
-class TextRenderTest : public testing_support::EngineTest {
- protected:
-  void SetUp() override {
-    auto device = GraphicsDevice::CreateHeadless(160, 80);
-    if (!device) GTEST_SKIP() << "no headless graphics device: " << device.error();
-    device_ = std::move(device).value();
-    auto* clear = SceneObject::Create("Clear")->AddComponent<Camera>();
-    clear->cullingMask = 0;
-    clear->depth = -100;
-    clear->backgroundColor = Color{0, 0, 0, 1};
-  }
-  void TearDown() override {
-    RenderTexture::SetActive(nullptr);
-    engine_.reset();
-    device_.reset();
-  }
-  std::unique_ptr<GraphicsDevice> device_;
-};
+using testing_support::TextRenderTest;
 
 TEST_F(TextRenderTest, GlyphPixelsAreDrawnInTheTextColourInsideTheRectangleOnly) {
   SceneObject* canvas = testing_support::OverlayCanvas();
@@ -294,35 +275,6 @@ TEST_F(TextRenderTest, FontsLoadFromThePackagesResourcesFolder) {
   EXPECT_EQ(Font::LoadResource("bad"), nullptr);
   EXPECT_TRUE(log.containsAt(LogLevel::Error, "not a font file"));
   EXPECT_EQ(Font::LoadResource("missing"), nullptr);
-}
-
-TEST_F(TextRenderTest, BundlesCarryFontsThatTemplatesReference) {
-  testing_support::TempDir dir;
-  std::filesystem::create_directories(dir.path("src"));
-  std::filesystem::copy_file(kFontPath, dir.path("src/Hei.ttc"));
-  ASSERT_TRUE(WriteFileAtomically(dir.path("src/Broken.ttf"), "not a font"));
-  ASSERT_TRUE(WriteFileAtomically(dir.path("src/Label.template.json"), R"({"name": "Label", "rect": true,
-    "components": [{"type": "Engine.Text", "fields": {"font": {"asset": "Hei.ttc"}, "text": "你好",
-      "fontSize": 30, "alignment": "LowerRight"}}]})"));
-  ASSERT_TRUE(tools::PackBundle(dir.path("src"), dir.path("fonts.abx")));
-  auto bundle = AssetBundle::LoadFromFile(dir.path("fonts.abx"));
-  ASSERT_TRUE(bundle);
-  ASSERT_NE(bundle->Find("Hei.ttc"), nullptr);
-  EXPECT_EQ(bundle->Find("Hei.ttc")->kind, AssetKind::Font);
-  auto font = bundle->LoadFont("Hei");
-  ASSERT_TRUE(font);
-  EXPECT_EQ(bundle->LoadAsset("Hei.ttc", AssetKind::Font), font);
-  LogCapture log;
-  EXPECT_EQ(bundle->LoadFont("Broken"), nullptr);
-  EXPECT_TRUE(log.containsAt(LogLevel::Error, "Broken.ttf"));
-
-  SceneObject* label = BundleAssetResolver::InstantiateTemplate(*bundle, "Label", nullptr);
-  ASSERT_NE(label, nullptr);
-  auto* text = label->GetComponent<Text>();
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->font(), font);
-  EXPECT_EQ(text->alignment(), TextAnchor::LowerRight);
-  EXPECT_EQ(text->lineCount(), 1);
 }
 
 }  // namespace

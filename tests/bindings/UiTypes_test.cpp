@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTestSupport.h"
+#include "engine/ui/UiFixture.h"
 #include "luabind/LuaState.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"

@@ -6,7 +6,7 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/RenderTestSupport.h"
+#include "engine/render/RenderFixture.h"
 #include "support/TempDir.h"
 #include "tools/BundlePacker.h"
 

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+class Registry;
+// Engine.Gradient, Engine.GradientMode.
+void RegisterReflectTypes(Registry& r);
+
+}  // namespace engine
