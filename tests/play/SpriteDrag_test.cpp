@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "DragTestSupport.h"
+#include "DragFixture.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/tween/TweenManager.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DragTestSupport.h"
+#include "DragFixture.h"
 #include "engine/Engine.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
