@@ -221,47 +221,17 @@ struct PhysicsWorld2D::Contacts : b2ContactFilter, b2ContactListener {
   PhysicsWorld2D& world;
 };
 
-// Two colliders in touch. `a` is the one created first, so a pair has one entry however Box2D
-// orders its fixtures.
-enum class EventKind { Enter, Stay, Exit, JointBreak };
-
-struct PhysicsWorld2D::Event {
-  EventKind kind;
-  bool trigger = false;
-  ObjectId a, b;  // colliders; for a joint break `a` is the joint
-  Vector2 velocityA, velocityB;
-  std::vector<ContactPoint2D> contacts;  // normals point from b to a
-};
-
-struct PhysicsWorld2D::Pair {
-  Collider2D* a;
-  Collider2D* b;
-  ObjectId idA, idB;
-  bool trigger = false;
-  bool touching = false;
-  bool entered = false;
-  Vector2 velocityA, velocityB;  // at the start of the contact
-  std::vector<b2Contact*> contacts;
-};
-
-namespace {
-
-std::vector<Collision2DCallbacks*> ReceiversOf(Component* c) {
-  std::vector<Collision2DCallbacks*> out;
-  auto collect = [&](SceneObject* so) {
-    for (auto& component : so->components()) {
-      if (component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-      if (auto* r = dynamic_cast<Collision2DCallbacks*>(component.get())) out.push_back(r);
-    }
-  };
-  collect(c->sceneObject());
-  if (auto* collider = dynamic_cast<Collider2D*>(c))
-    if (Rigidbody2D* body = collider->attachedRigidbody(); body && body->sceneObject() != c->sceneObject())
-      collect(body->sceneObject());
-  return out;
+Collision2D PhysicsTraits2D::MakeRecord(Collider2D& self, Collider2D& other, Vector2 relativeVelocity) {
+  Collision2D record;
+  record.collider = &other;
+  record.otherCollider = &self;
+  record.rigidbody = other.attachedRigidbody();
+  record.otherRigidbody = self.attachedRigidbody();
+  record.relativeVelocity = relativeVelocity;
+  return record;
 }
 
-}  // namespace
+void PhysicsTraits2D::JointBroke(Callbacks& receiver, Joint2D& joint, float) { receiver.OnJointBreak2D(joint); }
 
 PhysicsWorld2D& PhysicsWorld2D::Get() { return Runtime::Require().Service<PhysicsWorld2D>(); }
 
@@ -276,16 +246,12 @@ void PhysicsWorld2D::ensureWorld() {
   world_->SetContactListener(contacts_.get());
   b2BodyDef ground;
   ground_ = world_->CreateBody(&ground);
-  engine_ = Runtime::Current();
-  if (engine_)
-    hook_ = engine_->AddFrameHook(FramePhase::FixedStep,
-                                  [this] { Step(static_cast<float>(engine_->time().fixedDeltaTime)); });
+  stepHook_.attach([this](float dt) { Step(dt); });
 }
 
 void PhysicsWorld2D::releaseIfEmpty() {
   if (stepping_ || !world_ || !colliders_.empty() || !bodies_.empty() || !joints_.empty()) return;
-  if (engine_ && Runtime::Current() == engine_) engine_->RemoveFrameHook(hook_);
-  engine_ = nullptr;
+  stepHook_.detach();
   pairs_.clear();
   world_.reset();
   contacts_.reset();
@@ -597,7 +563,7 @@ void PhysicsWorld2D::Step(float dt) {
   writeBack();
   breakJoints(dt);
   collectEvents();
-  dispatchEvents();
+  events_.dispatch();
   stepping_ = false;
   releaseIfEmpty();
 }
@@ -610,9 +576,7 @@ void PhysicsWorld2D::breakJoints(float dt) {
     if (!(force > j->breakForce_) && !(torque > j->breakTorque_)) continue;
     clearJoint(j);
     j->broken_ = true;
-    Event e{EventKind::JointBreak};
-    e.a = j->id();
-    events_.push_back(std::move(e));
+    events_.jointBroke(j->id(), 0);
   }
 }
 
@@ -621,39 +585,20 @@ void PhysicsWorld2D::forgetPairsOf(const Collider2D* c) { pairs_.forget(c); }
 void PhysicsWorld2D::collectEvents() {
   for (auto& p : pairs_) {
     p->touching = !p->contacts.empty();
-    bool listening = this->listening(p->a) || this->listening(p->b);
-    if (!listening && p->touching) continue;
-    Event e{p->entered ? EventKind::Enter : p->touching ? EventKind::Stay : EventKind::Exit};
-    e.trigger = p->trigger;
-    e.a = p->idA;
-    e.b = p->idB;
-    if (e.kind == EventKind::Enter) {
-      e.velocityA = p->velocityA;
-      e.velocityB = p->velocityB;
-    } else {
-      if (Rigidbody2D* body = p->a->body_; body && body->body_)
-        e.velocityA = V2(body->body_->GetLinearVelocity());
-      if (Rigidbody2D* body = p->b->body_; body && body->body_)
-        e.velocityB = V2(body->body_->GetLinearVelocity());
-    }
-    if (!listening) continue;
-    if (p->entered && !p->touching) {
-      // Touched and parted within one step: both events.
-      Event exit = e;
-      exit.kind = EventKind::Exit;
-      events_.push_back(std::move(e));
-      events_.push_back(std::move(exit));
-      continue;
-    }
+    if (!listening(p->a) && !listening(p->b)) continue;
+    Vector2 velocityA, velocityB;
+    if (Rigidbody2D* body = p->a->body_; body && body->body_) velocityA = V2(body->body_->GetLinearVelocity());
+    if (Rigidbody2D* body = p->b->body_; body && body->body_) velocityB = V2(body->body_->GetLinearVelocity());
+    std::vector<ContactPoint2D> points;
     for (b2Contact* contact : p->contacts) {
       b2WorldManifold m;
       contact->GetWorldManifold(&m);
       // Box2D's normal points from fixture A to B; ours from b towards a.
       b2Vec2 n = ColliderOf(contact->GetFixtureA()) == p->a ? -m.normal : m.normal;
       for (int i = 0; i < contact->GetManifold()->pointCount; ++i)
-        e.contacts.push_back({V2(m.points[i]), V2(n), m.separations[i]});
+        points.push_back({V2(m.points[i]), V2(n), m.separations[i]});
     }
-    events_.push_back(std::move(e));
+    events_.pairEvent(*p, velocityA, velocityB, std::move(points));
   }
   pairs_.eraseIf([](Pair& p) {
     p.entered = false;
@@ -687,91 +632,6 @@ void PhysicsWorld2D::contactEnded(b2Contact* contact) {
   Collider2D* b = ColliderOf(contact->GetFixtureB());
   if (a->serial() > b->serial()) std::swap(a, b);
   if (Pair* pair = pairs_.find(a, b)) std::erase(pair->contacts, contact);
-}
-
-namespace {
-
-// Still in the world and not on its way out: events stop at once when either side leaves.
-Collider2D* LiveCollider(ObjectId id) {
-  auto* c = dynamic_cast<Collider2D*>(Object::Resolve(id));
-  return c && c->inWorld() && !PhysicsMemberDeparted(c) ? c : nullptr;
-}
-
-void SendCollision(EventKind kind, Collider2D& self, Collider2D& other, Vector2 selfVelocity,
-                   Vector2 otherVelocity, const std::vector<ContactPoint2D>& contacts, bool flipNormals) {
-  Collision2D record;
-  record.collider = &other;
-  record.otherCollider = &self;
-  record.rigidbody = other.attachedRigidbody();
-  record.otherRigidbody = self.attachedRigidbody();
-  record.relativeVelocity = otherVelocity - selfVelocity;
-  record.contacts = contacts;
-  if (flipNormals)
-    for (auto& c : record.contacts) c.normal = Vector2{-c.normal.x, -c.normal.y};
-  ObjectId selfId = self.id(), otherId = other.id();
-  for (Collision2DCallbacks* r : ReceiversOf(&self)) {
-    if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
-    auto* component = dynamic_cast<Component*>(r);
-    if (!component || component->destroyRequested()) continue;
-    GuardedPhysicsCall("2D collision event", component, [&] {
-      if (kind == EventKind::Enter)
-        r->OnCollisionEnter2D(record);
-      else if (kind == EventKind::Stay)
-        r->OnCollisionStay2D(record);
-      else
-        r->OnCollisionExit2D(record);
-    });
-  }
-}
-
-void SendTrigger(EventKind kind, Collider2D& self, Collider2D& other) {
-  ObjectId selfId = self.id(), otherId = other.id();
-  for (Collision2DCallbacks* r : ReceiversOf(&self)) {
-    if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
-    auto* component = dynamic_cast<Component*>(r);
-    if (!component || component->destroyRequested()) continue;
-    GuardedPhysicsCall("2D trigger event", component, [&] {
-      if (kind == EventKind::Enter)
-        r->OnTriggerEnter2D(other);
-      else if (kind == EventKind::Stay)
-        r->OnTriggerStay2D(other);
-      else
-        r->OnTriggerExit2D(other);
-    });
-  }
-}
-
-}  // namespace
-
-// Each pair's event goes to the first-created collider's side, then the other's; joint breaks come
-// first, in the order of the joints.
-void PhysicsWorld2D::dispatchEvents() {
-  std::vector<Event> events;
-  events.swap(events_);
-  for (Event& e : events) {
-    if (e.kind == EventKind::JointBreak) {
-      auto* joint = dynamic_cast<Joint2D*>(Object::Resolve(e.a));
-      if (!joint || joint->destroyRequested()) continue;
-      for (auto& component : joint->sceneObject()->components()) {
-        auto* r = dynamic_cast<Collision2DCallbacks*>(component.get());
-        if (!r || component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-        GuardedPhysicsCall("2D joint break event", component.get(), [&] { r->OnJointBreak2D(*joint); });
-      }
-      if (Object::Resolve(e.a)) Destroy(joint);
-      continue;
-    }
-    Collider2D* a = LiveCollider(e.a);
-    Collider2D* b = LiveCollider(e.b);
-    if (!a || !b) continue;
-    if (e.trigger) {
-      SendTrigger(e.kind, *a, *b);
-      if ((a = LiveCollider(e.a)) && (b = LiveCollider(e.b))) SendTrigger(e.kind, *b, *a);
-    } else {
-      SendCollision(e.kind, *a, *b, e.velocityA, e.velocityB, e.contacts, false);
-      if ((a = LiveCollider(e.a)) && (b = LiveCollider(e.b)))
-        SendCollision(e.kind, *b, *a, e.velocityB, e.velocityA, e.contacts, true);
-    }
-  }
 }
 
 // Whether any component (enabled or not) would hear of the collider's contacts: looked up again
@@ -993,24 +853,13 @@ void PhysicsWorld2D::setGravity(Vector2 gravity) {
 }
 
 void PhysicsWorld2D::IgnoreLayerCollision(int a, int b, bool ignore) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return;
-  if (ignore) {
-    ignored_[a] |= 1u << b;
-    ignored_[b] |= 1u << a;
-  } else {
-    ignored_[a] &= ~(1u << b);
-    ignored_[b] &= ~(1u << a);
-  }
-  if (!world_) return;
+  if (!layers_.setIgnored(a, b, ignore) || !world_) return;
   for (Collider2D* c : colliders_)
     for (b2Fixture* f : c->fixtures_) f->Refilter();
 }
 
-bool PhysicsWorld2D::GetIgnoreLayerCollision(int a, int b) const {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-  return (ignored_[a] >> b) & 1u;
-}
+bool PhysicsWorld2D::GetIgnoreLayerCollision(int a, int b) const { return layers_.ignored(a, b); }
 
-bool PhysicsWorld2D::LayersCollide(int a, int b) const { return !GetIgnoreLayerCollision(a, b); }
+bool PhysicsWorld2D::LayersCollide(int a, int b) const { return !layers_.ignored(a, b); }
 
 }  // namespace engine

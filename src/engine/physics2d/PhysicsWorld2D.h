@@ -14,6 +14,10 @@
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics/ContactPairs.h"
+#include "engine/physics/FixedStepHook.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsEventDispatch.h"
+#include "engine/physics2d/PhysicsTraits2D.h"
 #include "engine/physics2d/RaycastHit2D.h"
 
 class b2World;
@@ -24,7 +28,6 @@ class b2Contact;
 namespace engine {
 
 class Collider2D;
-class Runtime;
 class Joint2D;
 class Rigidbody2D;
 
@@ -79,8 +82,7 @@ class PhysicsWorld2D {
 
  private:
   struct Contacts;
-  struct Pair;
-  struct Event;
+  using Pair = ContactPair<Collider2D, Vector2, b2Contact*>;
 
   void ensureWorld();
   void releaseIfEmpty();
@@ -91,7 +93,6 @@ class PhysicsWorld2D {
   void writeBack();
   void breakJoints(float dt);
   void collectEvents();
-  void dispatchEvents();
 
   void createBody(Rigidbody2D* body);
   void destroyBody(Rigidbody2D* body);
@@ -109,15 +110,14 @@ class PhysicsWorld2D {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Contacts> contacts_;
   b2Body* ground_ = nullptr;
-  Runtime* engine_ = nullptr;
-  int hook_ = 0;
+  FixedStepHook stepHook_;
   bool stepping_ = false;
   Vector2 gravity_{0, -9.81f};
-  std::uint32_t ignored_[32] = {};
+  LayerMatrix layers_;
 
   std::uint64_t bodiesVersion_ = 0;  // grows when a body joins or leaves: colliders look again
   ContactPairs<Collider2D, Pair> pairs_;
-  std::vector<Event> events_;
+  PhysicsEventDispatch<PhysicsTraits2D> events_;
 
   std::vector<Collider2D*> colliders_;
   std::vector<Rigidbody2D*> bodies_;

@@ -53,19 +53,6 @@ int LayerOf(const btCollisionObject* o) {
   return 0;
 }
 
-std::vector<CollisionCallbacks*> ReceiversOf(Component* c, Rigidbody* body) {
-  std::vector<CollisionCallbacks*> out;
-  auto collect = [&](SceneObject* so) {
-    for (auto& component : so->components()) {
-      if (component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-      if (auto* r = dynamic_cast<CollisionCallbacks*>(component.get())) out.push_back(r);
-    }
-  };
-  collect(c->sceneObject());
-  if (body && body->sceneObject() != c->sceneObject()) collect(body->sceneObject());
-  return out;
-}
-
 }  // namespace
 
 // Bullet's pieces, in construction order, with the layer matrix as the broadphase filter.
@@ -94,27 +81,18 @@ struct PhysicsWorld3D::Bullet {
   LayerFilter filter;
 };
 
-struct PhysicsWorld3D::Pair {
-  Collider* a;
-  Collider* b;
-  ObjectId idA, idB;
-  bool trigger = false;
-  bool touching = false;
-  bool entered = false;
-  Vector3 velocityA, velocityB;
-  std::vector<ContactPoint> contacts;  // normals from b towards a
-};
+Collision PhysicsTraits3D::MakeRecord(Collider& self, Collider& other, Vector3 relativeVelocity) {
+  Collision record;
+  record.collider = &other;
+  record.rigidbody = other.attachedRigidbody();
+  record.thisCollider = &self;
+  record.relativeVelocity = relativeVelocity;
+  return record;
+}
 
-enum class EventKind3D { Enter, Stay, Exit, JointBreak };
-
-struct PhysicsWorld3D::Event {
-  EventKind3D kind;
-  bool trigger = false;
-  ObjectId a, b;
-  Vector3 velocityA, velocityB;
-  std::vector<ContactPoint> contacts;
-  float breakForce = 0;
-};
+void PhysicsTraits3D::JointBroke(Callbacks& receiver, SpringJoint&, float breakForce) {
+  receiver.OnJointBreak(breakForce);
+}
 
 PhysicsWorld3D& PhysicsWorld3D::Get() { return Runtime::Require().Service<PhysicsWorld3D>(); }
 
@@ -127,16 +105,12 @@ void PhysicsWorld3D::ensureWorld() {
   if (bullet_) return;
   bullet_ = std::make_unique<Bullet>(*this);
   bullet_->world.setGravity(Bt(gravity_));
-  engine_ = Runtime::Current();
-  if (engine_)
-    hook_ = engine_->AddFrameHook(FramePhase::FixedStep,
-                                  [this] { Step(static_cast<float>(engine_->time().fixedDeltaTime)); });
+  stepHook_.attach([this](float dt) { Step(dt); });
 }
 
 void PhysicsWorld3D::releaseIfEmpty() {
   if (stepping_ || !bullet_ || !colliders_.empty() || !bodies_.empty() || !joints_.empty()) return;
-  if (engine_ && Runtime::Current() == engine_) engine_->RemoveFrameHook(hook_);
-  engine_ = nullptr;
+  stepHook_.detach();
   pairs_.clear();
   bullet_.reset();
 }
@@ -427,10 +401,7 @@ void PhysicsWorld3D::applySprings(float dt) {
     j->currentForce_ = std::abs(force);
     if (j->currentForce_ > j->breakForce) {
       j->broken_ = true;
-      Event e{EventKind3D::JointBreak};
-      e.a = j->id();
-      e.breakForce = j->breakForce;
-      events_.push_back(std::move(e));
+      events_.jointBroke(j->id(), j->breakForce);
       continue;
     }
     own->body_->activate(true);
@@ -482,7 +453,7 @@ void PhysicsWorld3D::Step(float dt) {
     }
   writeBack();
   collectEvents();
-  dispatchEvents();
+  events_.dispatch();
   stepping_ = false;
   releaseIfEmpty();
 }
@@ -532,95 +503,14 @@ void PhysicsWorld3D::collectEvents() {
       pair->contacts.push_back({V3(point.getPositionWorldOnB()), normal, point.getDistance()});
     }
   }
+  using Dispatch = PhysicsEventDispatch<PhysicsTraits3D>;
   for (auto& p : pairs_) {
+    if (Dispatch::ReceiversOf(*p->a).empty() && Dispatch::ReceiversOf(*p->b).empty()) continue;
     Rigidbody* ra = p->a->attachedRigidbody();
     Rigidbody* rb = p->b->attachedRigidbody();
-    bool listening = !ReceiversOf(p->a, ra).empty() || !ReceiversOf(p->b, rb).empty();
-    if (!listening) continue;
-    Event e{p->entered ? EventKind3D::Enter : p->touching ? EventKind3D::Stay : EventKind3D::Exit};
-    e.trigger = p->trigger;
-    e.a = p->idA;
-    e.b = p->idB;
-    if (e.kind == EventKind3D::Enter) {
-      e.velocityA = p->velocityA;
-      e.velocityB = p->velocityB;
-    } else {
-      e.velocityA = ra ? ra->velocity() : Vector3{};
-      e.velocityB = rb ? rb->velocity() : Vector3{};
-    }
-    e.contacts = p->contacts;
-    events_.push_back(std::move(e));
+    events_.pairEvent(*p, ra ? ra->velocity() : Vector3{}, rb ? rb->velocity() : Vector3{}, p->contacts);
   }
   pairs_.eraseIf([](const Pair& p) { return !p.touching; });
-}
-
-namespace {
-
-Collider* LiveCollider(ObjectId id) {
-  auto* c = dynamic_cast<Collider*>(Object::Resolve(id));
-  return c && c->inWorld() && !PhysicsMemberDeparted(c) ? c : nullptr;
-}
-
-void Send(EventKind3D kind, bool trigger, Collider& self, Collider& other, Vector3 selfVelocity,
-          Vector3 otherVelocity, const std::vector<ContactPoint>& contacts, bool flipNormals) {
-  Collision record;
-  record.collider = &other;
-  record.rigidbody = other.attachedRigidbody();
-  record.thisCollider = &self;
-  record.relativeVelocity = otherVelocity - selfVelocity;
-  if (kind != EventKind3D::Exit) record.contacts = contacts;
-  if (flipNormals)
-    for (auto& c : record.contacts) c.normal = -c.normal;
-  ObjectId selfId = self.id(), otherId = other.id();
-  for (CollisionCallbacks* r : ReceiversOf(&self, self.attachedRigidbody())) {
-    if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
-    auto* component = dynamic_cast<Component*>(r);
-    if (!component || component->destroyRequested()) continue;
-    GuardedPhysicsCall(trigger ? "trigger event" : "collision event", component, [&] {
-      if (trigger) {
-        if (kind == EventKind3D::Enter)
-          r->OnTriggerEnter(other);
-        else if (kind == EventKind3D::Stay)
-          r->OnTriggerStay(other);
-        else
-          r->OnTriggerExit(other);
-      } else {
-        if (kind == EventKind3D::Enter)
-          r->OnCollisionEnter(record);
-        else if (kind == EventKind3D::Stay)
-          r->OnCollisionStay(record);
-        else
-          r->OnCollisionExit(record);
-      }
-    });
-  }
-}
-
-}  // namespace
-
-// Joint breaks first, then each pair's event to the first-created collider's side and the other's.
-void PhysicsWorld3D::dispatchEvents() {
-  std::vector<Event> events;
-  events.swap(events_);
-  for (Event& e : events) {
-    if (e.kind == EventKind3D::JointBreak) {
-      auto* joint = dynamic_cast<SpringJoint*>(Object::Resolve(e.a));
-      if (!joint || joint->destroyRequested()) continue;
-      for (auto& component : joint->sceneObject()->components()) {
-        auto* r = dynamic_cast<CollisionCallbacks*>(component.get());
-        if (!r || component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-        GuardedPhysicsCall("joint break event", component.get(), [&] { r->OnJointBreak(e.breakForce); });
-      }
-      if (Object::Resolve(e.a)) Destroy(joint);
-      continue;
-    }
-    Collider* a = LiveCollider(e.a);
-    Collider* b = LiveCollider(e.b);
-    if (!a || !b) continue;
-    Send(e.kind, e.trigger, *a, *b, e.velocityA, e.velocityB, e.contacts, false);
-    if ((a = LiveCollider(e.a)) && (b = LiveCollider(e.b)))
-      Send(e.kind, e.trigger, *b, *a, e.velocityB, e.velocityA, e.contacts, true);
-  }
 }
 
 float PhysicsWorld3D::castLength(const Ray& ray, float maxDistance) const {
@@ -758,15 +648,7 @@ void PhysicsWorld3D::setGravity(Vector3 gravity) {
 }
 
 void PhysicsWorld3D::IgnoreLayerCollision(int a, int b, bool ignore) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return;
-  if (ignore) {
-    ignored_[a] |= 1u << b;
-    ignored_[b] |= 1u << a;
-  } else {
-    ignored_[a] &= ~(1u << b);
-    ignored_[b] &= ~(1u << a);
-  }
-  if (!bullet_) return;
+  if (!layers_.setIgnored(a, b, ignore) || !bullet_) return;
   // Pairs already found stay until their objects' boxes part; drop them so the matrix applies now.
   const auto& objects = bullet_->world.getCollisionObjectArray();
   for (int i = 0; i < objects.size(); ++i)
@@ -775,9 +657,6 @@ void PhysicsWorld3D::IgnoreLayerCollision(int a, int b, bool ignore) {
                                                                          &bullet_->dispatcher);
 }
 
-bool PhysicsWorld3D::GetIgnoreLayerCollision(int a, int b) const {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-  return (ignored_[a] >> b) & 1u;
-}
+bool PhysicsWorld3D::GetIgnoreLayerCollision(int a, int b) const { return layers_.ignored(a, b); }
 
 }  // namespace engine

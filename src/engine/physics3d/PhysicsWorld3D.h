@@ -12,6 +12,11 @@
 
 #include "engine/math/Ray.h"
 #include "engine/physics/ContactPairs.h"
+#include "engine/physics/FixedStepHook.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsEventDispatch.h"
+#include "engine/physics3d/ContactPoint.h"
+#include "engine/physics3d/PhysicsTraits3D.h"
 #include "engine/physics3d/RaycastHit.h"
 
 class btDiscreteDynamicsWorld;
@@ -20,7 +25,6 @@ class btCollisionObject;
 namespace engine {
 
 class Collider;
-class Runtime;
 class Rigidbody;
 class SpringJoint;
 
@@ -58,8 +62,7 @@ class PhysicsWorld3D {
 
  private:
   struct Bullet;
-  struct Pair;
-  struct Event;
+  using Pair = ContactPair<Collider, Vector3, ContactPoint>;  // contacts: normals from b towards a
 
   void ensureWorld();
   void releaseIfEmpty();
@@ -69,7 +72,6 @@ class PhysicsWorld3D {
   void applySprings(float dt);
   void writeBack();
   void collectEvents();
-  void dispatchEvents();
 
   void createBody(Rigidbody* body);
   void destroyBody(Rigidbody* body);
@@ -84,15 +86,14 @@ class PhysicsWorld3D {
                Vector3 normal, float distance, int part) const;
 
   std::unique_ptr<Bullet> bullet_;
-  Runtime* engine_ = nullptr;
-  int hook_ = 0;
+  FixedStepHook stepHook_;
   bool stepping_ = false;
   Vector3 gravity_{0, -9.81f, 0};
-  std::uint32_t ignored_[32] = {};
+  LayerMatrix layers_;
   std::uint64_t bodiesVersion_ = 0;
 
   ContactPairs<Collider, Pair> pairs_;
-  std::vector<Event> events_;
+  PhysicsEventDispatch<PhysicsTraits3D> events_;
 
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
