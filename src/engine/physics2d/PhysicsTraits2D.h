@@ -7,8 +7,11 @@
 
 namespace engine {
 
+class Rigidbody2D;
+
 struct PhysicsTraits2D {
   using Collider = Collider2D;
+  using Body = Rigidbody2D;
   using Vector = Vector2;
   using Contact = ContactPoint2D;
   using Callbacks = Collision2DCallbacks;

@@ -34,9 +34,6 @@ b2Vec2 B2(Vector2 v) { return {v.x, v.y}; }
 Vector2 V2(b2Vec2 v) { return {v.x, v.y}; }
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-// Bitwise, so that a NaN left in a transform counts as unchanged rather than as a new pose.
-bool Same(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool Same(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The z angle of a rotation, radians: where it turns the x axis within the xy plane.
 float AngleOf(Quaternion q) {
@@ -250,7 +247,7 @@ void PhysicsWorld2D::ensureWorld() {
 }
 
 void PhysicsWorld2D::releaseIfEmpty() {
-  if (stepping_ || !world_ || !colliders_.empty() || !bodies_.empty() || !joints_.empty()) return;
+  if (stepping_ || !world_ || !noMembers()) return;
   stepHook_.detach();
   pairs_.clear();
   world_.reset();
@@ -258,51 +255,25 @@ void PhysicsWorld2D::releaseIfEmpty() {
   ground_ = nullptr;
 }
 
-void PhysicsWorld2D::add(Collider2D* c) {
-  if (!Enlist(colliders_, c, c->inWorld_)) return;
-  ensureWorld();
-  c->dirty_ = true;
-}
+bool& PhysicsWorld2D::Listed(Collider2D& c) { return c.inWorld_; }
+bool& PhysicsWorld2D::Listed(Rigidbody2D& b) { return b.listed_; }
+bool& PhysicsWorld2D::Listed(Joint2D& j) { return j.listed_; }
 
-void PhysicsWorld2D::remove(Collider2D* c) {
-  if (!c->inWorld_) return;
+void PhysicsWorld2D::joined(Collider2D* c) { c->dirty_ = true; }
+void PhysicsWorld2D::joined(Rigidbody2D*) { ++bodiesVersion_; }
+void PhysicsWorld2D::joined(Joint2D* j) { j->dirty_ = true; }
+
+void PhysicsWorld2D::leaving(Collider2D* c) {
   clearCollider(c);
-  forgetPairsOf(c);
-  Delist(colliders_, c, c->inWorld_);
-  releaseIfEmpty();
+  pairs_.forget(c);
 }
 
-void PhysicsWorld2D::add(Rigidbody2D* b) {
-  if (!Enlist(bodies_, b, b->listed_)) return;
-  ensureWorld();
-  ++bodiesVersion_;
-}
-
-void PhysicsWorld2D::remove(Rigidbody2D* b) {
-  if (!b->listed_) return;
-  for (Collider2D* c : colliders_)
-    if (c->body_ == b) {
-      clearCollider(c);
-      c->dirty_ = true;
-    }
+void PhysicsWorld2D::leaving(Rigidbody2D* b) {
   destroyBody(b);
-  Delist(bodies_, b, b->listed_);
   ++bodiesVersion_;
-  releaseIfEmpty();
 }
 
-void PhysicsWorld2D::add(Joint2D* j) {
-  if (!Enlist(joints_, j, j->listed_)) return;
-  ensureWorld();
-  j->dirty_ = true;
-}
-
-void PhysicsWorld2D::remove(Joint2D* j) {
-  if (!j->listed_) return;
-  clearJoint(j);
-  Delist(joints_, j, j->listed_);
-  releaseIfEmpty();
-}
+void PhysicsWorld2D::leaving(Joint2D* j) { clearJoint(j); }
 
 void PhysicsWorld2D::Sync() {
   if (!world_ || world_->IsLocked()) return;
@@ -311,12 +282,6 @@ void PhysicsWorld2D::Sync() {
   syncBodies();
   syncColliders();
   syncJoints();
-}
-
-void PhysicsWorld2D::purgeDeparted() {
-  RemoveDepartedMembers(joints_, [this](auto* j) { remove(j); });
-  RemoveDepartedMembers(colliders_, [this](auto* c) { remove(c); });
-  RemoveDepartedMembers(bodies_, [this](auto* b) { remove(b); });
 }
 
 void PhysicsWorld2D::createBody(Rigidbody2D* b) {
@@ -342,7 +307,13 @@ void PhysicsWorld2D::createBody(Rigidbody2D* b) {
   ++bodiesVersion_;
 }
 
+// The colliders and joints on the body are rebuilt without it.
 void PhysicsWorld2D::destroyBody(Rigidbody2D* b) {
+  for (Collider2D* c : colliders_)
+    if (c->body_ == b) {
+      clearCollider(c);
+      c->dirty_ = true;
+    }
   if (!b->body_) return;
   // Box2D would free the joints on the body behind our backs; they are rebuilt when they can be.
   for (Joint2D* j : joints_)
@@ -362,13 +333,9 @@ void PhysicsWorld2D::syncBodies() {
       createBody(b);
       continue;
     }
-    Transform* t = b->transform();
-    Vector3 p = t->position();
-    Quaternion q = t->rotation();
-    if (Same(p, b->lastPosition_) && Same(q, b->lastRotation_)) continue;
-    b->lastPosition_ = p;
-    b->lastRotation_ = q;
-    float angle = AngleOf(q);
+    if (!NotePose(*b->transform(), b->lastPosition_, b->lastRotation_)) continue;
+    Vector3 p = b->lastPosition_;
+    float angle = AngleOf(b->lastRotation_);
     if (Finite(p) && std::isfinite(angle)) {
       b->body_->SetTransform({p.x, p.y}, angle);
       b->body_->SetAwake(true);
@@ -413,9 +380,7 @@ void PhysicsWorld2D::buildCollider(Collider2D* c) {
     FixtureBuilder builder(*c, target, c->fixtures_, c->shapeError_);
     c->addShapes(builder);
   }
-  if (!c->shapeError_.empty() && c->fixtures_.empty())
-    Log::Warning(
-        fmt::format("{} on '{}' has no shape: {}", c->typeName(), c->sceneObject()->name(), c->shapeError_));
+  if (!c->shapeError_.empty() && c->fixtures_.empty()) WarnNoShape(*c, c->shapeError_);
   if (c->body_) c->body_->applyMass();
 }
 
@@ -438,10 +403,10 @@ void PhysicsWorld2D::syncColliders() {
     Transform* t = c->transform();
     Vector3 p = t->position();
     Quaternion q = t->rotation();
-    bool moved = !Same(p, c->lastPosition_) || !Same(q, c->lastRotation_);
+    bool moved = !SamePose(p, c->lastPosition_) || !SamePose(q, c->lastRotation_);
     // A sprite growing back from nothing in place changes only its own scale: that reshapes it too.
-    if (!moved && Same(t->localScale, c->lastLocalScale_)) continue;
-    if (!Same(t->lossyScale(), c->lastScale_) || !Finite(p)) {
+    if (!moved && SamePose(t->localScale, c->lastLocalScale_)) continue;
+    if (!SamePose(t->lossyScale(), c->lastScale_) || !Finite(p)) {
       buildCollider(c);
       continue;
     }
@@ -579,8 +544,6 @@ void PhysicsWorld2D::breakJoints(float dt) {
     events_.jointBroke(j->id(), 0);
   }
 }
-
-void PhysicsWorld2D::forgetPairsOf(const Collider2D* c) { pairs_.forget(c); }
 
 void PhysicsWorld2D::collectEvents() {
   for (auto& p : pairs_) {

@@ -17,6 +17,7 @@
 #include "engine/physics/FixedStepHook.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsEventDispatch.h"
+#include "engine/physics/WorldMembers.h"
 #include "engine/physics2d/PhysicsTraits2D.h"
 #include "engine/physics2d/RaycastHit2D.h"
 
@@ -42,20 +43,13 @@ class ShapeBuilder2D {
   virtual void fail(std::string reason) = 0;
 };
 
-class PhysicsWorld2D {
+class PhysicsWorld2D : public WorldMembers<PhysicsWorld2D, PhysicsTraits2D> {
  public:
   // The current engine's world (the engine owns it, made on first use): what components reach
   // from their hooks.
   static PhysicsWorld2D& Get();
   PhysicsWorld2D();
   ~PhysicsWorld2D();
-
-  void add(Collider2D* collider);
-  void remove(Collider2D* collider);
-  void add(Rigidbody2D* body);
-  void remove(Rigidbody2D* body);
-  void add(Joint2D* joint);
-  void remove(Joint2D* joint);
 
   // Brings Box2D up to date with the scene: departures, transforms, shapes, joints. Queries call it.
   void Sync();
@@ -78,15 +72,23 @@ class PhysicsWorld2D {
   bool LayersCollide(int a, int b) const;
 
   b2World* world() const { return world_.get(); }
-  std::size_t colliderCount() const { return colliders_.size(); }
 
  private:
+  friend class WorldMembers<PhysicsWorld2D, PhysicsTraits2D>;
   struct Contacts;
   using Pair = ContactPair<Collider2D, Vector2, b2Contact*>;
 
+  static bool& Listed(Collider2D& collider);
+  static bool& Listed(Rigidbody2D& body);
+  static bool& Listed(Joint2D& joint);
+  void joined(Collider2D* collider);
+  void joined(Rigidbody2D* body);
+  void joined(Joint2D* joint);
+  void leaving(Collider2D* collider);
+  void leaving(Rigidbody2D* body);
+  void leaving(Joint2D* joint);
   void ensureWorld();
   void releaseIfEmpty();
-  void purgeDeparted();
   void syncBodies();
   void syncColliders();
   void syncJoints();
@@ -100,7 +102,6 @@ class PhysicsWorld2D {
   void clearCollider(Collider2D* collider);
   void buildJoint(Joint2D* joint);
   void clearJoint(Joint2D* joint);
-  void forgetPairsOf(const Collider2D* collider);
   void contactBegan(b2Contact* contact);
   void contactEnded(b2Contact* contact);
   void sortFrontFirst(std::vector<Collider2D*>& colliders) const;
@@ -118,10 +119,6 @@ class PhysicsWorld2D {
   std::uint64_t bodiesVersion_ = 0;  // grows when a body joins or leaves: colliders look again
   ContactPairs<Collider2D, Pair> pairs_;
   PhysicsEventDispatch<PhysicsTraits2D> events_;
-
-  std::vector<Collider2D*> colliders_;
-  std::vector<Rigidbody2D*> bodies_;
-  std::vector<Joint2D*> joints_;
 };
 
 }  // namespace engine

@@ -7,10 +7,12 @@
 
 namespace engine {
 
+class Rigidbody;
 class SpringJoint;
 
 struct PhysicsTraits3D {
   using Collider = engine::Collider;
+  using Body = Rigidbody;
   using Vector = Vector3;
   using Contact = ContactPoint;
   using Callbacks = CollisionCallbacks;

@@ -35,9 +35,6 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 bool Finite(Quaternion q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
-// Bitwise, so that a NaN left in a transform counts as unchanged rather than as a new pose.
-bool Same(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool Same(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 btTransform Pose(Vector3 position, Quaternion rotation) {
   btQuaternion q = Bt(rotation);
@@ -109,7 +106,7 @@ void PhysicsWorld3D::ensureWorld() {
 }
 
 void PhysicsWorld3D::releaseIfEmpty() {
-  if (stepping_ || !bullet_ || !colliders_.empty() || !bodies_.empty() || !joints_.empty()) return;
+  if (stepping_ || !bullet_ || !noMembers()) return;
   stepHook_.detach();
   pairs_.clear();
   bullet_.reset();
@@ -136,48 +133,21 @@ bool PhysicsWorld3D::sameBody(const btCollisionObject* a, const btCollisionObjec
   return false;
 }
 
-void PhysicsWorld3D::add(Collider* c) {
-  if (!Enlist(colliders_, c, c->inWorld_)) return;
-  ensureWorld();
-  c->dirty_ = true;
-}
+bool& PhysicsWorld3D::Listed(Collider& c) { return c.inWorld_; }
+bool& PhysicsWorld3D::Listed(Rigidbody& b) { return b.listed_; }
+bool& PhysicsWorld3D::Listed(SpringJoint& j) { return j.listed_; }
 
-void PhysicsWorld3D::remove(Collider* c) {
-  if (!c->inWorld_) return;
+void PhysicsWorld3D::joined(Collider* c) { c->dirty_ = true; }
+void PhysicsWorld3D::joined(Rigidbody*) { ++bodiesVersion_; }
+
+void PhysicsWorld3D::leaving(Collider* c) {
   clearCollider(c);
-  forgetPairsOf(c);
-  Delist(colliders_, c, c->inWorld_);
-  releaseIfEmpty();
+  pairs_.forget(c);
 }
 
-void PhysicsWorld3D::add(Rigidbody* b) {
-  if (!Enlist(bodies_, b, b->listed_)) return;
-  ensureWorld();
-  ++bodiesVersion_;
-}
-
-void PhysicsWorld3D::remove(Rigidbody* b) {
-  if (!b->listed_) return;
-  for (Collider* c : colliders_)
-    if (c->body_ == b || c->follows_ == b) {
-      clearCollider(c);
-      c->dirty_ = true;
-    }
+void PhysicsWorld3D::leaving(Rigidbody* b) {
   destroyBody(b);
-  Delist(bodies_, b, b->listed_);
   ++bodiesVersion_;
-  releaseIfEmpty();
-}
-
-void PhysicsWorld3D::add(SpringJoint* j) {
-  if (!Enlist(joints_, j, j->listed_)) return;
-  ensureWorld();
-}
-
-void PhysicsWorld3D::remove(SpringJoint* j) {
-  if (!j->listed_) return;
-  Delist(joints_, j, j->listed_);
-  releaseIfEmpty();
 }
 
 void PhysicsWorld3D::Sync() {
@@ -188,12 +158,6 @@ void PhysicsWorld3D::Sync() {
   syncColliders();
   for (Rigidbody* b : bodies_)
     if (b->shapeDirty_) rebuildCompound(b);
-}
-
-void PhysicsWorld3D::purgeDeparted() {
-  RemoveDepartedMembers(joints_, [this](auto* j) { remove(j); });
-  RemoveDepartedMembers(colliders_, [this](auto* c) { remove(c); });
-  RemoveDepartedMembers(bodies_, [this](auto* b) { remove(b); });
 }
 
 void PhysicsWorld3D::createBody(Rigidbody* b) {
@@ -217,7 +181,13 @@ void PhysicsWorld3D::createBody(Rigidbody* b) {
   ++bodiesVersion_;
 }
 
+// The colliders on the body or following it are rebuilt without it.
 void PhysicsWorld3D::destroyBody(Rigidbody* b) {
+  for (Collider* c : colliders_)
+    if (c->body_ == b || c->follows_ == b) {
+      clearCollider(c);
+      c->dirty_ = true;
+    }
   if (!b->body_) return;
   b->velocity_ = V3(b->body_->getLinearVelocity());
   b->angularVelocity_ = V3(b->body_->getAngularVelocity());
@@ -249,14 +219,9 @@ void PhysicsWorld3D::syncBodies() {
       createBody(b);
       continue;
     }
-    Transform* t = b->transform();
-    Vector3 p = t->position();
-    Quaternion q = t->rotation();
-    if (Same(p, b->lastPosition_) && Same(q, b->lastRotation_)) continue;
-    b->lastPosition_ = p;
-    b->lastRotation_ = q;
-    if (!Finite(p) || !Finite(q)) continue;
-    b->body_->setWorldTransform(Pose(p, q));
+    if (!NotePose(*b->transform(), b->lastPosition_, b->lastRotation_)) continue;
+    if (!Finite(b->lastPosition_) || !Finite(b->lastRotation_)) continue;
+    b->body_->setWorldTransform(Pose(b->lastPosition_, b->lastRotation_));
     // A kinematic body sweeps from where it was (Bullet derives its velocity); others jump.
     if (!b->isKinematic_) b->body_->setInterpolationWorldTransform(b->body_->getWorldTransform());
     b->body_->activate(true);
@@ -290,8 +255,7 @@ void PhysicsWorld3D::buildCollider(Collider* c) {
   else
     c->shape_ = c->makeShape(c->lastScale_, c->shapeError_);
   if (!c->shape_) {
-    Log::Warning(
-        fmt::format("{} on '{}' has no shape: {}", c->typeName(), c->sceneObject()->name(), c->shapeError_));
+    WarnNoShape(*c, c->shapeError_);
     return;
   }
   c->shape_->setUserPointer(c);
@@ -342,8 +306,8 @@ void PhysicsWorld3D::syncColliders() {
     Transform* t = c->transform();
     Vector3 p = t->position();
     Quaternion q = t->rotation();
-    if (Same(p, c->lastPosition_) && Same(q, c->lastRotation_)) continue;
-    if (!Same(t->lossyScale(), c->lastScale_) || !Finite(p) || !Finite(q)) {
+    if (SamePose(p, c->lastPosition_) && SamePose(q, c->lastRotation_)) continue;
+    if (!SamePose(t->lossyScale(), c->lastScale_) || !Finite(p) || !Finite(q)) {
       buildCollider(c);
       continue;
     }
@@ -467,8 +431,6 @@ Collider* PhysicsWorld3D::colliderAt(const btCollisionObject* o, int child) cons
   if (child < 0 || child >= compound->getNumChildShapes()) child = 0;
   return static_cast<Collider*>(compound->getChildShape(child)->getUserPointer());
 }
-
-void PhysicsWorld3D::forgetPairsOf(const Collider* c) { pairs_.forget(c); }
 
 void PhysicsWorld3D::collectEvents() {
   for (auto& p : pairs_) {

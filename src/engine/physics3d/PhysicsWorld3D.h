@@ -15,6 +15,7 @@
 #include "engine/physics/FixedStepHook.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PhysicsEventDispatch.h"
+#include "engine/physics/WorldMembers.h"
 #include "engine/physics3d/ContactPoint.h"
 #include "engine/physics3d/PhysicsTraits3D.h"
 #include "engine/physics3d/RaycastHit.h"
@@ -28,20 +29,13 @@ class Collider;
 class Rigidbody;
 class SpringJoint;
 
-class PhysicsWorld3D {
+class PhysicsWorld3D : public WorldMembers<PhysicsWorld3D, PhysicsTraits3D> {
  public:
   // The current engine's world (the engine owns it, made on first use): what components reach
   // from their hooks.
   static PhysicsWorld3D& Get();
   PhysicsWorld3D();
   ~PhysicsWorld3D();
-
-  void add(Collider* collider);
-  void remove(Collider* collider);
-  void add(Rigidbody* body);
-  void remove(Rigidbody* body);
-  void add(SpringJoint* joint);
-  void remove(SpringJoint* joint);
 
   void Sync();
   void Step(float dt);
@@ -61,12 +55,21 @@ class PhysicsWorld3D {
   bool sameBody(const btCollisionObject* a, const btCollisionObject* b) const;
 
  private:
+  friend class WorldMembers<PhysicsWorld3D, PhysicsTraits3D>;
   struct Bullet;
   using Pair = ContactPair<Collider, Vector3, ContactPoint>;  // contacts: normals from b towards a
 
+  static bool& Listed(Collider& collider);
+  static bool& Listed(Rigidbody& body);
+  static bool& Listed(SpringJoint& joint);
+  void joined(Collider* collider);
+  void joined(Rigidbody* body);
+  void joined(SpringJoint*) {}
+  void leaving(Collider* collider);
+  void leaving(Rigidbody* body);
+  void leaving(SpringJoint*) {}
   void ensureWorld();
   void releaseIfEmpty();
-  void purgeDeparted();
   void syncBodies();
   void syncColliders();
   void applySprings(float dt);
@@ -78,7 +81,6 @@ class PhysicsWorld3D {
   void rebuildCompound(Rigidbody* body);
   void buildCollider(Collider* collider);
   void clearCollider(Collider* collider);
-  void forgetPairsOf(const Collider* collider);
   Collider* colliderAt(const btCollisionObject* object, int childIndex) const;
   std::vector<RaycastHit> cast(const Ray& ray, float maxDistance, unsigned mask, bool all);
   float castLength(const Ray& ray, float maxDistance) const;
@@ -94,10 +96,6 @@ class PhysicsWorld3D {
 
   ContactPairs<Collider, Pair> pairs_;
   PhysicsEventDispatch<PhysicsTraits3D> events_;
-
-  std::vector<Collider*> colliders_;
-  std::vector<Rigidbody*> bodies_;
-  std::vector<SpringJoint*> joints_;
 };
 
 }  // namespace engine
