@@ -20,8 +20,8 @@ struct PhysicsTraits2D {
   using OnCollision = void (Callbacks::*)(Collision2D&);
   using OnTrigger = void (Callbacks::*)(Collider2D&);
 
-  static constexpr OnCollision kOnCollision[] = {&Callbacks::OnCollisionEnter2D, &Callbacks::OnCollisionStay2D,
-                                                 &Callbacks::OnCollisionExit2D};
+  static constexpr OnCollision kOnCollision[] = {
+      &Callbacks::OnCollisionEnter2D, &Callbacks::OnCollisionStay2D, &Callbacks::OnCollisionExit2D};
   static constexpr OnTrigger kOnTrigger[] = {&Callbacks::OnTriggerEnter2D, &Callbacks::OnTriggerStay2D,
                                              &Callbacks::OnTriggerExit2D};
   static constexpr const char* kCollisionEvent = "2D collision event";

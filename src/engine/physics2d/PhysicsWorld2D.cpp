@@ -228,7 +228,9 @@ Collision2D PhysicsTraits2D::MakeRecord(Collider2D& self, Collider2D& other, Vec
   return record;
 }
 
-void PhysicsTraits2D::JointBroke(Callbacks& receiver, Joint2D& joint, float) { receiver.OnJointBreak2D(joint); }
+void PhysicsTraits2D::JointBroke(Callbacks& receiver, Joint2D& joint, float) {
+  receiver.OnJointBreak2D(joint);
+}
 
 PhysicsWorld2D& PhysicsWorld2D::Get() { return Runtime::Require().Service<PhysicsWorld2D>(); }
 
@@ -550,8 +552,10 @@ void PhysicsWorld2D::collectEvents() {
     p->touching = !p->contacts.empty();
     if (!listening(p->a) && !listening(p->b)) continue;
     Vector2 velocityA, velocityB;
-    if (Rigidbody2D* body = p->a->body_; body && body->body_) velocityA = V2(body->body_->GetLinearVelocity());
-    if (Rigidbody2D* body = p->b->body_; body && body->body_) velocityB = V2(body->body_->GetLinearVelocity());
+    if (Rigidbody2D* body = p->a->body_; body && body->body_)
+      velocityA = V2(body->body_->GetLinearVelocity());
+    if (Rigidbody2D* body = p->b->body_; body && body->body_)
+      velocityB = V2(body->body_->GetLinearVelocity());
     std::vector<ContactPoint2D> points;
     for (b2Contact* contact : p->contacts) {
       b2WorldManifold m;
