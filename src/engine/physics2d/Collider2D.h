@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -55,7 +56,7 @@ class Collider2D : public Component {
   void shapeChanged() { dirty_ = true; }
 
   // Describes the shape in the collider's local space (before its transform).
-  virtual void addShapes(ShapeBuilder2D& builder) const = 0;
+  virtual Status addShapes(ShapeBuilder2D& builder) const = 0;
 
  private:
   friend class PhysicsWorld2D;

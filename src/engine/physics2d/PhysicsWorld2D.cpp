@@ -72,8 +72,8 @@ bool FrontFirst(const FrontKey& a, const FrontKey& b) {
 
 class FixtureBuilder final : public ShapeBuilder2D {
  public:
-  FixtureBuilder(Collider2D& collider, b2Body* body, std::vector<b2Fixture*>& out, std::string& error)
-      : transform_(*collider.transform()), body_(body), out_(out), error_(error) {
+  FixtureBuilder(Collider2D& collider, b2Body* body, std::vector<b2Fixture*>& out)
+      : transform_(*collider.transform()), body_(body), out_(out) {
     def_.density = collider.density();
     def_.friction = collider.friction();
     def_.restitution = collider.bounciness();
@@ -83,15 +83,15 @@ class FixtureBuilder final : public ShapeBuilder2D {
     scale_ = std::max(std::abs(s.x), std::abs(s.y));
   }
 
-  bool polygon(const std::vector<Vector2>& points, float radius) override {
-    if (points.size() < 3) return failed("a polygon needs at least three points");
+  Status polygon(const std::vector<Vector2>& points, float radius) override {
+    if (points.size() < 3) return Fail("a polygon needs at least three points");
     std::vector<b2Vec2> ps;
     for (Vector2 p : points) {
-      if (!Finite(p)) return failed("a polygon point is not a finite number");
+      if (!Finite(p)) return Fail("a polygon point is not a finite number");
       ps.push_back(toBody(p));
     }
     float area = SignedArea(ps);
-    if (std::abs(area) < kMinArea) return failed("the polygon has no area");
+    if (std::abs(area) < kMinArea) return Fail("the polygon has no area");
     if (area < 0) std::reverse(ps.begin(), ps.end());
     std::vector<std::vector<b2Vec2>> pieces;
     if (ps.size() <= b2_maxPolygonVertices && Convex(ps))
@@ -107,44 +107,38 @@ class FixtureBuilder final : public ShapeBuilder2D {
       attach(shape);
       any = true;
     }
-    return any || failed("the polygon has no area");
+    if (!any) return Fail("the polygon has no area");
+    return Ok();
   }
 
-  bool circle(Vector2 center, float radius) override {
-    if (!Finite(center) || !std::isfinite(radius)) return failed("the circle is not made of finite numbers");
-    if (!(radius * scale_ > 0)) return failed("the circle has no radius");
+  Status circle(Vector2 center, float radius) override {
+    if (!Finite(center) || !std::isfinite(radius)) return Fail("the circle is not made of finite numbers");
+    if (!(radius * scale_ > 0)) return Fail("the circle has no radius");
     b2CircleShape shape;
     shape.m_p = toBody(center);
     shape.m_radius = radius * scale_;
     attach(shape);
-    return true;
+    return Ok();
   }
 
-  bool chain(const std::vector<Vector2>& points) override {
+  Status chain(const std::vector<Vector2>& points) override {
     std::vector<b2Vec2> ps;
     for (Vector2 p : points) {
-      if (!Finite(p)) return failed("an edge point is not a finite number");
+      if (!Finite(p)) return Fail("an edge point is not a finite number");
       b2Vec2 v = toBody(p);
       if (ps.empty() || b2DistanceSquared(ps.back(), v) > b2_linearSlop * b2_linearSlop) ps.push_back(v);
     }
-    if (ps.size() < 2) return failed("an edge needs two distinct points");
+    if (ps.size() < 2) return Fail("an edge needs two distinct points");
     for (std::size_t i = 1; i < ps.size(); ++i) {
       b2EdgeShape shape;
       shape.SetTwoSided(ps[i - 1], ps[i]);
       attach(shape);
     }
-    return true;
+    return Ok();
   }
-
-  void fail(std::string reason) override { error_ = std::move(reason); }
 
  private:
   static constexpr float kMinArea = 1e-6f;
-
-  bool failed(const char* reason) {
-    error_ = reason;
-    return false;
-  }
 
   b2Vec2 toBody(Vector2 local) const {
     Vector3 w = transform_.TransformPoint({local.x, local.y, 0});
@@ -196,7 +190,6 @@ class FixtureBuilder final : public ShapeBuilder2D {
   const Transform& transform_;
   b2Body* body_;
   std::vector<b2Fixture*>& out_;
-  std::string& error_;
   b2FixtureDef def_;
   float scale_ = 1;
 };
@@ -358,10 +351,8 @@ void PhysicsWorld2D::buildCollider(Collider2D* c) {
   clearCollider(c);
   c->dirty_ = false;
   c->bodiesVersionSeen_ = bodiesVersion_;
-  c->shapeError_.clear();
   Transform* t = c->transform();
-  c->lastPosition_ = t->position();
-  c->lastRotation_ = t->rotation();
+  NotePose(*t, c->lastPosition_, c->lastRotation_);
   c->lastScale_ = t->lossyScale();
   c->lastLocalScale_ = t->localScale;
   b2Body* target = nullptr;
@@ -376,13 +367,12 @@ void PhysicsWorld2D::buildCollider(Collider2D* c) {
     def.angle = std::isfinite(angle) ? angle : 0;
     c->ownBody_ = target = world_->CreateBody(&def);
   }
-  if (!Finite(c->lastPosition_) || !Finite(c->lastScale_)) {
-    c->shapeError_ = "the collider's transform is not made of finite numbers";
-  } else {
-    FixtureBuilder builder(*c, target, c->fixtures_, c->shapeError_);
-    c->addShapes(builder);
-  }
-  if (!c->shapeError_.empty() && c->fixtures_.empty()) WarnNoShape(*c, c->shapeError_);
+  FixtureBuilder builder(*c, target, c->fixtures_);
+  Status built = Finite(c->lastPosition_) && Finite(c->lastScale_)
+                     ? c->addShapes(builder)
+                     : Fail("the collider's transform is not made of finite numbers");
+  c->shapeError_ = built ? "" : built.error();
+  if (!built && c->fixtures_.empty()) WarnNoShape(*c, c->shapeError_);
   if (c->body_) c->body_->applyMass();
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics/ContactPairs.h"
@@ -36,11 +37,10 @@ class Rigidbody2D;
 class ShapeBuilder2D {
  public:
   virtual ~ShapeBuilder2D() = default;
-  // A convex or concave outline; false (with the reason) when it has no area.
-  virtual bool polygon(const std::vector<Vector2>& points, float radius = 0) = 0;
-  virtual bool circle(Vector2 center, float radius) = 0;
-  virtual bool chain(const std::vector<Vector2>& points) = 0;
-  virtual void fail(std::string reason) = 0;
+  // A convex or concave outline; the reason when it has no area.
+  virtual Status polygon(const std::vector<Vector2>& points, float radius = 0) = 0;
+  virtual Status circle(Vector2 center, float radius) = 0;
+  virtual Status chain(const std::vector<Vector2>& points) = 0;
 };
 
 class PhysicsWorld2D : public WorldMembers<PhysicsWorld2D, PhysicsTraits2D> {

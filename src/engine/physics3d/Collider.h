@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
@@ -18,6 +19,8 @@ class btCollisionShape;
 namespace engine {
 
 class Rigidbody;
+
+using ShapeResult = Result<std::unique_ptr<btCollisionShape>>;
 
 class Collider : public Component {
  public:
@@ -38,8 +41,8 @@ class Collider : public Component {
   bool wantsFrameHooks() const override { return false; }
   void shapeChanged() { dirty_ = true; }
 
-  // The Bullet shape in world units for this scale, or null with `error` set.
-  virtual std::unique_ptr<btCollisionShape> makeShape(Vector3 scale, std::string& error) = 0;
+  // The Bullet shape in world units for this scale, or why there can be none.
+  virtual ShapeResult makeShape(Vector3 scale) = 0;
   // Centre of the shape in the collider's local space.
   virtual Vector3 shapeCenter() const { return {}; }
   // Colliders that must be a collision object of their own, never part of a body.

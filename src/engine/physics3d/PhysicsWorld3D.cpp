@@ -245,19 +245,18 @@ void PhysicsWorld3D::buildCollider(Collider* c) {
   clearCollider(c);
   c->dirty_ = false;
   c->bodiesVersionSeen_ = bodiesVersion_;
-  c->shapeError_.clear();
   Transform* t = c->transform();
-  c->lastPosition_ = t->position();
-  c->lastRotation_ = t->rotation();
+  NotePose(*t, c->lastPosition_, c->lastRotation_);
   c->lastScale_ = t->lossyScale();
-  if (!Finite(c->lastPosition_) || !Finite(c->lastRotation_) || !Finite(c->lastScale_))
-    c->shapeError_ = "the collider's transform is not made of finite numbers";
-  else
-    c->shape_ = c->makeShape(c->lastScale_, c->shapeError_);
-  if (!c->shape_) {
+  ShapeResult shape = Finite(c->lastPosition_) && Finite(c->lastRotation_) && Finite(c->lastScale_)
+                          ? c->makeShape(c->lastScale_)
+                          : Fail("the collider's transform is not made of finite numbers");
+  c->shapeError_ = shape ? "" : shape.error();
+  if (!shape) {
     WarnNoShape(*c, c->shapeError_);
     return;
   }
+  c->shape_ = std::move(shape).value();
   c->shape_->setUserPointer(c);
   Rigidbody* body = NearestBodyInWorld<Rigidbody>(c);
   if (body && !body->body_) body = nullptr;
@@ -302,11 +301,18 @@ void PhysicsWorld3D::syncColliders() {
         continue;
       }
     }
-    if (!c->object_) continue;
     Transform* t = c->transform();
     Vector3 p = t->position();
     Quaternion q = t->rotation();
-    if (SamePose(p, c->lastPosition_) && SamePose(q, c->lastRotation_)) continue;
+    bool moved = !SamePose(p, c->lastPosition_) || !SamePose(q, c->lastRotation_);
+    if (!c->shape_) {
+      // No shape could be built: only a new scale, or a pose that was no number changing, may
+      // let one be built now.
+      bool wasFinite = Finite(c->lastPosition_) && Finite(c->lastRotation_);
+      if (!SamePose(t->lossyScale(), c->lastScale_) || (moved && !wasFinite)) buildCollider(c);
+      continue;
+    }
+    if (!c->object_ || !moved) continue;
     if (!SamePose(t->lossyScale(), c->lastScale_) || !Finite(p) || !Finite(q)) {
       buildCollider(c);
       continue;
