@@ -3,10 +3,9 @@
 // broke; each pair's event goes to the first-created collider's side, then the other's. An event
 // stops as soon as either collider leaves the world, so none reaches an object that has gone.
 //
-// Traits name the backend's types (Collider, Vector, Contact, Callbacks, Joint, Record), the
-// receivers' callbacks (kOnCollision, kOnTrigger: enter, stay, exit), the log labels
-// (kCollisionEvent, kTriggerEvent, kJointBreakEvent), MakeRecord(self, other, relativeVelocity)
-// and JointBroke(receiver, joint, breakForce).
+// Traits are a PhysicsBackend with the receivers' callbacks (kOnCollision, kOnTrigger: enter,
+// stay, exit), the prefix of the events' names in the log (kEventPrefix),
+// MakeRecord(self, other, relativeVelocity) and JointBroke(receiver, joint, breakForce).
 #pragma once
 
 #include <utility>
@@ -123,7 +122,8 @@ class PhysicsEventDispatch {
       if (!Live(selfId) || !Live(otherId)) return;
       auto* component = dynamic_cast<Component*>(r);
       if (!component || component->destroyRequested()) continue;
-      GuardedPhysicsCall(e.trigger ? Traits::kTriggerEvent : Traits::kCollisionEvent, component, [&] {
+      const char* what = e.trigger ? "trigger event" : "collision event";
+      GuardedPhysicsCall(Traits::kEventPrefix, what, component, [&] {
         if (e.trigger)
           (r->*Traits::kOnTrigger[index])(other);
         else
@@ -139,7 +139,7 @@ class PhysicsEventDispatch {
     for (auto& component : joint->sceneObject()->components()) {
       auto* r = dynamic_cast<Callbacks*>(component.get());
       if (!r || component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-      GuardedPhysicsCall(Traits::kJointBreakEvent, component.get(),
+      GuardedPhysicsCall(Traits::kEventPrefix, "joint break event", component.get(),
                          [&] { Traits::JointBroke(*r, *joint, e.breakForce); });
     }
     if (Object::Resolve(e.a)) Destroy(joint);

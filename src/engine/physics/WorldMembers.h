@@ -32,6 +32,12 @@ inline bool NotePose(const Transform& t, Vector3& position, Quaternion& rotation
   return true;
 }
 
+// Notes the pose and the world scale a collider is built for.
+inline void NoteTransform(const Transform& t, Vector3& position, Quaternion& rotation, Vector3& scale) {
+  NotePose(t, position, rotation);
+  scale = t.lossyScale();
+}
+
 // Destroyed, or under an object whose destruction is pending: out of the world at once.
 inline bool PhysicsMemberDeparted(const Component* c) {
   if (c->destroyRequested()) return true;
@@ -53,12 +59,14 @@ inline void WarnNoShape(const Component& collider, const std::string& reason) {
                            reason));
 }
 
-// A script callback that throws is logged and does not stop the others.
-inline void GuardedPhysicsCall(const char* what, Component* receiver, const std::function<void()>& call) {
+// A script callback that throws is logged ("<prefix><what> on '<object>' failed: ...") and does not
+// stop the others.
+inline void GuardedPhysicsCall(const char* prefix, const char* what, Component* receiver,
+                               const std::function<void()>& call) {
   try {
     call();
   } catch (const std::exception& e) {
-    Log::Exception(fmt::format("{} on '{}' failed: {}", what,
+    Log::Exception(fmt::format("{}{} on '{}' failed: {}", prefix, what,
                                receiver->sceneObject() ? receiver->sceneObject()->name() : "", e.what()));
   }
 }

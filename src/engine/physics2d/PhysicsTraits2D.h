@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/math/Vector2.h"
+#include "engine/physics/PhysicsBackend.h"
 #include "engine/physics2d/Collision2DCallbacks.h"
 #include "engine/physics2d/ContactPoint2D.h"
 
@@ -9,27 +10,16 @@ namespace engine {
 
 class Rigidbody2D;
 
-struct PhysicsTraits2D {
-  using Collider = Collider2D;
-  using Body = Rigidbody2D;
-  using Vector = Vector2;
-  using Contact = ContactPoint2D;
-  using Callbacks = Collision2DCallbacks;
-  using Joint = Joint2D;
-  using Record = Collision2D;
-  using OnCollision = void (Callbacks::*)(Collision2D&);
-  using OnTrigger = void (Callbacks::*)(Collider2D&);
-
+struct PhysicsTraits2D : PhysicsBackend<Collider2D, Rigidbody2D, Joint2D, Vector2, ContactPoint2D,
+                                        Collision2DCallbacks, Collision2D> {
+  static constexpr const char* kEventPrefix = "2D ";  // of the events named in the log
   static constexpr OnCollision kOnCollision[] = {
       &Callbacks::OnCollisionEnter2D, &Callbacks::OnCollisionStay2D, &Callbacks::OnCollisionExit2D};
   static constexpr OnTrigger kOnTrigger[] = {&Callbacks::OnTriggerEnter2D, &Callbacks::OnTriggerStay2D,
                                              &Callbacks::OnTriggerExit2D};
-  static constexpr const char* kCollisionEvent = "2D collision event";
-  static constexpr const char* kTriggerEvent = "2D trigger event";
-  static constexpr const char* kJointBreakEvent = "2D joint break event";
 
   static Collision2D MakeRecord(Collider2D& self, Collider2D& other, Vector2 relativeVelocity);
-  static void JointBroke(Callbacks& receiver, Joint2D& joint, float breakForce);
+  static void JointBroke(Collision2DCallbacks& receiver, Joint2D& joint, float breakForce);
 };
 
 }  // namespace engine

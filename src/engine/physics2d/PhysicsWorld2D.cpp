@@ -285,8 +285,7 @@ void PhysicsWorld2D::createBody(Rigidbody2D* b) {
   def.type = b->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
              : b->bodyType_ == RigidbodyType2D::Static  ? b2_staticBody
                                                         : b2_dynamicBody;
-  b->lastPosition_ = t->position();
-  b->lastRotation_ = t->rotation();
+  NotePose(*t, b->lastPosition_, b->lastRotation_);
   if (Finite(b->lastPosition_)) def.position = {b->lastPosition_.x, b->lastPosition_.y};
   def.angle = AngleOf(b->lastRotation_);
   if (!std::isfinite(def.angle)) def.angle = 0;
@@ -351,10 +350,8 @@ void PhysicsWorld2D::buildCollider(Collider2D* c) {
   clearCollider(c);
   c->dirty_ = false;
   c->bodiesVersionSeen_ = bodiesVersion_;
-  Transform* t = c->transform();
-  NotePose(*t, c->lastPosition_, c->lastRotation_);
-  c->lastScale_ = t->lossyScale();
-  c->lastLocalScale_ = t->localScale;
+  NoteTransform(*c->transform(), c->lastPosition_, c->lastRotation_, c->lastScale_);
+  c->lastLocalScale_ = c->transform()->localScale;
   b2Body* target = nullptr;
   if (Rigidbody2D* body = NearestBodyInWorld<Rigidbody2D>(c); body && body->body_) {
     c->body_ = body;
@@ -479,8 +476,7 @@ void PhysicsWorld2D::writeBack() {
         if (std::abs(delta) > 1e-6f) t->setRotation(Quaternion::AngleAxis(delta, Vector3::forward) * q);
       }
     }
-    b->lastPosition_ = t->position();
-    b->lastRotation_ = t->rotation();
+    NotePose(*t, b->lastPosition_, b->lastRotation_);
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/math/Vector3.h"
+#include "engine/physics/PhysicsBackend.h"
 #include "engine/physics3d/CollisionCallbacks.h"
 #include "engine/physics3d/ContactPoint.h"
 
@@ -10,27 +11,16 @@ namespace engine {
 class Rigidbody;
 class SpringJoint;
 
-struct PhysicsTraits3D {
-  using Collider = engine::Collider;
-  using Body = Rigidbody;
-  using Vector = Vector3;
-  using Contact = ContactPoint;
-  using Callbacks = CollisionCallbacks;
-  using Joint = SpringJoint;
-  using Record = Collision;
-  using OnCollision = void (Callbacks::*)(Collision&);
-  using OnTrigger = void (Callbacks::*)(engine::Collider&);
-
+struct PhysicsTraits3D
+    : PhysicsBackend<Collider, Rigidbody, SpringJoint, Vector3, ContactPoint, CollisionCallbacks, Collision> {
+  static constexpr const char* kEventPrefix = "";
   static constexpr OnCollision kOnCollision[] = {&Callbacks::OnCollisionEnter, &Callbacks::OnCollisionStay,
                                                  &Callbacks::OnCollisionExit};
   static constexpr OnTrigger kOnTrigger[] = {&Callbacks::OnTriggerEnter, &Callbacks::OnTriggerStay,
                                              &Callbacks::OnTriggerExit};
-  static constexpr const char* kCollisionEvent = "collision event";
-  static constexpr const char* kTriggerEvent = "trigger event";
-  static constexpr const char* kJointBreakEvent = "joint break event";
 
-  static Collision MakeRecord(engine::Collider& self, engine::Collider& other, Vector3 relativeVelocity);
-  static void JointBroke(Callbacks& receiver, SpringJoint& joint, float breakForce);
+  static Collision MakeRecord(Collider& self, Collider& other, Vector3 relativeVelocity);
+  static void JointBroke(CollisionCallbacks& receiver, SpringJoint& joint, float breakForce);
 };
 
 }  // namespace engine

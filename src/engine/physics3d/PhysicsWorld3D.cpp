@@ -162,8 +162,7 @@ void PhysicsWorld3D::Sync() {
 
 void PhysicsWorld3D::createBody(Rigidbody* b) {
   Transform* t = b->transform();
-  b->lastPosition_ = t->position();
-  b->lastRotation_ = t->rotation();
+  NotePose(*t, b->lastPosition_, b->lastRotation_);
   b->compound_ = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(b->mass_, nullptr, b->compound_.get());
   b->body_ = std::make_unique<btRigidBody>(info);
@@ -245,9 +244,7 @@ void PhysicsWorld3D::buildCollider(Collider* c) {
   clearCollider(c);
   c->dirty_ = false;
   c->bodiesVersionSeen_ = bodiesVersion_;
-  Transform* t = c->transform();
-  NotePose(*t, c->lastPosition_, c->lastRotation_);
-  c->lastScale_ = t->lossyScale();
+  NoteTransform(*c->transform(), c->lastPosition_, c->lastRotation_, c->lastScale_);
   ShapeResult shape = Finite(c->lastPosition_) && Finite(c->lastRotation_) && Finite(c->lastScale_)
                           ? c->makeShape(c->lastScale_)
                           : Fail("the collider's transform is not made of finite numbers");
@@ -268,7 +265,7 @@ void PhysicsWorld3D::buildCollider(Collider* c) {
   c->follows_ = body;
   c->object_ = std::make_unique<btCollisionObject>();
   c->object_->setCollisionShape(c->shape_.get());
-  c->object_->setWorldTransform(Pose(t->TransformPoint(c->shapeCenter()), c->lastRotation_));
+  c->object_->setWorldTransform(Pose(c->transform()->TransformPoint(c->shapeCenter()), c->lastRotation_));
   c->object_->setUserPointer(c);
   c->object_->setUserIndex(kColliderObject);
   int flags = 0;
@@ -390,8 +387,7 @@ void PhysicsWorld3D::writeBack() {
     Transform* t = b->transform();
     t->setPosition(V3(pose.getOrigin()));
     t->setRotation(Q(pose.getRotation()));
-    b->lastPosition_ = t->position();
-    b->lastRotation_ = t->rotation();
+    NotePose(*t, b->lastPosition_, b->lastRotation_);
   }
 }
 
@@ -418,8 +414,7 @@ void PhysicsWorld3D::Step(float dt) {
   for (Rigidbody* b : bodies_)
     if (b->body_ && b->isKinematic_) {
       // A kinematic body rests where its transform put it.
-      b->lastPosition_ = b->transform()->position();
-      b->lastRotation_ = b->transform()->rotation();
+      NotePose(*b->transform(), b->lastPosition_, b->lastRotation_);
     }
   writeBack();
   collectEvents();
