@@ -9,7 +9,23 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/Object.h"
+
 namespace engine {
+
+// Two colliders in touch; `a` has the lower serial. Touch is what the backend keeps of the
+// contact (its own contacts, or the points found this step).
+template <class Collider, class Vector, class Touch>
+struct ContactPair {
+  Collider* a;
+  Collider* b;
+  ObjectId idA, idB;
+  bool trigger = false;
+  bool touching = false;
+  bool entered = false;
+  Vector velocityA, velocityB;  // at the start of the contact
+  std::vector<Touch> contacts;
+};
 
 // Pair needs fields a, b (Collider*), idA, idB, trigger and entered.
 template <class Collider, class Pair>

@@ -16,10 +16,10 @@ void BoxCollider2D::setEdgeRadius(float radius) {
   shapeChanged();
 }
 
-void BoxCollider2D::addShapes(ShapeBuilder2D& builder) const {
+Status BoxCollider2D::addShapes(ShapeBuilder2D& builder) const {
   Vector2 h{size_.x * 0.5f, size_.y * 0.5f};
   Vector2 o = offset();
-  builder.polygon(
+  return builder.polygon(
       {{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}},
       edgeRadius_);
 }

@@ -13,7 +13,7 @@ class BoxCollider2D : public Collider2D {
   void setEdgeRadius(float radius);
 
  protected:
-  void addShapes(ShapeBuilder2D& builder) const override;
+  Status addShapes(ShapeBuilder2D& builder) const override;
 
  private:
   Vector2 size_{1, 1};

@@ -9,6 +9,8 @@ void CircleCollider2D::setRadius(float radius) {
   shapeChanged();
 }
 
-void CircleCollider2D::addShapes(ShapeBuilder2D& builder) const { builder.circle(offset(), radius_); }
+Status CircleCollider2D::addShapes(ShapeBuilder2D& builder) const {
+  return builder.circle(offset(), radius_);
+}
 
 }  // namespace engine

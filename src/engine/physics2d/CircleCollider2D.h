@@ -11,7 +11,7 @@ class CircleCollider2D : public Collider2D {
   void setRadius(float radius);
 
  protected:
-  void addShapes(ShapeBuilder2D& builder) const override;
+  Status addShapes(ShapeBuilder2D& builder) const override;
 
  private:
   float radius_ = 0.5f;

@@ -2,16 +2,15 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/physics/Serials.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 
 namespace engine {
 
-Collider2D::Collider2D() : serial_(NextSerialOf<Collider2D>()) {}
+Collider2D::Collider2D() = default;
 
 Collider2D::~Collider2D() {
-  if (inWorld_) PhysicsWorld2D::Get().remove(this);
+  if (inWorld()) PhysicsWorld2D::Get().remove(this);
 }
 
 void Collider2D::setOffset(Vector2 offset) {
@@ -39,10 +38,10 @@ void Collider2D::setBounciness(float bounciness) {
   for (b2Fixture* f : fixtures_) f->SetRestitution(bounciness);
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return inWorld_ ? body_ : nullptr; }
+Rigidbody2D* Collider2D::attachedRigidbody() const { return inWorld() ? body_ : nullptr; }
 
 bool Collider2D::OverlapPoint(Vector2 point) {
-  if (!inWorld_) return false;
+  if (!inWorld()) return false;
   PhysicsWorld2D::Get().Sync();
   for (b2Fixture* f : fixtures_)
     if (f->TestPoint({point.x, point.y})) return true;

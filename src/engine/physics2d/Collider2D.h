@@ -7,20 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/Component.h"
+#include "engine/physics/WorldCollider.h"
 
 class b2Body;
 class b2Fixture;
 
 namespace engine {
 
+class PhysicsWorld2D;
 class Rigidbody2D;
 class ShapeBuilder2D;
 
-class Collider2D : public Component {
+class Collider2D : public WorldCollider<PhysicsWorld2D> {
  public:
   Collider2D();
   ~Collider2D() override;
@@ -39,23 +41,15 @@ class Collider2D : public Component {
 
   // The body the collider moves with; null when it is static or not in the world.
   Rigidbody2D* attachedRigidbody() const;
-  bool inWorld() const { return inWorld_; }
   // Whether the world point lies inside the collider (edges contain no points).
   bool OverlapPoint(Vector2 point);
-  // Order of creation; the later of two otherwise equal colliders is the front one.
-  std::uint64_t serial() const { return serial_; }
-  // Why the shape could not be built (fewer than three points, zero area...); empty when it could.
-  const std::string& shapeError() const { return shapeError_; }
 
  protected:
   void onEnable() override;
   void onDisable() override;
-  bool wantsFrameHooks() const override { return false; }
-  // Marks the shape for rebuilding at the next synchronisation.
-  void shapeChanged() { dirty_ = true; }
 
   // Describes the shape in the collider's local space (before its transform).
-  virtual void addShapes(ShapeBuilder2D& builder) const = 0;
+  virtual Status addShapes(ShapeBuilder2D& builder) const = 0;
 
  private:
   friend class PhysicsWorld2D;
@@ -66,23 +60,15 @@ class Collider2D : public Component {
   float friction_ = 0.4f;
   float bounciness_ = 0;
 
-  std::uint64_t serial_;
-  bool inWorld_ = false;
-  bool dirty_ = true;
-  std::uint64_t bodiesVersionSeen_ = 0;
   // Whether a component of the object (or the body's) takes events, and the component lists it was
   // found for: their sizes and last components' ids change whenever a component comes or goes.
   bool hasListeners_ = false;
   std::size_t listenersSizes_[2] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1)};
   ObjectId listenersLast_[2];
-  std::string shapeError_;
   std::vector<b2Fixture*> fixtures_;
   b2Body* ownBody_ = nullptr;    // the static body of a collider without a rigid body
   Rigidbody2D* body_ = nullptr;  // the body the fixtures are on, when not ownBody_
-  Vector3 lastPosition_;
-  Quaternion lastRotation_;
-  Vector3 lastScale_;
-  Vector3 lastLocalScale_;  // a scale change without a move is seen by its own scale alone
+  Vector3 lastLocalScale_;       // a scale change without a move is seen by its own scale alone
 };
 
 }  // namespace engine

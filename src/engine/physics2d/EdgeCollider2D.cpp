@@ -11,11 +11,11 @@ void EdgeCollider2D::setPoints(std::vector<Vector2> points) {
   shapeChanged();
 }
 
-void EdgeCollider2D::addShapes(ShapeBuilder2D& builder) const {
+Status EdgeCollider2D::addShapes(ShapeBuilder2D& builder) const {
   std::vector<Vector2> line;
   line.reserve(points_.size());
   for (Vector2 p : points_) line.push_back({p.x + offset().x, p.y + offset().y});
-  builder.chain(line);
+  return builder.chain(line);
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ class EdgeCollider2D : public Collider2D {
   int pointCount() const { return static_cast<int>(points_.size()); }
 
  protected:
-  void addShapes(ShapeBuilder2D& builder) const override;
+  Status addShapes(ShapeBuilder2D& builder) const override;
 
  private:
   std::vector<Vector2> points_;

@@ -4,21 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
-#include <tuple>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/physics/ContactPairs.h"
 #include "engine/physics/WorldMembers.h"
+#include "engine/physics2d/Box2DConvert.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Collision2D.h"
 #include "engine/physics2d/Collision2DCallbacks.h"
 #include "engine/physics2d/Joint2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SortingLayer.h"
 #include "engine/scene/Runtime.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -26,17 +21,8 @@
 namespace engine {
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29577951308232f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-
-b2Vec2 B2(Vector2 v) { return {v.x, v.y}; }
-Vector2 V2(b2Vec2 v) { return {v.x, v.y}; }
-bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-// Bitwise, so that a NaN left in a transform counts as unchanged rather than as a new pose.
-bool Same(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool Same(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The z angle of a rotation, radians: where it turns the x axis within the xy plane.
 float AngleOf(Quaternion q) {
@@ -44,39 +30,10 @@ float AngleOf(Quaternion q) {
   return std::atan2(r.y, r.x);
 }
 
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
-
-// Depth is the z of a point query or the distance along a ray; ties go to the nearer z, the
-// higher sorting layer and order, then the later collider.
-struct FrontKey {
-  Collider2D* collider;
-  float depth;
-  float z;
-  int layer;
-  int order;
-};
-
-FrontKey KeyOf(Collider2D* c, float depth) {
-  FrontKey k{c, depth, c->transform()->position().z, 0, 0};
-  if (auto* r = c->sceneObject()->GetComponent<Renderer>()) {
-    k.layer = SortingLayer::GetLayerValueFromID(r->sortingLayerID);
-    k.order = r->sortingOrder;
-  }
-  return k;
-}
-
-bool FrontFirst(const FrontKey& a, const FrontKey& b) {
-  if (a.depth != b.depth) return a.depth < b.depth;
-  if (a.z != b.z) return a.z < b.z;
-  if (a.layer != b.layer) return a.layer > b.layer;
-  if (a.order != b.order) return a.order > b.order;
-  return a.collider->serial() > b.collider->serial();
-}
-
 class FixtureBuilder final : public ShapeBuilder2D {
  public:
-  FixtureBuilder(Collider2D& collider, b2Body* body, std::vector<b2Fixture*>& out, std::string& error)
-      : transform_(*collider.transform()), body_(body), out_(out), error_(error) {
+  FixtureBuilder(Collider2D& collider, b2Body* body, std::vector<b2Fixture*>& out)
+      : transform_(*collider.transform()), body_(body), out_(out) {
     def_.density = collider.density();
     def_.friction = collider.friction();
     def_.restitution = collider.bounciness();
@@ -86,15 +43,15 @@ class FixtureBuilder final : public ShapeBuilder2D {
     scale_ = std::max(std::abs(s.x), std::abs(s.y));
   }
 
-  bool polygon(const std::vector<Vector2>& points, float radius) override {
-    if (points.size() < 3) return failed("a polygon needs at least three points");
+  Status polygon(const std::vector<Vector2>& points, float radius) override {
+    if (points.size() < 3) return Fail("a polygon needs at least three points");
     std::vector<b2Vec2> ps;
     for (Vector2 p : points) {
-      if (!Finite(p)) return failed("a polygon point is not a finite number");
+      if (!Finite(p)) return Fail("a polygon point is not a finite number");
       ps.push_back(toBody(p));
     }
     float area = SignedArea(ps);
-    if (std::abs(area) < kMinArea) return failed("the polygon has no area");
+    if (std::abs(area) < kMinArea) return Fail("the polygon has no area");
     if (area < 0) std::reverse(ps.begin(), ps.end());
     std::vector<std::vector<b2Vec2>> pieces;
     if (ps.size() <= b2_maxPolygonVertices && Convex(ps))
@@ -110,44 +67,38 @@ class FixtureBuilder final : public ShapeBuilder2D {
       attach(shape);
       any = true;
     }
-    return any || failed("the polygon has no area");
+    if (!any) return Fail("the polygon has no area");
+    return Ok();
   }
 
-  bool circle(Vector2 center, float radius) override {
-    if (!Finite(center) || !std::isfinite(radius)) return failed("the circle is not made of finite numbers");
-    if (!(radius * scale_ > 0)) return failed("the circle has no radius");
+  Status circle(Vector2 center, float radius) override {
+    if (!Finite(center) || !std::isfinite(radius)) return Fail("the circle is not made of finite numbers");
+    if (!(radius * scale_ > 0)) return Fail("the circle has no radius");
     b2CircleShape shape;
     shape.m_p = toBody(center);
     shape.m_radius = radius * scale_;
     attach(shape);
-    return true;
+    return Ok();
   }
 
-  bool chain(const std::vector<Vector2>& points) override {
+  Status chain(const std::vector<Vector2>& points) override {
     std::vector<b2Vec2> ps;
     for (Vector2 p : points) {
-      if (!Finite(p)) return failed("an edge point is not a finite number");
+      if (!Finite(p)) return Fail("an edge point is not a finite number");
       b2Vec2 v = toBody(p);
       if (ps.empty() || b2DistanceSquared(ps.back(), v) > b2_linearSlop * b2_linearSlop) ps.push_back(v);
     }
-    if (ps.size() < 2) return failed("an edge needs two distinct points");
+    if (ps.size() < 2) return Fail("an edge needs two distinct points");
     for (std::size_t i = 1; i < ps.size(); ++i) {
       b2EdgeShape shape;
       shape.SetTwoSided(ps[i - 1], ps[i]);
       attach(shape);
     }
-    return true;
+    return Ok();
   }
-
-  void fail(std::string reason) override { error_ = std::move(reason); }
 
  private:
   static constexpr float kMinArea = 1e-6f;
-
-  bool failed(const char* reason) {
-    error_ = reason;
-    return false;
-  }
 
   b2Vec2 toBody(Vector2 local) const {
     Vector3 w = transform_.TransformPoint({local.x, local.y, 0});
@@ -199,7 +150,6 @@ class FixtureBuilder final : public ShapeBuilder2D {
   const Transform& transform_;
   b2Body* body_;
   std::vector<b2Fixture*>& out_;
-  std::string& error_;
   b2FixtureDef def_;
   float scale_ = 1;
 };
@@ -221,47 +171,19 @@ struct PhysicsWorld2D::Contacts : b2ContactFilter, b2ContactListener {
   PhysicsWorld2D& world;
 };
 
-// Two colliders in touch. `a` is the one created first, so a pair has one entry however Box2D
-// orders its fixtures.
-enum class EventKind { Enter, Stay, Exit, JointBreak };
-
-struct PhysicsWorld2D::Event {
-  EventKind kind;
-  bool trigger = false;
-  ObjectId a, b;  // colliders; for a joint break `a` is the joint
-  Vector2 velocityA, velocityB;
-  std::vector<ContactPoint2D> contacts;  // normals point from b to a
-};
-
-struct PhysicsWorld2D::Pair {
-  Collider2D* a;
-  Collider2D* b;
-  ObjectId idA, idB;
-  bool trigger = false;
-  bool touching = false;
-  bool entered = false;
-  Vector2 velocityA, velocityB;  // at the start of the contact
-  std::vector<b2Contact*> contacts;
-};
-
-namespace {
-
-std::vector<Collision2DCallbacks*> ReceiversOf(Component* c) {
-  std::vector<Collision2DCallbacks*> out;
-  auto collect = [&](SceneObject* so) {
-    for (auto& component : so->components()) {
-      if (component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-      if (auto* r = dynamic_cast<Collision2DCallbacks*>(component.get())) out.push_back(r);
-    }
-  };
-  collect(c->sceneObject());
-  if (auto* collider = dynamic_cast<Collider2D*>(c))
-    if (Rigidbody2D* body = collider->attachedRigidbody(); body && body->sceneObject() != c->sceneObject())
-      collect(body->sceneObject());
-  return out;
+Collision2D PhysicsTraits2D::MakeRecord(Collider2D& self, Collider2D& other, Vector2 relativeVelocity) {
+  Collision2D record;
+  record.collider = &other;
+  record.otherCollider = &self;
+  record.rigidbody = other.attachedRigidbody();
+  record.otherRigidbody = self.attachedRigidbody();
+  record.relativeVelocity = relativeVelocity;
+  return record;
 }
 
-}  // namespace
+void PhysicsTraits2D::JointBroke(Callbacks& receiver, Joint2D& joint, float) {
+  receiver.OnJointBreak2D(joint);
+}
 
 PhysicsWorld2D& PhysicsWorld2D::Get() { return Runtime::Require().Service<PhysicsWorld2D>(); }
 
@@ -276,67 +198,37 @@ void PhysicsWorld2D::ensureWorld() {
   world_->SetContactListener(contacts_.get());
   b2BodyDef ground;
   ground_ = world_->CreateBody(&ground);
-  engine_ = Runtime::Current();
-  if (engine_)
-    hook_ = engine_->AddFrameHook(FramePhase::FixedStep,
-                                  [this] { Step(static_cast<float>(engine_->time().fixedDeltaTime)); });
+  stepHook_.attach([this](float dt) { Step(dt); });
 }
 
 void PhysicsWorld2D::releaseIfEmpty() {
-  if (stepping_ || !world_ || !colliders_.empty() || !bodies_.empty() || !joints_.empty()) return;
-  if (engine_ && Runtime::Current() == engine_) engine_->RemoveFrameHook(hook_);
-  engine_ = nullptr;
+  if (stepping_ || !world_ || !noMembers()) return;
+  stepHook_.detach();
   pairs_.clear();
   world_.reset();
   contacts_.reset();
   ground_ = nullptr;
 }
 
-void PhysicsWorld2D::add(Collider2D* c) {
-  if (!Enlist(colliders_, c, c->inWorld_)) return;
-  ensureWorld();
-  c->dirty_ = true;
-}
+bool& PhysicsWorld2D::Listed(Collider2D& c) { return c.inWorld_; }
+bool& PhysicsWorld2D::Listed(Rigidbody2D& b) { return b.listed_; }
+bool& PhysicsWorld2D::Listed(Joint2D& j) { return j.listed_; }
 
-void PhysicsWorld2D::remove(Collider2D* c) {
-  if (!c->inWorld_) return;
+void PhysicsWorld2D::joined(Collider2D* c) { c->dirty_ = true; }
+void PhysicsWorld2D::joined(Rigidbody2D*) { ++bodiesVersion_; }
+void PhysicsWorld2D::joined(Joint2D* j) { j->dirty_ = true; }
+
+void PhysicsWorld2D::leaving(Collider2D* c) {
   clearCollider(c);
-  forgetPairsOf(c);
-  Delist(colliders_, c, c->inWorld_);
-  releaseIfEmpty();
+  pairs_.forget(c);
 }
 
-void PhysicsWorld2D::add(Rigidbody2D* b) {
-  if (!Enlist(bodies_, b, b->listed_)) return;
-  ensureWorld();
-  ++bodiesVersion_;
-}
-
-void PhysicsWorld2D::remove(Rigidbody2D* b) {
-  if (!b->listed_) return;
-  for (Collider2D* c : colliders_)
-    if (c->body_ == b) {
-      clearCollider(c);
-      c->dirty_ = true;
-    }
+void PhysicsWorld2D::leaving(Rigidbody2D* b) {
   destroyBody(b);
-  Delist(bodies_, b, b->listed_);
   ++bodiesVersion_;
-  releaseIfEmpty();
 }
 
-void PhysicsWorld2D::add(Joint2D* j) {
-  if (!Enlist(joints_, j, j->listed_)) return;
-  ensureWorld();
-  j->dirty_ = true;
-}
-
-void PhysicsWorld2D::remove(Joint2D* j) {
-  if (!j->listed_) return;
-  clearJoint(j);
-  Delist(joints_, j, j->listed_);
-  releaseIfEmpty();
-}
+void PhysicsWorld2D::leaving(Joint2D* j) { clearJoint(j); }
 
 void PhysicsWorld2D::Sync() {
   if (!world_ || world_->IsLocked()) return;
@@ -347,20 +239,13 @@ void PhysicsWorld2D::Sync() {
   syncJoints();
 }
 
-void PhysicsWorld2D::purgeDeparted() {
-  RemoveDepartedMembers(joints_, [this](auto* j) { remove(j); });
-  RemoveDepartedMembers(colliders_, [this](auto* c) { remove(c); });
-  RemoveDepartedMembers(bodies_, [this](auto* b) { remove(b); });
-}
-
 void PhysicsWorld2D::createBody(Rigidbody2D* b) {
   Transform* t = b->transform();
   b2BodyDef def;
   def.type = b->bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
              : b->bodyType_ == RigidbodyType2D::Static  ? b2_staticBody
                                                         : b2_dynamicBody;
-  b->lastPosition_ = t->position();
-  b->lastRotation_ = t->rotation();
+  NotePose(*t, b->lastPosition_, b->lastRotation_);
   if (Finite(b->lastPosition_)) def.position = {b->lastPosition_.x, b->lastPosition_.y};
   def.angle = AngleOf(b->lastRotation_);
   if (!std::isfinite(def.angle)) def.angle = 0;
@@ -376,7 +261,13 @@ void PhysicsWorld2D::createBody(Rigidbody2D* b) {
   ++bodiesVersion_;
 }
 
+// The colliders and joints on the body are rebuilt without it.
 void PhysicsWorld2D::destroyBody(Rigidbody2D* b) {
+  for (Collider2D* c : colliders_)
+    if (c->body_ == b) {
+      clearCollider(c);
+      c->dirty_ = true;
+    }
   if (!b->body_) return;
   // Box2D would free the joints on the body behind our backs; they are rebuilt when they can be.
   for (Joint2D* j : joints_)
@@ -396,13 +287,9 @@ void PhysicsWorld2D::syncBodies() {
       createBody(b);
       continue;
     }
-    Transform* t = b->transform();
-    Vector3 p = t->position();
-    Quaternion q = t->rotation();
-    if (Same(p, b->lastPosition_) && Same(q, b->lastRotation_)) continue;
-    b->lastPosition_ = p;
-    b->lastRotation_ = q;
-    float angle = AngleOf(q);
+    if (!NotePose(*b->transform(), b->lastPosition_, b->lastRotation_)) continue;
+    Vector3 p = b->lastPosition_;
+    float angle = AngleOf(b->lastRotation_);
     if (Finite(p) && std::isfinite(angle)) {
       b->body_->SetTransform({p.x, p.y}, angle);
       b->body_->SetAwake(true);
@@ -423,12 +310,8 @@ void PhysicsWorld2D::buildCollider(Collider2D* c) {
   clearCollider(c);
   c->dirty_ = false;
   c->bodiesVersionSeen_ = bodiesVersion_;
-  c->shapeError_.clear();
-  Transform* t = c->transform();
-  c->lastPosition_ = t->position();
-  c->lastRotation_ = t->rotation();
-  c->lastScale_ = t->lossyScale();
-  c->lastLocalScale_ = t->localScale;
+  NoteTransform(*c->transform(), c->lastPosition_, c->lastRotation_, c->lastScale_);
+  c->lastLocalScale_ = c->transform()->localScale;
   b2Body* target = nullptr;
   if (Rigidbody2D* body = NearestBodyInWorld<Rigidbody2D>(c); body && body->body_) {
     c->body_ = body;
@@ -441,15 +324,12 @@ void PhysicsWorld2D::buildCollider(Collider2D* c) {
     def.angle = std::isfinite(angle) ? angle : 0;
     c->ownBody_ = target = world_->CreateBody(&def);
   }
-  if (!Finite(c->lastPosition_) || !Finite(c->lastScale_)) {
-    c->shapeError_ = "the collider's transform is not made of finite numbers";
-  } else {
-    FixtureBuilder builder(*c, target, c->fixtures_, c->shapeError_);
-    c->addShapes(builder);
-  }
-  if (!c->shapeError_.empty() && c->fixtures_.empty())
-    Log::Warning(
-        fmt::format("{} on '{}' has no shape: {}", c->typeName(), c->sceneObject()->name(), c->shapeError_));
+  FixtureBuilder builder(*c, target, c->fixtures_);
+  Status built = Finite(c->lastPosition_) && Finite(c->lastScale_)
+                     ? c->addShapes(builder)
+                     : Fail("the collider's transform is not made of finite numbers");
+  c->shapeError_ = built ? "" : built.error();
+  if (!built && c->fixtures_.empty()) WarnNoShape(*c, c->shapeError_);
   if (c->body_) c->body_->applyMass();
 }
 
@@ -472,10 +352,10 @@ void PhysicsWorld2D::syncColliders() {
     Transform* t = c->transform();
     Vector3 p = t->position();
     Quaternion q = t->rotation();
-    bool moved = !Same(p, c->lastPosition_) || !Same(q, c->lastRotation_);
+    bool moved = !SamePose(p, c->lastPosition_) || !SamePose(q, c->lastRotation_);
     // A sprite growing back from nothing in place changes only its own scale: that reshapes it too.
-    if (!moved && Same(t->localScale, c->lastLocalScale_)) continue;
-    if (!Same(t->lossyScale(), c->lastScale_) || !Finite(p)) {
+    if (!moved && SamePose(t->localScale, c->lastLocalScale_)) continue;
+    if (!SamePose(t->lossyScale(), c->lastScale_) || !Finite(p)) {
       buildCollider(c);
       continue;
     }
@@ -556,8 +436,7 @@ void PhysicsWorld2D::writeBack() {
         if (std::abs(delta) > 1e-6f) t->setRotation(Quaternion::AngleAxis(delta, Vector3::forward) * q);
       }
     }
-    b->lastPosition_ = t->position();
-    b->lastRotation_ = t->rotation();
+    NotePose(*t, b->lastPosition_, b->lastRotation_);
   }
 }
 
@@ -597,7 +476,7 @@ void PhysicsWorld2D::Step(float dt) {
   writeBack();
   breakJoints(dt);
   collectEvents();
-  dispatchEvents();
+  events_.dispatch();
   stepping_ = false;
   releaseIfEmpty();
 }
@@ -610,50 +489,29 @@ void PhysicsWorld2D::breakJoints(float dt) {
     if (!(force > j->breakForce_) && !(torque > j->breakTorque_)) continue;
     clearJoint(j);
     j->broken_ = true;
-    Event e{EventKind::JointBreak};
-    e.a = j->id();
-    events_.push_back(std::move(e));
+    events_.jointBroke(j->id(), 0);
   }
 }
-
-void PhysicsWorld2D::forgetPairsOf(const Collider2D* c) { pairs_.forget(c); }
 
 void PhysicsWorld2D::collectEvents() {
   for (auto& p : pairs_) {
     p->touching = !p->contacts.empty();
-    bool listening = this->listening(p->a) || this->listening(p->b);
-    if (!listening && p->touching) continue;
-    Event e{p->entered ? EventKind::Enter : p->touching ? EventKind::Stay : EventKind::Exit};
-    e.trigger = p->trigger;
-    e.a = p->idA;
-    e.b = p->idB;
-    if (e.kind == EventKind::Enter) {
-      e.velocityA = p->velocityA;
-      e.velocityB = p->velocityB;
-    } else {
-      if (Rigidbody2D* body = p->a->body_; body && body->body_)
-        e.velocityA = V2(body->body_->GetLinearVelocity());
-      if (Rigidbody2D* body = p->b->body_; body && body->body_)
-        e.velocityB = V2(body->body_->GetLinearVelocity());
-    }
-    if (!listening) continue;
-    if (p->entered && !p->touching) {
-      // Touched and parted within one step: both events.
-      Event exit = e;
-      exit.kind = EventKind::Exit;
-      events_.push_back(std::move(e));
-      events_.push_back(std::move(exit));
-      continue;
-    }
+    if (!listening(p->a) && !listening(p->b)) continue;
+    Vector2 velocityA, velocityB;
+    if (Rigidbody2D* body = p->a->body_; body && body->body_)
+      velocityA = V2(body->body_->GetLinearVelocity());
+    if (Rigidbody2D* body = p->b->body_; body && body->body_)
+      velocityB = V2(body->body_->GetLinearVelocity());
+    std::vector<ContactPoint2D> points;
     for (b2Contact* contact : p->contacts) {
       b2WorldManifold m;
       contact->GetWorldManifold(&m);
       // Box2D's normal points from fixture A to B; ours from b towards a.
       b2Vec2 n = ColliderOf(contact->GetFixtureA()) == p->a ? -m.normal : m.normal;
       for (int i = 0; i < contact->GetManifold()->pointCount; ++i)
-        e.contacts.push_back({V2(m.points[i]), V2(n), m.separations[i]});
+        points.push_back({V2(m.points[i]), V2(n), m.separations[i]});
     }
-    events_.push_back(std::move(e));
+    events_.pairEvent(*p, velocityA, velocityB, std::move(points));
   }
   pairs_.eraseIf([](Pair& p) {
     p.entered = false;
@@ -689,91 +547,6 @@ void PhysicsWorld2D::contactEnded(b2Contact* contact) {
   if (Pair* pair = pairs_.find(a, b)) std::erase(pair->contacts, contact);
 }
 
-namespace {
-
-// Still in the world and not on its way out: events stop at once when either side leaves.
-Collider2D* LiveCollider(ObjectId id) {
-  auto* c = dynamic_cast<Collider2D*>(Object::Resolve(id));
-  return c && c->inWorld() && !PhysicsMemberDeparted(c) ? c : nullptr;
-}
-
-void SendCollision(EventKind kind, Collider2D& self, Collider2D& other, Vector2 selfVelocity,
-                   Vector2 otherVelocity, const std::vector<ContactPoint2D>& contacts, bool flipNormals) {
-  Collision2D record;
-  record.collider = &other;
-  record.otherCollider = &self;
-  record.rigidbody = other.attachedRigidbody();
-  record.otherRigidbody = self.attachedRigidbody();
-  record.relativeVelocity = otherVelocity - selfVelocity;
-  record.contacts = contacts;
-  if (flipNormals)
-    for (auto& c : record.contacts) c.normal = Vector2{-c.normal.x, -c.normal.y};
-  ObjectId selfId = self.id(), otherId = other.id();
-  for (Collision2DCallbacks* r : ReceiversOf(&self)) {
-    if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
-    auto* component = dynamic_cast<Component*>(r);
-    if (!component || component->destroyRequested()) continue;
-    GuardedPhysicsCall("2D collision event", component, [&] {
-      if (kind == EventKind::Enter)
-        r->OnCollisionEnter2D(record);
-      else if (kind == EventKind::Stay)
-        r->OnCollisionStay2D(record);
-      else
-        r->OnCollisionExit2D(record);
-    });
-  }
-}
-
-void SendTrigger(EventKind kind, Collider2D& self, Collider2D& other) {
-  ObjectId selfId = self.id(), otherId = other.id();
-  for (Collision2DCallbacks* r : ReceiversOf(&self)) {
-    if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
-    auto* component = dynamic_cast<Component*>(r);
-    if (!component || component->destroyRequested()) continue;
-    GuardedPhysicsCall("2D trigger event", component, [&] {
-      if (kind == EventKind::Enter)
-        r->OnTriggerEnter2D(other);
-      else if (kind == EventKind::Stay)
-        r->OnTriggerStay2D(other);
-      else
-        r->OnTriggerExit2D(other);
-    });
-  }
-}
-
-}  // namespace
-
-// Each pair's event goes to the first-created collider's side, then the other's; joint breaks come
-// first, in the order of the joints.
-void PhysicsWorld2D::dispatchEvents() {
-  std::vector<Event> events;
-  events.swap(events_);
-  for (Event& e : events) {
-    if (e.kind == EventKind::JointBreak) {
-      auto* joint = dynamic_cast<Joint2D*>(Object::Resolve(e.a));
-      if (!joint || joint->destroyRequested()) continue;
-      for (auto& component : joint->sceneObject()->components()) {
-        auto* r = dynamic_cast<Collision2DCallbacks*>(component.get());
-        if (!r || component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-        GuardedPhysicsCall("2D joint break event", component.get(), [&] { r->OnJointBreak2D(*joint); });
-      }
-      if (Object::Resolve(e.a)) Destroy(joint);
-      continue;
-    }
-    Collider2D* a = LiveCollider(e.a);
-    Collider2D* b = LiveCollider(e.b);
-    if (!a || !b) continue;
-    if (e.trigger) {
-      SendTrigger(e.kind, *a, *b);
-      if ((a = LiveCollider(e.a)) && (b = LiveCollider(e.b))) SendTrigger(e.kind, *b, *a);
-    } else {
-      SendCollision(e.kind, *a, *b, e.velocityA, e.velocityB, e.contacts, false);
-      if ((a = LiveCollider(e.a)) && (b = LiveCollider(e.b)))
-        SendCollision(e.kind, *b, *a, e.velocityB, e.velocityA, e.contacts, true);
-    }
-  }
-}
-
 // Whether any component (enabled or not) would hear of the collider's contacts: looked up again
 // only when a component list changes. Dispatch checks the receivers themselves.
 bool PhysicsWorld2D::listening(Collider2D* c) {
@@ -796,196 +569,6 @@ bool PhysicsWorld2D::listening(Collider2D* c) {
   return c->hasListeners_;
 }
 
-bool PhysicsWorld2D::accepts(Collider2D* c, unsigned mask, float minDepth, float maxDepth) const {
-  if (!c->inWorld_ || PhysicsMemberDeparted(c)) return false;
-  int layer = c->sceneObject()->layer;
-  if (layer < 0 || layer > 31 || !(mask & (1u << layer))) return false;
-  float z = c->transform()->position().z;
-  return z >= minDepth && z <= maxDepth;
-}
-
-void PhysicsWorld2D::sortFrontFirst(std::vector<Collider2D*>& colliders) const {
-  std::vector<FrontKey> keys;
-  keys.reserve(colliders.size());
-  for (Collider2D* c : colliders) keys.push_back(KeyOf(c, c->transform()->position().z));
-  std::stable_sort(keys.begin(), keys.end(), FrontFirst);
-  for (std::size_t i = 0; i < keys.size(); ++i) colliders[i] = keys[i].collider;
-}
-
-namespace {
-
-// Fixtures whose box overlaps `box`, each collider once, tested by `hit`.
-template <class Test>
-std::vector<Collider2D*> Query(b2World& world, const b2AABB& box, Test hit) {
-  struct Callback : b2QueryCallback {
-    std::vector<b2Fixture*> found;
-    bool ReportFixture(b2Fixture* f) override {
-      found.push_back(f);
-      return true;
-    }
-  } callback;
-  world.QueryAABB(&callback, box);
-  std::vector<Collider2D*> out;
-  for (b2Fixture* f : callback.found) {
-    Collider2D* c = ColliderOf(f);
-    if (std::find(out.begin(), out.end(), c) == out.end() && hit(f)) out.push_back(c);
-  }
-  return out;
-}
-
-bool Overlaps(const b2Shape& shape, b2Fixture* f) {
-  b2Transform identity;
-  identity.SetIdentity();
-  for (int child = 0; child < f->GetShape()->GetChildCount(); ++child)
-    if (b2TestOverlap(&shape, 0, f->GetShape(), child, identity, f->GetBody()->GetTransform())) return true;
-  return false;
-}
-
-}  // namespace
-
-std::vector<Collider2D*> PhysicsWorld2D::OverlapPoint(Vector2 point, unsigned mask, float minDepth,
-                                                      float maxDepth) {
-  Sync();
-  if (!world_ || !Finite(point)) return {};
-  b2Vec2 p = B2(point);
-  b2AABB box{p - b2Vec2{1e-4f, 1e-4f}, p + b2Vec2{1e-4f, 1e-4f}};
-  auto out = Query(*world_, box, [&](b2Fixture* f) { return f->TestPoint(p); });
-  std::erase_if(out, [&](Collider2D* c) { return !accepts(c, mask, minDepth, maxDepth); });
-  sortFrontFirst(out);
-  return out;
-}
-
-std::vector<Collider2D*> PhysicsWorld2D::OverlapCircle(Vector2 center, float radius, unsigned mask,
-                                                       float minDepth, float maxDepth) {
-  Sync();
-  if (!world_ || !Finite(center) || !std::isfinite(radius) || radius < 0) return {};
-  b2CircleShape circle;
-  circle.m_p = B2(center);
-  circle.m_radius = std::max(radius, 1e-6f);
-  b2AABB box{circle.m_p - b2Vec2{circle.m_radius, circle.m_radius},
-             circle.m_p + b2Vec2{circle.m_radius, circle.m_radius}};
-  auto out = Query(*world_, box, [&](b2Fixture* f) { return Overlaps(circle, f); });
-  std::erase_if(out, [&](Collider2D* c) { return !accepts(c, mask, minDepth, maxDepth); });
-  sortFrontFirst(out);
-  return out;
-}
-
-std::vector<Collider2D*> PhysicsWorld2D::OverlapBox(Vector2 center, Vector2 size, float angle, unsigned mask,
-                                                    float minDepth, float maxDepth) {
-  Sync();
-  if (!world_ || !Finite(center) || !Finite(size) || !std::isfinite(angle)) return {};
-  float hx = std::max(std::abs(size.x) * 0.5f, 1e-4f), hy = std::max(std::abs(size.y) * 0.5f, 1e-4f);
-  b2PolygonShape rect;
-  rect.SetAsBox(hx, hy, B2(center), angle / kDegreesPerRadian);
-  float reach = std::sqrt(hx * hx + hy * hy);
-  b2AABB box{B2(center) - b2Vec2{reach, reach}, B2(center) + b2Vec2{reach, reach}};
-  auto out = Query(*world_, box, [&](b2Fixture* f) { return Overlaps(rect, f); });
-  std::erase_if(out, [&](Collider2D* c) { return !accepts(c, mask, minDepth, maxDepth); });
-  sortFrontFirst(out);
-  return out;
-}
-
-std::vector<RaycastHit2D> PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direction, float distance,
-                                                  unsigned mask, float minDepth, float maxDepth) {
-  Sync();
-  if (!world_ || !Finite(origin) || !Finite(direction) || std::isnan(distance) || distance < 0) return {};
-  float length = direction.magnitude();
-  Vector2 dir = length > 0 ? Vector2{direction.x / length, direction.y / length} : Vector2{};
-  std::vector<RaycastHit2D> hits;
-  // Colliders holding the origin are hit where the ray starts, front-most first.
-  for (Collider2D* c : OverlapPoint(origin, mask, minDepth, maxDepth)) {
-    RaycastHit2D h;
-    h.collider = c;
-    h.rigidbody = c->attachedRigidbody();
-    h.point = origin;
-    h.normal = Vector2{-dir.x, -dir.y};
-    hits.push_back(h);
-  }
-  if (distance == 0 || length == 0) return hits;
-
-  float castLength = distance;
-  if (!std::isfinite(castLength)) {
-    // An unlimited ray ends beyond everything in the world.
-    b2AABB all{{origin.x, origin.y}, {origin.x, origin.y}};
-    for (Collider2D* c : colliders_)
-      for (b2Fixture* f : c->fixtures_) all.Combine(f->GetAABB(0));
-    b2Vec2 extent = all.upperBound - all.lowerBound;
-    castLength = extent.Length() + 1;
-  }
-  struct Callback : b2RayCastCallback {
-    std::vector<std::pair<b2Fixture*, std::pair<b2Vec2, b2Vec2>>> found;
-    std::vector<float> fractions;
-    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
-      found.push_back({f, {p, n}});
-      fractions.push_back(fraction);
-      return 1;
-    }
-  } callback;
-  b2Vec2 from = B2(origin);
-  world_->RayCast(&callback, from, from + castLength * B2(dir));
-  std::vector<std::pair<FrontKey, RaycastHit2D>> far;
-  for (std::size_t i = 0; i < callback.found.size(); ++i) {
-    Collider2D* c = ColliderOf(callback.found[i].first);
-    if (!accepts(c, mask, minDepth, maxDepth)) continue;
-    if (std::any_of(hits.begin(), hits.end(), [&](const RaycastHit2D& h) { return h.collider.get() == c; }))
-      continue;
-    float d = callback.fractions[i] * castLength;
-    auto same = std::find_if(far.begin(), far.end(), [&](auto& e) { return e.second.collider.get() == c; });
-    if (same != far.end() && same->second.distance <= d) continue;
-    RaycastHit2D h;
-    h.collider = c;
-    h.rigidbody = c->attachedRigidbody();
-    h.point = V2(callback.found[i].second.first);
-    h.normal = V2(callback.found[i].second.second);
-    h.distance = d;
-    h.fraction = std::isfinite(distance) ? d / distance : 0.0f;
-    if (same != far.end())
-      same->second = h;
-    else
-      far.push_back({KeyOf(c, d), h});
-  }
-  for (auto& e : far) e.first.depth = e.second.distance;
-  std::stable_sort(far.begin(), far.end(), [](auto& x, auto& y) { return FrontFirst(x.first, y.first); });
-  for (auto& e : far) hits.push_back(e.second);
-  return hits;
-}
-
-std::vector<RaycastHit2D> PhysicsWorld2D::RayIntersection(const Ray& ray, float distance, unsigned mask) {
-  Sync();
-  if (!world_ || !Finite(ray.origin) || !Finite(ray.direction) || std::isnan(distance) || distance < 0)
-    return {};
-  std::vector<std::pair<FrontKey, RaycastHit2D>> found;
-  for (Collider2D* c : colliders_) {
-    if (!accepts(c, mask, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()))
-      continue;
-    float z = c->transform()->position().z;
-    float t;
-    if (std::abs(ray.direction.z) < 1e-9f) {
-      if (std::abs(ray.origin.z - z) > 1e-6f) continue;
-      t = 0;
-    } else {
-      t = (z - ray.origin.z) / ray.direction.z;
-    }
-    if (t < 0 || t > distance) continue;
-    Vector3 p = ray.GetPoint(t);
-    bool inside = std::any_of(c->fixtures_.begin(), c->fixtures_.end(), [&](b2Fixture* f) {
-      return f->TestPoint({p.x, p.y});
-    });
-    if (!inside) continue;
-    RaycastHit2D h;
-    h.collider = c;
-    h.rigidbody = c->attachedRigidbody();
-    h.point = {p.x, p.y};
-    h.distance = t;
-    h.fraction = std::isfinite(distance) && distance > 0 ? t / distance : 0.0f;
-    found.push_back({KeyOf(c, t), h});
-  }
-  std::stable_sort(found.begin(), found.end(), [](auto& x, auto& y) { return FrontFirst(x.first, y.first); });
-  std::vector<RaycastHit2D> out;
-  for (auto& e : found) out.push_back(e.second);
-  return out;
-}
-
 void PhysicsWorld2D::setGravity(Vector2 gravity) {
   if (!Finite(gravity)) return;
   gravity_ = gravity;
@@ -993,24 +576,13 @@ void PhysicsWorld2D::setGravity(Vector2 gravity) {
 }
 
 void PhysicsWorld2D::IgnoreLayerCollision(int a, int b, bool ignore) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return;
-  if (ignore) {
-    ignored_[a] |= 1u << b;
-    ignored_[b] |= 1u << a;
-  } else {
-    ignored_[a] &= ~(1u << b);
-    ignored_[b] &= ~(1u << a);
-  }
-  if (!world_) return;
+  if (!layers_.setIgnored(a, b, ignore) || !world_) return;
   for (Collider2D* c : colliders_)
     for (b2Fixture* f : c->fixtures_) f->Refilter();
 }
 
-bool PhysicsWorld2D::GetIgnoreLayerCollision(int a, int b) const {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-  return (ignored_[a] >> b) & 1u;
-}
+bool PhysicsWorld2D::GetIgnoreLayerCollision(int a, int b) const { return layers_.ignored(a, b); }
 
-bool PhysicsWorld2D::LayersCollide(int a, int b) const { return !GetIgnoreLayerCollision(a, b); }
+bool PhysicsWorld2D::LayersCollide(int a, int b) const { return !layers_.ignored(a, b); }
 
 }  // namespace engine

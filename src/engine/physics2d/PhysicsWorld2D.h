@@ -11,9 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector2.h"
 #include "engine/physics/ContactPairs.h"
+#include "engine/physics/FixedStepHook.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsEventDispatch.h"
+#include "engine/physics/WorldMembers.h"
+#include "engine/physics2d/PhysicsTraits2D.h"
 #include "engine/physics2d/RaycastHit2D.h"
 
 class b2World;
@@ -24,7 +30,6 @@ class b2Contact;
 namespace engine {
 
 class Collider2D;
-class Runtime;
 class Joint2D;
 class Rigidbody2D;
 
@@ -32,27 +37,19 @@ class Rigidbody2D;
 class ShapeBuilder2D {
  public:
   virtual ~ShapeBuilder2D() = default;
-  // A convex or concave outline; false (with the reason) when it has no area.
-  virtual bool polygon(const std::vector<Vector2>& points, float radius = 0) = 0;
-  virtual bool circle(Vector2 center, float radius) = 0;
-  virtual bool chain(const std::vector<Vector2>& points) = 0;
-  virtual void fail(std::string reason) = 0;
+  // A convex or concave outline; the reason when it has no area.
+  virtual Status polygon(const std::vector<Vector2>& points, float radius = 0) = 0;
+  virtual Status circle(Vector2 center, float radius) = 0;
+  virtual Status chain(const std::vector<Vector2>& points) = 0;
 };
 
-class PhysicsWorld2D {
+class PhysicsWorld2D : public WorldMembers<PhysicsWorld2D, PhysicsTraits2D> {
  public:
   // The current engine's world (the engine owns it, made on first use): what components reach
   // from their hooks.
   static PhysicsWorld2D& Get();
   PhysicsWorld2D();
   ~PhysicsWorld2D();
-
-  void add(Collider2D* collider);
-  void remove(Collider2D* collider);
-  void add(Rigidbody2D* body);
-  void remove(Rigidbody2D* body);
-  void add(Joint2D* joint);
-  void remove(Joint2D* joint);
 
   // Brings Box2D up to date with the scene: departures, transforms, shapes, joints. Queries call it.
   void Sync();
@@ -75,23 +72,29 @@ class PhysicsWorld2D {
   bool LayersCollide(int a, int b) const;
 
   b2World* world() const { return world_.get(); }
-  std::size_t colliderCount() const { return colliders_.size(); }
 
  private:
+  friend class WorldMembers<PhysicsWorld2D, PhysicsTraits2D>;
   struct Contacts;
-  struct Pair;
-  struct Event;
+  using Pair = ContactPair<Collider2D, Vector2, b2Contact*>;
 
+  static bool& Listed(Collider2D& collider);
+  static bool& Listed(Rigidbody2D& body);
+  static bool& Listed(Joint2D& joint);
+  void joined(Collider2D* collider);
+  void joined(Rigidbody2D* body);
+  void joined(Joint2D* joint);
+  void leaving(Collider2D* collider);
+  void leaving(Rigidbody2D* body);
+  void leaving(Joint2D* joint);
   void ensureWorld();
   void releaseIfEmpty();
-  void purgeDeparted();
   void syncBodies();
   void syncColliders();
   void syncJoints();
   void writeBack();
   void breakJoints(float dt);
   void collectEvents();
-  void dispatchEvents();
 
   void createBody(Rigidbody2D* body);
   void destroyBody(Rigidbody2D* body);
@@ -99,7 +102,6 @@ class PhysicsWorld2D {
   void clearCollider(Collider2D* collider);
   void buildJoint(Joint2D* joint);
   void clearJoint(Joint2D* joint);
-  void forgetPairsOf(const Collider2D* collider);
   void contactBegan(b2Contact* contact);
   void contactEnded(b2Contact* contact);
   void sortFrontFirst(std::vector<Collider2D*>& colliders) const;
@@ -109,19 +111,14 @@ class PhysicsWorld2D {
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Contacts> contacts_;
   b2Body* ground_ = nullptr;
-  Runtime* engine_ = nullptr;
-  int hook_ = 0;
+  FixedStepHook stepHook_;
   bool stepping_ = false;
   Vector2 gravity_{0, -9.81f};
-  std::uint32_t ignored_[32] = {};
+  LayerMatrix layers_;
 
   std::uint64_t bodiesVersion_ = 0;  // grows when a body joins or leaves: colliders look again
   ContactPairs<Collider2D, Pair> pairs_;
-  std::vector<Event> events_;
-
-  std::vector<Collider2D*> colliders_;
-  std::vector<Rigidbody2D*> bodies_;
-  std::vector<Joint2D*> joints_;
+  PhysicsEventDispatch<PhysicsTraits2D> events_;
 };
 
 }  // namespace engine

@@ -14,11 +14,11 @@ void PolygonCollider2D::setPoints(std::vector<Vector2> points) {
   shapeChanged();
 }
 
-void PolygonCollider2D::addShapes(ShapeBuilder2D& builder) const {
+Status PolygonCollider2D::addShapes(ShapeBuilder2D& builder) const {
   std::vector<Vector2> outline;
   outline.reserve(points_.size());
   for (Vector2 p : points_) outline.push_back({p.x + offset().x, p.y + offset().y});
-  builder.polygon(outline);
+  return builder.polygon(outline);
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class PolygonCollider2D : public Collider2D {
   int GetTotalPointCount() const { return static_cast<int>(points_.size()); }
 
  protected:
-  void addShapes(ShapeBuilder2D& builder) const override;
+  Status addShapes(ShapeBuilder2D& builder) const override;
 
  private:
   std::vector<Vector2> points_;

@@ -16,17 +16,15 @@ void BoxCollider::setSize(Vector3 size) {
   shapeChanged();
 }
 
-std::unique_ptr<btCollisionShape> BoxCollider::makeShape(Vector3 scale, std::string& error) {
+ShapeResult BoxCollider::makeShape(Vector3 scale) {
   btVector3 half(std::abs(size_.x * scale.x) * 0.5f, std::abs(size_.y * scale.y) * 0.5f,
                  std::abs(size_.z * scale.z) * 0.5f);
-  if (!std::isfinite(half.x()) || !std::isfinite(half.y()) || !std::isfinite(half.z())) {
-    error = "the box's size is not made of finite numbers";
-    return nullptr;
-  }
+  if (!std::isfinite(half.x()) || !std::isfinite(half.y()) || !std::isfinite(half.z()))
+    return Fail("the box's size is not made of finite numbers");
   auto shape = std::make_unique<btBoxShape>(half);
   // Bullet keeps a margin inside boxes; a thin box would otherwise grow.
   shape->setMargin(std::min({0.04f, half.x(), half.y(), half.z()}));
-  return shape;
+  return ShapeResult(std::move(shape));
 }
 
 }  // namespace engine

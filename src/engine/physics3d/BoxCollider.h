@@ -12,7 +12,7 @@ class BoxCollider : public Collider {
   void setSize(Vector3 size);
 
  protected:
-  std::unique_ptr<btCollisionShape> makeShape(Vector3 scale, std::string& error) override;
+  ShapeResult makeShape(Vector3 scale) override;
   Vector3 shapeCenter() const override { return center_; }
 
  private:

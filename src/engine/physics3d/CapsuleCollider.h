@@ -13,7 +13,7 @@ class CapsuleCollider : public RoundCollider {
   void setDirection(int direction);
 
  protected:
-  std::unique_ptr<btCollisionShape> makeShape(Vector3 scale, std::string& error) override;
+  ShapeResult makeShape(Vector3 scale) override;
 
  private:
   float height_ = 2;

@@ -2,16 +2,15 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/physics/Serials.h"
 #include "engine/physics3d/PhysicsWorld3D.h"
 #include "engine/physics3d/Rigidbody.h"
 
 namespace engine {
 
-Collider::Collider() : serial_(NextSerialOf<Collider>()) {}
+Collider::Collider() = default;
 
 Collider::~Collider() {
-  if (inWorld_) PhysicsWorld3D::Get().remove(this);
+  if (inWorld()) PhysicsWorld3D::Get().remove(this);
 }
 
 void Collider::setIsTrigger(bool trigger) {
@@ -20,7 +19,7 @@ void Collider::setIsTrigger(bool trigger) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  if (!inWorld_) return nullptr;
+  if (!inWorld()) return nullptr;
   return body_ ? body_ : follows_;
 }
 

@@ -8,18 +8,22 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
-#include "engine/scene/Component.h"
+#include "engine/physics/WorldCollider.h"
 
 class btCollisionObject;
 class btCollisionShape;
 
 namespace engine {
 
+class PhysicsWorld3D;
 class Rigidbody;
 
-class Collider : public Component {
+using ShapeResult = Result<std::unique_ptr<btCollisionShape>>;
+
+class Collider : public WorldCollider<PhysicsWorld3D> {
  public:
   Collider();
   ~Collider() override;
@@ -27,19 +31,13 @@ class Collider : public Component {
   bool isTrigger() const { return isTrigger_; }
   void setIsTrigger(bool trigger);
   Rigidbody* attachedRigidbody() const;
-  bool inWorld() const { return inWorld_; }
-  std::uint64_t serial() const { return serial_; }
-  // Why no shape could be built (a mesh without triangles...); empty when it could.
-  const std::string& shapeError() const { return shapeError_; }
 
  protected:
   void onEnable() override;
   void onDisable() override;
-  bool wantsFrameHooks() const override { return false; }
-  void shapeChanged() { dirty_ = true; }
 
-  // The Bullet shape in world units for this scale, or null with `error` set.
-  virtual std::unique_ptr<btCollisionShape> makeShape(Vector3 scale, std::string& error) = 0;
+  // The Bullet shape in world units for this scale, or why there can be none.
+  virtual ShapeResult makeShape(Vector3 scale) = 0;
   // Centre of the shape in the collider's local space.
   virtual Vector3 shapeCenter() const { return {}; }
   // Colliders that must be a collision object of their own, never part of a body.
@@ -51,18 +49,10 @@ class Collider : public Component {
   friend class PhysicsWorld3D;
 
   bool isTrigger_ = false;
-  std::uint64_t serial_;
-  bool inWorld_ = false;
-  bool dirty_ = true;
-  std::uint64_t bodiesVersionSeen_ = 0;
-  std::string shapeError_;
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> object_;  // when standing alone
   Rigidbody* body_ = nullptr;                  // when part of a body's compound shape
   Rigidbody* follows_ = nullptr;               // the body a standing-alone collider belongs to
-  Vector3 lastPosition_;
-  Quaternion lastRotation_;
-  Vector3 lastScale_;
 };
 
 }  // namespace engine

@@ -30,34 +30,24 @@ bool MeshCollider::sourceChanged() const {
   return mesh_.get() != builtFrom_ || (mesh_ && mesh_->version() != builtVersion_);
 }
 
-std::unique_ptr<btCollisionShape> MeshCollider::makeShape(Vector3 scale, std::string& error) {
+ShapeResult MeshCollider::makeShape(Vector3 scale) {
   builtFrom_ = mesh_.get();
   builtVersion_ = mesh_ ? mesh_->version() : 0;
   positions_.clear();
   indices_.clear();
   uv_.clear();
   triangles_.reset();
-  if (!mesh_) {
-    error = "there is no mesh";
-    return nullptr;
-  }
-  if (Status valid = mesh_->Validate(); !valid) {
-    error = valid.error();
-    return nullptr;
-  }
+  if (!mesh_) return Fail("there is no mesh");
+  if (Status valid = mesh_->Validate(); !valid) return Fail(valid.error());
   for (int s = 0; s < mesh_->subMeshCount(); ++s) {
     const auto& list = mesh_->GetTriangles(s);
     indices_.insert(indices_.end(), list.begin(), list.end());
   }
-  if (indices_.empty()) {
-    error = "the mesh '" + mesh_->name() + "' has no triangles";
-    return nullptr;
-  }
+  if (indices_.empty()) return Fail("the mesh '" + mesh_->name() + "' has no triangles");
   for (Vector3 v : mesh_->vertices()) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
       indices_.clear();
-      error = "the mesh '" + mesh_->name() + "' has a vertex that is not a finite number";
-      return nullptr;
+      return Fail("the mesh '" + mesh_->name() + "' has a vertex that is not a finite number");
     }
     positions_.insert(positions_.end(), {v.x, v.y, v.z});
   }
@@ -75,7 +65,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(Vector3 scale, std::st
   triangles_->addIndexedMesh(part, PHY_INTEGER);
   auto shape = std::make_unique<btBvhTriangleMeshShape>(triangles_.get(), true);
   shape->setLocalScaling({scale.x, scale.y, scale.z});
-  return shape;
+  return ShapeResult(std::move(shape));
 }
 
 void MeshCollider::Interpolate(int triangle, Vector3 p, Vector3& barycentric, Vector2& uv) const {

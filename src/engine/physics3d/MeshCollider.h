@@ -29,7 +29,7 @@ class MeshCollider : public Collider {
 
  protected:
   void onEnable() override;
-  std::unique_ptr<btCollisionShape> makeShape(Vector3 scale, std::string& error) override;
+  ShapeResult makeShape(Vector3 scale) override;
   bool standsAlone() const override { return true; }
   bool sourceChanged() const override;
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 
 #include "engine/core/Log.h"
@@ -35,9 +34,6 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 bool Finite(Quaternion q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
-// Bitwise, so that a NaN left in a transform counts as unchanged rather than as a new pose.
-bool Same(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool Same(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 btTransform Pose(Vector3 position, Quaternion rotation) {
   btQuaternion q = Bt(rotation);
@@ -51,19 +47,6 @@ int LayerOf(const btCollisionObject* o) {
   if (o->getUserIndex() == kBodyObject)
     return static_cast<Rigidbody*>(o->getUserPointer())->sceneObject()->layer;
   return 0;
-}
-
-std::vector<CollisionCallbacks*> ReceiversOf(Component* c, Rigidbody* body) {
-  std::vector<CollisionCallbacks*> out;
-  auto collect = [&](SceneObject* so) {
-    for (auto& component : so->components()) {
-      if (component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-      if (auto* r = dynamic_cast<CollisionCallbacks*>(component.get())) out.push_back(r);
-    }
-  };
-  collect(c->sceneObject());
-  if (body && body->sceneObject() != c->sceneObject()) collect(body->sceneObject());
-  return out;
 }
 
 }  // namespace
@@ -94,27 +77,18 @@ struct PhysicsWorld3D::Bullet {
   LayerFilter filter;
 };
 
-struct PhysicsWorld3D::Pair {
-  Collider* a;
-  Collider* b;
-  ObjectId idA, idB;
-  bool trigger = false;
-  bool touching = false;
-  bool entered = false;
-  Vector3 velocityA, velocityB;
-  std::vector<ContactPoint> contacts;  // normals from b towards a
-};
+Collision PhysicsTraits3D::MakeRecord(Collider& self, Collider& other, Vector3 relativeVelocity) {
+  Collision record;
+  record.collider = &other;
+  record.rigidbody = other.attachedRigidbody();
+  record.thisCollider = &self;
+  record.relativeVelocity = relativeVelocity;
+  return record;
+}
 
-enum class EventKind3D { Enter, Stay, Exit, JointBreak };
-
-struct PhysicsWorld3D::Event {
-  EventKind3D kind;
-  bool trigger = false;
-  ObjectId a, b;
-  Vector3 velocityA, velocityB;
-  std::vector<ContactPoint> contacts;
-  float breakForce = 0;
-};
+void PhysicsTraits3D::JointBroke(Callbacks& receiver, SpringJoint&, float breakForce) {
+  receiver.OnJointBreak(breakForce);
+}
 
 PhysicsWorld3D& PhysicsWorld3D::Get() { return Runtime::Require().Service<PhysicsWorld3D>(); }
 
@@ -127,16 +101,12 @@ void PhysicsWorld3D::ensureWorld() {
   if (bullet_) return;
   bullet_ = std::make_unique<Bullet>(*this);
   bullet_->world.setGravity(Bt(gravity_));
-  engine_ = Runtime::Current();
-  if (engine_)
-    hook_ = engine_->AddFrameHook(FramePhase::FixedStep,
-                                  [this] { Step(static_cast<float>(engine_->time().fixedDeltaTime)); });
+  stepHook_.attach([this](float dt) { Step(dt); });
 }
 
 void PhysicsWorld3D::releaseIfEmpty() {
-  if (stepping_ || !bullet_ || !colliders_.empty() || !bodies_.empty() || !joints_.empty()) return;
-  if (engine_ && Runtime::Current() == engine_) engine_->RemoveFrameHook(hook_);
-  engine_ = nullptr;
+  if (stepping_ || !bullet_ || !noMembers()) return;
+  stepHook_.detach();
   pairs_.clear();
   bullet_.reset();
 }
@@ -162,48 +132,21 @@ bool PhysicsWorld3D::sameBody(const btCollisionObject* a, const btCollisionObjec
   return false;
 }
 
-void PhysicsWorld3D::add(Collider* c) {
-  if (!Enlist(colliders_, c, c->inWorld_)) return;
-  ensureWorld();
-  c->dirty_ = true;
-}
+bool& PhysicsWorld3D::Listed(Collider& c) { return c.inWorld_; }
+bool& PhysicsWorld3D::Listed(Rigidbody& b) { return b.listed_; }
+bool& PhysicsWorld3D::Listed(SpringJoint& j) { return j.listed_; }
 
-void PhysicsWorld3D::remove(Collider* c) {
-  if (!c->inWorld_) return;
+void PhysicsWorld3D::joined(Collider* c) { c->dirty_ = true; }
+void PhysicsWorld3D::joined(Rigidbody*) { ++bodiesVersion_; }
+
+void PhysicsWorld3D::leaving(Collider* c) {
   clearCollider(c);
-  forgetPairsOf(c);
-  Delist(colliders_, c, c->inWorld_);
-  releaseIfEmpty();
+  pairs_.forget(c);
 }
 
-void PhysicsWorld3D::add(Rigidbody* b) {
-  if (!Enlist(bodies_, b, b->listed_)) return;
-  ensureWorld();
-  ++bodiesVersion_;
-}
-
-void PhysicsWorld3D::remove(Rigidbody* b) {
-  if (!b->listed_) return;
-  for (Collider* c : colliders_)
-    if (c->body_ == b || c->follows_ == b) {
-      clearCollider(c);
-      c->dirty_ = true;
-    }
+void PhysicsWorld3D::leaving(Rigidbody* b) {
   destroyBody(b);
-  Delist(bodies_, b, b->listed_);
   ++bodiesVersion_;
-  releaseIfEmpty();
-}
-
-void PhysicsWorld3D::add(SpringJoint* j) {
-  if (!Enlist(joints_, j, j->listed_)) return;
-  ensureWorld();
-}
-
-void PhysicsWorld3D::remove(SpringJoint* j) {
-  if (!j->listed_) return;
-  Delist(joints_, j, j->listed_);
-  releaseIfEmpty();
 }
 
 void PhysicsWorld3D::Sync() {
@@ -216,16 +159,9 @@ void PhysicsWorld3D::Sync() {
     if (b->shapeDirty_) rebuildCompound(b);
 }
 
-void PhysicsWorld3D::purgeDeparted() {
-  RemoveDepartedMembers(joints_, [this](auto* j) { remove(j); });
-  RemoveDepartedMembers(colliders_, [this](auto* c) { remove(c); });
-  RemoveDepartedMembers(bodies_, [this](auto* b) { remove(b); });
-}
-
 void PhysicsWorld3D::createBody(Rigidbody* b) {
   Transform* t = b->transform();
-  b->lastPosition_ = t->position();
-  b->lastRotation_ = t->rotation();
+  NotePose(*t, b->lastPosition_, b->lastRotation_);
   b->compound_ = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(b->mass_, nullptr, b->compound_.get());
   b->body_ = std::make_unique<btRigidBody>(info);
@@ -243,7 +179,13 @@ void PhysicsWorld3D::createBody(Rigidbody* b) {
   ++bodiesVersion_;
 }
 
+// The colliders on the body or following it are rebuilt without it.
 void PhysicsWorld3D::destroyBody(Rigidbody* b) {
+  for (Collider* c : colliders_)
+    if (c->body_ == b || c->follows_ == b) {
+      clearCollider(c);
+      c->dirty_ = true;
+    }
   if (!b->body_) return;
   b->velocity_ = V3(b->body_->getLinearVelocity());
   b->angularVelocity_ = V3(b->body_->getAngularVelocity());
@@ -275,14 +217,9 @@ void PhysicsWorld3D::syncBodies() {
       createBody(b);
       continue;
     }
-    Transform* t = b->transform();
-    Vector3 p = t->position();
-    Quaternion q = t->rotation();
-    if (Same(p, b->lastPosition_) && Same(q, b->lastRotation_)) continue;
-    b->lastPosition_ = p;
-    b->lastRotation_ = q;
-    if (!Finite(p) || !Finite(q)) continue;
-    b->body_->setWorldTransform(Pose(p, q));
+    if (!NotePose(*b->transform(), b->lastPosition_, b->lastRotation_)) continue;
+    if (!Finite(b->lastPosition_) || !Finite(b->lastRotation_)) continue;
+    b->body_->setWorldTransform(Pose(b->lastPosition_, b->lastRotation_));
     // A kinematic body sweeps from where it was (Bullet derives its velocity); others jump.
     if (!b->isKinematic_) b->body_->setInterpolationWorldTransform(b->body_->getWorldTransform());
     b->body_->activate(true);
@@ -306,20 +243,16 @@ void PhysicsWorld3D::buildCollider(Collider* c) {
   clearCollider(c);
   c->dirty_ = false;
   c->bodiesVersionSeen_ = bodiesVersion_;
-  c->shapeError_.clear();
-  Transform* t = c->transform();
-  c->lastPosition_ = t->position();
-  c->lastRotation_ = t->rotation();
-  c->lastScale_ = t->lossyScale();
-  if (!Finite(c->lastPosition_) || !Finite(c->lastRotation_) || !Finite(c->lastScale_))
-    c->shapeError_ = "the collider's transform is not made of finite numbers";
-  else
-    c->shape_ = c->makeShape(c->lastScale_, c->shapeError_);
-  if (!c->shape_) {
-    Log::Warning(
-        fmt::format("{} on '{}' has no shape: {}", c->typeName(), c->sceneObject()->name(), c->shapeError_));
+  NoteTransform(*c->transform(), c->lastPosition_, c->lastRotation_, c->lastScale_);
+  ShapeResult shape = Finite(c->lastPosition_) && Finite(c->lastRotation_) && Finite(c->lastScale_)
+                          ? c->makeShape(c->lastScale_)
+                          : Fail("the collider's transform is not made of finite numbers");
+  c->shapeError_ = shape ? "" : shape.error();
+  if (!shape) {
+    WarnNoShape(*c, c->shapeError_);
     return;
   }
+  c->shape_ = std::move(shape).value();
   c->shape_->setUserPointer(c);
   Rigidbody* body = NearestBodyInWorld<Rigidbody>(c);
   if (body && !body->body_) body = nullptr;
@@ -331,7 +264,7 @@ void PhysicsWorld3D::buildCollider(Collider* c) {
   c->follows_ = body;
   c->object_ = std::make_unique<btCollisionObject>();
   c->object_->setCollisionShape(c->shape_.get());
-  c->object_->setWorldTransform(Pose(t->TransformPoint(c->shapeCenter()), c->lastRotation_));
+  c->object_->setWorldTransform(Pose(c->transform()->TransformPoint(c->shapeCenter()), c->lastRotation_));
   c->object_->setUserPointer(c);
   c->object_->setUserIndex(kColliderObject);
   int flags = 0;
@@ -364,12 +297,19 @@ void PhysicsWorld3D::syncColliders() {
         continue;
       }
     }
-    if (!c->object_) continue;
     Transform* t = c->transform();
     Vector3 p = t->position();
     Quaternion q = t->rotation();
-    if (Same(p, c->lastPosition_) && Same(q, c->lastRotation_)) continue;
-    if (!Same(t->lossyScale(), c->lastScale_) || !Finite(p) || !Finite(q)) {
+    bool moved = !SamePose(p, c->lastPosition_) || !SamePose(q, c->lastRotation_);
+    if (!c->shape_) {
+      // No shape could be built: only a new scale, or a pose that was no number changing, may
+      // let one be built now.
+      bool wasFinite = Finite(c->lastPosition_) && Finite(c->lastRotation_);
+      if (!SamePose(t->lossyScale(), c->lastScale_) || (moved && !wasFinite)) buildCollider(c);
+      continue;
+    }
+    if (!c->object_ || !moved) continue;
+    if (!SamePose(t->lossyScale(), c->lastScale_) || !Finite(p) || !Finite(q)) {
       buildCollider(c);
       continue;
     }
@@ -427,10 +367,7 @@ void PhysicsWorld3D::applySprings(float dt) {
     j->currentForce_ = std::abs(force);
     if (j->currentForce_ > j->breakForce) {
       j->broken_ = true;
-      Event e{EventKind3D::JointBreak};
-      e.a = j->id();
-      e.breakForce = j->breakForce;
-      events_.push_back(std::move(e));
+      events_.jointBroke(j->id(), j->breakForce);
       continue;
     }
     own->body_->activate(true);
@@ -449,8 +386,7 @@ void PhysicsWorld3D::writeBack() {
     Transform* t = b->transform();
     t->setPosition(V3(pose.getOrigin()));
     t->setRotation(Q(pose.getRotation()));
-    b->lastPosition_ = t->position();
-    b->lastRotation_ = t->rotation();
+    NotePose(*t, b->lastPosition_, b->lastRotation_);
   }
 }
 
@@ -477,12 +413,11 @@ void PhysicsWorld3D::Step(float dt) {
   for (Rigidbody* b : bodies_)
     if (b->body_ && b->isKinematic_) {
       // A kinematic body rests where its transform put it.
-      b->lastPosition_ = b->transform()->position();
-      b->lastRotation_ = b->transform()->rotation();
+      NotePose(*b->transform(), b->lastPosition_, b->lastRotation_);
     }
   writeBack();
   collectEvents();
-  dispatchEvents();
+  events_.dispatch();
   stepping_ = false;
   releaseIfEmpty();
 }
@@ -496,8 +431,6 @@ Collider* PhysicsWorld3D::colliderAt(const btCollisionObject* o, int child) cons
   if (child < 0 || child >= compound->getNumChildShapes()) child = 0;
   return static_cast<Collider*>(compound->getChildShape(child)->getUserPointer());
 }
-
-void PhysicsWorld3D::forgetPairsOf(const Collider* c) { pairs_.forget(c); }
 
 void PhysicsWorld3D::collectEvents() {
   for (auto& p : pairs_) {
@@ -532,95 +465,14 @@ void PhysicsWorld3D::collectEvents() {
       pair->contacts.push_back({V3(point.getPositionWorldOnB()), normal, point.getDistance()});
     }
   }
+  using Dispatch = PhysicsEventDispatch<PhysicsTraits3D>;
   for (auto& p : pairs_) {
+    if (Dispatch::ReceiversOf(*p->a).empty() && Dispatch::ReceiversOf(*p->b).empty()) continue;
     Rigidbody* ra = p->a->attachedRigidbody();
     Rigidbody* rb = p->b->attachedRigidbody();
-    bool listening = !ReceiversOf(p->a, ra).empty() || !ReceiversOf(p->b, rb).empty();
-    if (!listening) continue;
-    Event e{p->entered ? EventKind3D::Enter : p->touching ? EventKind3D::Stay : EventKind3D::Exit};
-    e.trigger = p->trigger;
-    e.a = p->idA;
-    e.b = p->idB;
-    if (e.kind == EventKind3D::Enter) {
-      e.velocityA = p->velocityA;
-      e.velocityB = p->velocityB;
-    } else {
-      e.velocityA = ra ? ra->velocity() : Vector3{};
-      e.velocityB = rb ? rb->velocity() : Vector3{};
-    }
-    e.contacts = p->contacts;
-    events_.push_back(std::move(e));
+    events_.pairEvent(*p, ra ? ra->velocity() : Vector3{}, rb ? rb->velocity() : Vector3{}, p->contacts);
   }
   pairs_.eraseIf([](const Pair& p) { return !p.touching; });
-}
-
-namespace {
-
-Collider* LiveCollider(ObjectId id) {
-  auto* c = dynamic_cast<Collider*>(Object::Resolve(id));
-  return c && c->inWorld() && !PhysicsMemberDeparted(c) ? c : nullptr;
-}
-
-void Send(EventKind3D kind, bool trigger, Collider& self, Collider& other, Vector3 selfVelocity,
-          Vector3 otherVelocity, const std::vector<ContactPoint>& contacts, bool flipNormals) {
-  Collision record;
-  record.collider = &other;
-  record.rigidbody = other.attachedRigidbody();
-  record.thisCollider = &self;
-  record.relativeVelocity = otherVelocity - selfVelocity;
-  if (kind != EventKind3D::Exit) record.contacts = contacts;
-  if (flipNormals)
-    for (auto& c : record.contacts) c.normal = -c.normal;
-  ObjectId selfId = self.id(), otherId = other.id();
-  for (CollisionCallbacks* r : ReceiversOf(&self, self.attachedRigidbody())) {
-    if (!LiveCollider(selfId) || !LiveCollider(otherId)) return;
-    auto* component = dynamic_cast<Component*>(r);
-    if (!component || component->destroyRequested()) continue;
-    GuardedPhysicsCall(trigger ? "trigger event" : "collision event", component, [&] {
-      if (trigger) {
-        if (kind == EventKind3D::Enter)
-          r->OnTriggerEnter(other);
-        else if (kind == EventKind3D::Stay)
-          r->OnTriggerStay(other);
-        else
-          r->OnTriggerExit(other);
-      } else {
-        if (kind == EventKind3D::Enter)
-          r->OnCollisionEnter(record);
-        else if (kind == EventKind3D::Stay)
-          r->OnCollisionStay(record);
-        else
-          r->OnCollisionExit(record);
-      }
-    });
-  }
-}
-
-}  // namespace
-
-// Joint breaks first, then each pair's event to the first-created collider's side and the other's.
-void PhysicsWorld3D::dispatchEvents() {
-  std::vector<Event> events;
-  events.swap(events_);
-  for (Event& e : events) {
-    if (e.kind == EventKind3D::JointBreak) {
-      auto* joint = dynamic_cast<SpringJoint*>(Object::Resolve(e.a));
-      if (!joint || joint->destroyRequested()) continue;
-      for (auto& component : joint->sceneObject()->components()) {
-        auto* r = dynamic_cast<CollisionCallbacks*>(component.get());
-        if (!r || component->destroyRequested() || !component->isActiveAndEnabled()) continue;
-        GuardedPhysicsCall("joint break event", component.get(), [&] { r->OnJointBreak(e.breakForce); });
-      }
-      if (Object::Resolve(e.a)) Destroy(joint);
-      continue;
-    }
-    Collider* a = LiveCollider(e.a);
-    Collider* b = LiveCollider(e.b);
-    if (!a || !b) continue;
-    Send(e.kind, e.trigger, *a, *b, e.velocityA, e.velocityB, e.contacts, false);
-    if ((a = LiveCollider(e.a)) && (b = LiveCollider(e.b)))
-      Send(e.kind, e.trigger, *b, *a, e.velocityB, e.velocityA, e.contacts, true);
-  }
 }
 
 float PhysicsWorld3D::castLength(const Ray& ray, float maxDistance) const {
@@ -758,15 +610,7 @@ void PhysicsWorld3D::setGravity(Vector3 gravity) {
 }
 
 void PhysicsWorld3D::IgnoreLayerCollision(int a, int b, bool ignore) {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return;
-  if (ignore) {
-    ignored_[a] |= 1u << b;
-    ignored_[b] |= 1u << a;
-  } else {
-    ignored_[a] &= ~(1u << b);
-    ignored_[b] &= ~(1u << a);
-  }
-  if (!bullet_) return;
+  if (!layers_.setIgnored(a, b, ignore) || !bullet_) return;
   // Pairs already found stay until their objects' boxes part; drop them so the matrix applies now.
   const auto& objects = bullet_->world.getCollisionObjectArray();
   for (int i = 0; i < objects.size(); ++i)
@@ -775,9 +619,6 @@ void PhysicsWorld3D::IgnoreLayerCollision(int a, int b, bool ignore) {
                                                                          &bullet_->dispatcher);
 }
 
-bool PhysicsWorld3D::GetIgnoreLayerCollision(int a, int b) const {
-  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-  return (ignored_[a] >> b) & 1u;
-}
+bool PhysicsWorld3D::GetIgnoreLayerCollision(int a, int b) const { return layers_.ignored(a, b); }
 
 }  // namespace engine

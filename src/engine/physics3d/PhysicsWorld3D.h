@@ -12,6 +12,12 @@
 
 #include "engine/math/Ray.h"
 #include "engine/physics/ContactPairs.h"
+#include "engine/physics/FixedStepHook.h"
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/PhysicsEventDispatch.h"
+#include "engine/physics/WorldMembers.h"
+#include "engine/physics3d/ContactPoint.h"
+#include "engine/physics3d/PhysicsTraits3D.h"
 #include "engine/physics3d/RaycastHit.h"
 
 class btDiscreteDynamicsWorld;
@@ -20,24 +26,16 @@ class btCollisionObject;
 namespace engine {
 
 class Collider;
-class Runtime;
 class Rigidbody;
 class SpringJoint;
 
-class PhysicsWorld3D {
+class PhysicsWorld3D : public WorldMembers<PhysicsWorld3D, PhysicsTraits3D> {
  public:
   // The current engine's world (the engine owns it, made on first use): what components reach
   // from their hooks.
   static PhysicsWorld3D& Get();
   PhysicsWorld3D();
   ~PhysicsWorld3D();
-
-  void add(Collider* collider);
-  void remove(Collider* collider);
-  void add(Rigidbody* body);
-  void remove(Rigidbody* body);
-  void add(SpringJoint* joint);
-  void remove(SpringJoint* joint);
 
   void Sync();
   void Step(float dt);
@@ -57,26 +55,32 @@ class PhysicsWorld3D {
   bool sameBody(const btCollisionObject* a, const btCollisionObject* b) const;
 
  private:
+  friend class WorldMembers<PhysicsWorld3D, PhysicsTraits3D>;
   struct Bullet;
-  struct Pair;
-  struct Event;
+  using Pair = ContactPair<Collider, Vector3, ContactPoint>;  // contacts: normals from b towards a
 
+  static bool& Listed(Collider& collider);
+  static bool& Listed(Rigidbody& body);
+  static bool& Listed(SpringJoint& joint);
+  void joined(Collider* collider);
+  void joined(Rigidbody* body);
+  void joined(SpringJoint*) {}
+  void leaving(Collider* collider);
+  void leaving(Rigidbody* body);
+  void leaving(SpringJoint*) {}
   void ensureWorld();
   void releaseIfEmpty();
-  void purgeDeparted();
   void syncBodies();
   void syncColliders();
   void applySprings(float dt);
   void writeBack();
   void collectEvents();
-  void dispatchEvents();
 
   void createBody(Rigidbody* body);
   void destroyBody(Rigidbody* body);
   void rebuildCompound(Rigidbody* body);
   void buildCollider(Collider* collider);
   void clearCollider(Collider* collider);
-  void forgetPairsOf(const Collider* collider);
   Collider* colliderAt(const btCollisionObject* object, int childIndex) const;
   std::vector<RaycastHit> cast(const Ray& ray, float maxDistance, unsigned mask, bool all);
   float castLength(const Ray& ray, float maxDistance) const;
@@ -84,19 +88,14 @@ class PhysicsWorld3D {
                Vector3 normal, float distance, int part) const;
 
   std::unique_ptr<Bullet> bullet_;
-  Runtime* engine_ = nullptr;
-  int hook_ = 0;
+  FixedStepHook stepHook_;
   bool stepping_ = false;
   Vector3 gravity_{0, -9.81f, 0};
-  std::uint32_t ignored_[32] = {};
+  LayerMatrix layers_;
   std::uint64_t bodiesVersion_ = 0;
 
   ContactPairs<Collider, Pair> pairs_;
-  std::vector<Event> events_;
-
-  std::vector<Collider*> colliders_;
-  std::vector<Rigidbody*> bodies_;
-  std::vector<SpringJoint*> joints_;
+  PhysicsEventDispatch<PhysicsTraits3D> events_;
 };
 
 }  // namespace engine

@@ -7,13 +7,10 @@
 
 namespace engine {
 
-std::unique_ptr<btCollisionShape> SphereCollider::makeShape(Vector3 scale, std::string& error) {
+ShapeResult SphereCollider::makeShape(Vector3 scale) {
   float r = radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-  if (!std::isfinite(r) || r <= 0) {
-    error = "the sphere has no radius";
-    return nullptr;
-  }
-  return std::make_unique<btSphereShape>(r);
+  if (!std::isfinite(r) || r <= 0) return Fail("the sphere has no radius");
+  return ShapeResult(std::make_unique<btSphereShape>(r));
 }
 
 }  // namespace engine

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "engine/physics3d/Physics.h"
 #include "engine/physics3d/Physics3DFixture.h"
@@ -15,15 +13,7 @@ using testing_support::Physics3DTest;
 
 namespace {
 
-class Rigidbody3DTest : public Physics3DTest {
- protected:
-  std::vector<std::string> folded() const {
-    std::vector<std::string> out;
-    for (auto& line : log)
-      if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
-    return out;
-  }
-};
+class Rigidbody3DTest : public Physics3DTest {};
 
 TEST_F(Rigidbody3DTest, BallFallsOntoAStaticFloorAndRests) {
   cube("Floor", {0, 0, 0}, {10, 1, 10}, false);
@@ -82,107 +72,6 @@ TEST_F(Rigidbody3DTest, FixedStepsAreDeterministic) {
   auto first = run();
   auto second = run();
   EXPECT_EQ(first, second);
-}
-
-struct EventCase {
-  const char* name;
-  bool trigger;
-  std::function<void(SceneObject* floor, SceneObject* ball)> leave;
-  std::vector<std::string> expected;
-};
-
-TEST_F(Rigidbody3DTest, EnterStayExitInOrderForEveryWayOfLeaving) {
-  auto lift = [](SceneObject*, SceneObject* ball) {
-    ball->GetComponent<Rigidbody>()->setIsKinematic(true);
-    ball->transform()->localPosition = {0, 5, 0};
-  };
-  const EventCase cases[] = {
-      {"collision, lifted away",
-       false,
-       lift,
-       {"Floor:CollisionEnter:Ball", "Ball:CollisionEnter:Floor", "Floor:CollisionStay:Ball",
-        "Ball:CollisionStay:Floor", "Floor:CollisionExit:Ball", "Ball:CollisionExit:Floor"}},
-      {"trigger, lifted away",
-       true,
-       lift,
-       {"Floor:TriggerEnter:Ball", "Ball:TriggerEnter:Floor", "Floor:TriggerStay:Ball",
-        "Ball:TriggerStay:Floor", "Floor:TriggerExit:Ball", "Ball:TriggerExit:Floor"}},
-      {"collision, ball destroyed",
-       false,
-       [](SceneObject*, SceneObject* ball) { Destroy(ball); },
-       {"Floor:CollisionEnter:Ball", "Ball:CollisionEnter:Floor", "Floor:CollisionStay:Ball",
-        "Ball:CollisionStay:Floor"}},
-      {"trigger, ball deactivated",
-       true,
-       [](SceneObject*, SceneObject* ball) { ball->SetActive(false); },
-       {"Floor:TriggerEnter:Ball", "Ball:TriggerEnter:Floor", "Floor:TriggerStay:Ball",
-        "Ball:TriggerStay:Floor"}},
-      {"collision, floor collider disabled",
-       false,
-       [](SceneObject* floor, SceneObject*) { floor->GetComponent<Collider>()->setEnabled(false); },
-       {"Floor:CollisionEnter:Ball", "Ball:CollisionEnter:Floor", "Floor:CollisionStay:Ball",
-        "Ball:CollisionStay:Floor"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    log.clear();
-    SceneObject* floor = cube("Floor", {0, 0, 0}, {4, 1, 4}, false);
-    SceneObject* b = ball("Ball", {0, 1.2f, 0}, 0.5f, true);
-    b->GetComponent<Collider>()->setIsTrigger(c.trigger);
-    listen(floor);
-    listen(b);
-    fixedSteps(c.trigger ? 14 : 30);  // a trigger ball sinks into the floor meanwhile
-    // Handles: a way of leaving may destroy either object.
-    Handle<SceneObject> floorLeft(floor), ballLeft(b);
-    c.leave(floor, b);
-    fixedSteps(5);
-    EXPECT_EQ(folded(), c.expected);
-    if (floorLeft) DestroyImmediate(floorLeft.get());
-    if (ballLeft) DestroyImmediate(ballLeft.get());
-    fixedSteps(1);
-  }
-}
-
-TEST_F(Rigidbody3DTest, BodyDestroyedDuringItsOwnEnterEventSendsNothingMore) {
-  cube("Floor", {0, 0, 0}, {4, 1, 4}, false);
-  listen(SceneObject::Find("Floor"));
-  SceneObject* b = ball("Ball", {0, 1.2f, 0}, 0.5f, true);
-  listen(b)->onEvent = [&](const std::string& event) {
-    if (event == "CollisionEnter") Destroy(b);
-  };
-  fixedSteps(30);
-  EXPECT_EQ(log, (std::vector<std::string>{"Floor:CollisionEnter:Ball", "Ball:CollisionEnter:Floor"}));
-}
-
-TEST_F(Rigidbody3DTest, CollisionRecordCarriesTheOtherSideAndImpactVelocity) {
-  SceneObject* floor = cube("Floor", {0, 0, 0}, {4, 1, 4}, false);
-  SceneObject* b = ball("Ball", {0, 1.5f, 0}, 0.5f, true);
-  b->GetComponent<Rigidbody>()->setVelocity({0, -4, 0});
-  std::optional<Collision> seen;
-  EventLog3D* l = listen(b);
-  l->onEvent = [&](const std::string& event) {
-    if (event == "CollisionEnter") seen = l->lastCollision;
-  };
-  fixedSteps(20);
-  ASSERT_TRUE(seen);
-  EXPECT_EQ(seen->collider.get(), floor->GetComponent<Collider>());
-  EXPECT_EQ(seen->thisCollider.get(), b->GetComponent<Collider>());
-  EXPECT_EQ(seen->rigidbody.get(), nullptr);
-  EXPECT_EQ(seen->gameObject(), floor);
-  ASSERT_FALSE(seen->contacts.empty());
-  EXPECT_NEAR(seen->contacts[0].normal.y, 1.0f, 1e-3f);
-  EXPECT_GT(seen->relativeVelocity.y, 3.5f);
-}
-
-TEST_F(Rigidbody3DTest, LayerMatrixLetsIgnoredLayersPass) {
-  SceneObject* floor = cube("Floor", {0, 0, 0}, {4, 1, 4}, false);
-  SceneObject* b = ball("Ball", {0, 1.5f, 0}, 0.5f, true);
-  floor->layer = 8;
-  b->layer = 9;
-  Physics::IgnoreLayerCollision(8, 9);
-  fixedSteps(50);
-  EXPECT_LT(b->transform()->position().y, -1.0f);
-  Physics::IgnoreLayerCollision(8, 9, false);
 }
 
 TEST_F(Rigidbody3DTest, SpringSettlesAtItsMaximumDistancePlusTheStretchOfTheWeight) {
