@@ -184,7 +184,9 @@ LuaState::LuaState() : context_(std::make_unique<BindingContext>()) {
   L_ = luaL_newstate();
   if (!L_) throw LuaError("cannot create a Lua state (out of memory)");
   luaL_openlibs(L_);
-  context_->token = std::make_shared<StateToken>(StateToken{L_, true});
+  context_->token = std::make_shared<StateToken>();
+  context_->token->L = L_;
+  context_->token->open = true;
   BindingContext::Install(L_, context_.get());
   InstallSearcher(L_);
   InstallLoadModes(L_);

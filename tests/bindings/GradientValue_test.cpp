@@ -72,7 +72,9 @@ TEST_F(GradientValueTest, MalformedKeysAreAnErrorNamingTheKey) {
     LogCapture log;
     Ramp* ramp = build(c.fields);
     EXPECT_TRUE(log.contains(c.message));
-    if (ramp) EXPECT_EQ(ramp->colours, Gradient());
+    if (ramp) {
+      EXPECT_EQ(ramp->colours, Gradient());
+    }
   }
 }
 

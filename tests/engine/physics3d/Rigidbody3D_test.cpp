@@ -102,7 +102,9 @@ TEST_F(Rigidbody3DTest, SpringBreaksAtItsBreakForceAndReportsIt) {
     fixedSteps(200);
     bool breaks = breakForce < 9.81f;
     EXPECT_EQ(log, breaks ? std::vector<std::string>{"Bob:JointBreak:"} : std::vector<std::string>{});
-    if (breaks) EXPECT_FLOAT_EQ(l->lastBreakForce, breakForce);
+    if (breaks) {
+      EXPECT_FLOAT_EQ(l->lastBreakForce, breakForce);
+    }
     EXPECT_EQ(b->GetComponent<SpringJoint>() == nullptr, breaks);
     EXPECT_EQ(b->transform()->position().y < -5, breaks);
     DestroyImmediate(b);
