@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// Out of line: Value is complete only here, which clang needs for the returned vector.
+std::vector<Value> Callable::CallOrThrow(const std::vector<Value>& args) { return Call(args); }
+
 bool Value::asBool() const {
   if (auto b = get<bool>()) return *b;
   if (auto i = get<std::int64_t>()) return *i != 0;

@@ -57,7 +57,7 @@ class Callable {
   virtual std::vector<Value> Call(const std::vector<Value>& args) = 0;
   // For callers that catch the callee's errors themselves (a guarded raise): the error is thrown
   // to them instead of being reported where it happened.
-  virtual std::vector<Value> CallOrThrow(const std::vector<Value>& args) { return Call(args); }
+  virtual std::vector<Value> CallOrThrow(const std::vector<Value>& args);  // default: Call
 };
 
 enum class ValueKind {
