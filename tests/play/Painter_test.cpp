@@ -6,6 +6,7 @@
 
 #include "../engine/render/RenderFixture.h"
 #include "../engine/ui/UiFixture.h"
+#include "PaintFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneObject.h"
@@ -19,48 +20,16 @@ using engine::Color32;
 using sprout::Painter;
 using sprout::PaintType;
 
-// The pen: the stamp tinted by _Color and the vertex colour, its colour scaled by _FactorA, blended
-// by the numbers in _BlendSrc and _BlendDst.
-constexpr const char* kPenShader = R"(property _MainTex texture
-property _Color color 1 1 1 1
-property _FactorA float 1
-property _Cutoff float 0
-property _BlendSrc float 5
-property _BlendDst float 10
-blend _BlendSrc _BlendDst
-ztest off
-cull off
-#vertex
-#version 300 es
-in vec3 a_position;
-in vec2 a_uv;
-in vec4 a_color;
-uniform mat4 u_MVP;
-out vec2 v_uv;
-out vec4 v_color;
-void main() { gl_Position = u_MVP * vec4(a_position, 1.0); v_uv = a_uv; v_color = a_color; }
-#fragment
-#version 300 es
-precision mediump float;
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
-uniform float _FactorA;
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 o;
-void main() { vec4 c = texture(_MainTex, v_uv) * _Color * v_color; o = vec4(c.rgb * _FactorA, c.a); }
-)";
-
 class PainterTest : public testing_support::SceneRenderTest {
  protected:
   void SetUp() override {
     SceneRenderTest::SetUp();
     if (IsSkipped()) return;
-    auto shader = engine::Shader::Parse("Test/Pen", kPenShader);
-    ASSERT_TRUE(shader) << shader.error();
-    pen = engine::Material::Create(*shader, "pen");
+    auto shader = testing_support::PaintPenShader();
+    ASSERT_TRUE(shader);
+    pen = engine::Material::Create(shader, "pen");
     pen->setMainTexture(testing_support::SolidTexture(Color(1, 1, 1, 1), 4, "brush"));
-    canvas = engine::Material::Create(*shader, "canvas");
+    canvas = engine::Material::Create(shader, "canvas");
     canvas->SetColor("_Color", Color(0.2f, 0.4f, 0.6f, 1));
     go = engine::SceneObject::Create("Canvas");
     painter = go->AddComponent<Painter>();

@@ -8,35 +8,10 @@ Drawn here from simple shapes so the sample carries no outside images: run it ag
 """
 import math
 import os
-import struct
-import zlib
+
+from MakePaintPictures import coverage, over, write_png
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "mainapp")
-
-
-def write_png(path, width, height, rgba):
-    # Rows top first, as PNG stores them.
-    rows = b"".join(b"\x00" + bytes(rgba[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
-                chunk(b"IEND", b""))
-
-
-def coverage(distance, radius):
-    return max(0.0, min(1.0, radius - distance + 0.5))
-
-
-def over(dst, colour, alpha):
-    out_a = alpha + dst[3] * (1 - alpha)
-    if out_a <= 0:
-        return [0, 0, 0, 0.0]
-    rgb = [(colour[i] * alpha + dst[i] * dst[3] * (1 - alpha)) / out_a for i in range(3)]
-    return rgb + [out_a]
 
 
 def image(width, height, shade):
