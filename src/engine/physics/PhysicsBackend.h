@@ -3,6 +3,8 @@
 
 namespace engine {
 
+enum class PhysicsEventKind { Enter, Stay, Exit, JointBreak };
+
 template <class ColliderType, class BodyType, class JointType, class VectorType, class ContactType,
           class CallbacksType, class RecordType>
 struct PhysicsBackend {
@@ -13,9 +15,6 @@ struct PhysicsBackend {
   using Contact = ContactType;
   using Callbacks = CallbacksType;
   using Record = RecordType;
-  // A receiver's enter, stay and exit callbacks, in that order.
-  using OnCollision = void (Callbacks::*)(Record&);
-  using OnTrigger = void (Callbacks::*)(Collider&);
 };
 
 }  // namespace engine

@@ -3,13 +3,15 @@
 // broke; each pair's event goes to the first-created collider's side, then the other's. An event
 // stops as soon as either collider leaves the world, so none reaches an object that has gone.
 //
-// Traits are a PhysicsBackend with the receivers' callbacks (kOnCollision, kOnTrigger: enter,
-// stay, exit), the prefix of the events' names in the log (kEventPrefix),
+// Traits are a PhysicsBackend with the receivers' callbacks (OnCollision, OnTrigger: the enter,
+// stay or exit callback by the event's kind), the prefix of the events' names in the log (kEventPrefix),
 // MakeRecord(self, other, relativeVelocity) and JointBroke(receiver, joint, breakForce).
 #pragma once
 
 #include <utility>
 #include <vector>
+
+#include "engine/physics/PhysicsBackend.h"
 
 #include "engine/physics/WorldMembers.h"
 #include "engine/scene/Object.h"
@@ -17,7 +19,6 @@
 
 namespace engine {
 
-enum class PhysicsEventKind { Enter, Stay, Exit, JointBreak };
 
 template <class Traits>
 class PhysicsEventDispatch {
@@ -116,7 +117,6 @@ class PhysicsEventDispatch {
       if (flipNormals)
         for (auto& c : record.contacts) c.normal = -c.normal;
     }
-    auto index = static_cast<int>(e.kind);
     ObjectId selfId = self.id(), otherId = other.id();
     for (Callbacks* r : ReceiversOf(self)) {
       if (!Live(selfId) || !Live(otherId)) return;
@@ -125,9 +125,9 @@ class PhysicsEventDispatch {
       const char* what = e.trigger ? "trigger event" : "collision event";
       GuardedPhysicsCall(Traits::kEventPrefix, what, component, [&] {
         if (e.trigger)
-          (r->*Traits::kOnTrigger[index])(other);
+          Traits::OnTrigger(*r, e.kind, other);
         else
-          (r->*Traits::kOnCollision[index])(record);
+          Traits::OnCollision(*r, e.kind, record);
       });
     }
   }

@@ -13,10 +13,18 @@ class Rigidbody2D;
 struct PhysicsTraits2D : PhysicsBackend<Collider2D, Rigidbody2D, Joint2D, Vector2, ContactPoint2D,
                                         Collision2DCallbacks, Collision2D> {
   static constexpr const char* kEventPrefix = "2D ";  // of the events named in the log
-  static constexpr OnCollision kOnCollision[] = {
-      &Callbacks::OnCollisionEnter2D, &Callbacks::OnCollisionStay2D, &Callbacks::OnCollisionExit2D};
-  static constexpr OnTrigger kOnTrigger[] = {&Callbacks::OnTriggerEnter2D, &Callbacks::OnTriggerStay2D,
-                                             &Callbacks::OnTriggerExit2D};
+  // Calls, not a table of member pointers: GCC's sanitizer build folds a constexpr table of
+  // pointers to virtual members into one entry, so every stay and exit went out as an enter.
+  static void OnCollision(Callbacks& r, PhysicsEventKind kind, Collision2D& record) {
+    if (kind == PhysicsEventKind::Enter) r.OnCollisionEnter2D(record);
+    else if (kind == PhysicsEventKind::Stay) r.OnCollisionStay2D(record);
+    else r.OnCollisionExit2D(record);
+  }
+  static void OnTrigger(Callbacks& r, PhysicsEventKind kind, Collider2D& other) {
+    if (kind == PhysicsEventKind::Enter) r.OnTriggerEnter2D(other);
+    else if (kind == PhysicsEventKind::Stay) r.OnTriggerStay2D(other);
+    else r.OnTriggerExit2D(other);
+  }
 
   static Collision2D MakeRecord(Collider2D& self, Collider2D& other, Vector2 relativeVelocity);
   static void JointBroke(Collision2DCallbacks& receiver, Joint2D& joint, float breakForce);

@@ -14,10 +14,17 @@ class SpringJoint;
 struct PhysicsTraits3D
     : PhysicsBackend<Collider, Rigidbody, SpringJoint, Vector3, ContactPoint, CollisionCallbacks, Collision> {
   static constexpr const char* kEventPrefix = "";
-  static constexpr OnCollision kOnCollision[] = {&Callbacks::OnCollisionEnter, &Callbacks::OnCollisionStay,
-                                                 &Callbacks::OnCollisionExit};
-  static constexpr OnTrigger kOnTrigger[] = {&Callbacks::OnTriggerEnter, &Callbacks::OnTriggerStay,
-                                             &Callbacks::OnTriggerExit};
+  // Calls, not a table of member pointers (see PhysicsTraits2D).
+  static void OnCollision(Callbacks& r, PhysicsEventKind kind, Collision& record) {
+    if (kind == PhysicsEventKind::Enter) r.OnCollisionEnter(record);
+    else if (kind == PhysicsEventKind::Stay) r.OnCollisionStay(record);
+    else r.OnCollisionExit(record);
+  }
+  static void OnTrigger(Callbacks& r, PhysicsEventKind kind, Collider& other) {
+    if (kind == PhysicsEventKind::Enter) r.OnTriggerEnter(other);
+    else if (kind == PhysicsEventKind::Stay) r.OnTriggerStay(other);
+    else r.OnTriggerExit(other);
+  }
 
   static Collision MakeRecord(Collider& self, Collider& other, Vector3 relativeVelocity);
   static void JointBroke(CollisionCallbacks& receiver, SpringJoint& joint, float breakForce);
