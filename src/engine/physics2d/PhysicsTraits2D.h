@@ -13,8 +13,8 @@ class Rigidbody2D;
 struct PhysicsTraits2D : PhysicsBackend<Collider2D, Rigidbody2D, Joint2D, Vector2, ContactPoint2D,
                                         Collision2DCallbacks, Collision2D> {
   static constexpr const char* kEventPrefix = "2D ";  // of the events named in the log
-  // Calls, not a table of member pointers: GCC's sanitizer build folds a constexpr table of
-  // pointers to virtual members into one entry, so every stay and exit went out as an enter.
+  // Calls, not a table of member pointers: in GCC's sanitizer build, calls through a constexpr
+  // table of pointers to these virtual members all reached the enter callback.
   static void OnCollision(Callbacks& r, PhysicsEventKind kind, Collision2D& record) {
     if (kind == PhysicsEventKind::Enter) r.OnCollisionEnter2D(record);
     else if (kind == PhysicsEventKind::Stay) r.OnCollisionStay2D(record);
