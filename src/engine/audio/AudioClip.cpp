@@ -10,7 +10,7 @@
 #include "engine/audio/ClipResampler.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Runtime.h"
+#include "engine/scene/PackageResources.h"
 
 namespace engine {
 
@@ -123,25 +123,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::string& name) {
-  Runtime* engine = Runtime::Current();
-  if (!engine || name.empty() || name.find("..") != std::string::npos) return nullptr;
-  const std::string& package = engine->application().paths().packageFolder();
-  if (package.empty()) return nullptr;
-  const std::filesystem::path folder = std::filesystem::path(package) / "Resources";
-  std::error_code ec;
-  for (const char* extension : kResourceExtensions) {
-    std::filesystem::path candidate = folder / (name + extension);
-    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-    // Loading a resource again gives the same clip while anyone still holds it.
-    static std::map<std::string, std::weak_ptr<AudioClip>> loaded;
-    std::weak_ptr<AudioClip>& cached = loaded[candidate.string()];
-    if (auto clip = cached.lock()) return clip;
-    auto clip = LoadFile(candidate);
-    if (clip) clip->setName(name);
-    cached = clip;
-    return clip;
-  }
-  return nullptr;
+  return LoadPackageResource<AudioClip>(name, kResourceExtensions, [](const std::filesystem::path& path) {
+    return LoadFile(path);
+  });
 }
 
 std::shared_ptr<const std::vector<float>> AudioClip::MixData(int rate) const {

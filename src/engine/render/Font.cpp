@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/scene/Runtime.h"
+#include "engine/scene/PackageResources.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlyphAtlas.h"
@@ -98,26 +98,11 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& path) {
 }
 
 std::shared_ptr<Font> Font::LoadResource(const std::string& name) {
-  Runtime* engine = Runtime::Current();
-  if (!engine || name.empty() || name.find("..") != std::string::npos) return nullptr;
-  const std::string& package = engine->application().paths().packageFolder();
-  if (package.empty()) return nullptr;
-  const std::filesystem::path folder = std::filesystem::path(package) / "Resources";
-  std::error_code ec;
-  for (const char* extension : kResourceExtensions) {
-    std::filesystem::path candidate = folder / (name + extension);
-    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-    // One font per file keeps one atlas, so texts in it batch together.
-    static std::map<std::string, std::weak_ptr<Font>> loaded;
-    std::weak_ptr<Font>& cached = loaded[candidate.string()];
-    if (auto font = cached.lock()) return font;
-    auto font = LoadFile(candidate);
-    if (font) font->setName(name);
-    cached = font;
-    return font;
-  }
-  Log::Warning(fmt::format("Font: no font named '{}' in {}", name, folder.string()));
-  return nullptr;
+  bool found = false;
+  auto font = LoadPackageResource<Font>(
+      name, kResourceExtensions, [](const std::filesystem::path& path) { return LoadFile(path); }, &found);
+  if (!found) Log::Warning(fmt::format("Font: no font named '{}' in {}", name, PackageResourcesFolder().string()));
+  return font;
 }
 
 int Font::glyphCount() const { return static_cast<int>(faces_->face->num_glyphs); }

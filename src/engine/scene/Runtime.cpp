@@ -1,4 +1,5 @@
 #include "engine/scene/Runtime.h"
+#include "engine/scene/PackageResources.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -397,6 +398,13 @@ void Runtime::DestroyNow(SceneObject* object) {
     o->components_.clear();
     delete o;
   }
+}
+
+std::filesystem::path PackageResourcesFolder() {
+  Runtime* runtime = Runtime::Current();
+  if (!runtime) return {};
+  const std::string& package = runtime->application().paths().packageFolder();
+  return package.empty() ? std::filesystem::path() : std::filesystem::path(package) / "Resources";
 }
 
 }  // namespace engine
