@@ -1,7 +1,7 @@
 -- The frame-animation demo (`--scene frames`): a character walks across the screen cycling
 -- through the four frames of its atlas (hero.data.json, written by `sprout pack frames` from
 -- hero.xml), while a second one stands still changing colour and brightness.
-local DemoScene = require "Demo.DemoScene"
+local DemoKit = require "Play.DemoKit"
 
 local FramesDemo = {}
 
@@ -9,7 +9,7 @@ local kBundle = "mainapp/mainapp_frames.abx"
 local kSeconds = 4
 local kFrameSeconds = 0.12
 local kTints = {Color.New(1, 1, 1, 1), Color.New(1, 0.6, 0.6, 1), Color.New(0.6, 1, 0.7, 1), Color.New(0.6, 0.75, 1, 1)}
-local log = DemoScene.Logger("Frames")
+local function log(text) DemoKit.Log("Frames", text) end
 
 local state = {}
 
@@ -18,7 +18,7 @@ local function character(root, atlas, name, x, y, scale)
   object:GetTransform():SetParent(root:GetTransform(), false)
   object:GetTransform().localPosition = Vector3.New(x, y, 0)
   object:GetTransform().localScale = Vector3.New(scale, scale, 1)
-  object.layer = DemoScene.layer
+  object.layer = DemoKit.layer
   local frame = object:AddComponent("PimoBones2D.SpriteFrame")
   frame.pivot = Vector2.New(0.5, 0)
   frame.textureFrames = atlas
@@ -53,14 +53,18 @@ local function start(bundle)
     return
   end
   local root = Engine.SceneObject.Create("FramesDemo")
-  DemoScene.Camera(root, Color.New(0.80, 0.92, 0.85, 1))
+  DemoKit.FlatCamera(root, Color.New(0.80, 0.92, 0.85, 1))
   state.walker, state.walkerFrame = character(root, atlas, "walker", -3, -2.5, 2)
   state.posing, state.posingFrame = character(root, atlas, "posing", 0, 1, 3)
   state.posingFrame.frameName = "walk_2"
   state.startTime = Time.time
   UpdateBeat:Add(onUpdate)
   log("ready")
-  DemoScene.EndAfter(kSeconds, log)
+  coroutine.start(function()
+    coroutine.wait(kSeconds)
+    log("done")
+    DemoKit.Finish("Frames")
+  end)
 end
 
 function FramesDemo.Open()

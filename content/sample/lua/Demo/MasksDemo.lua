@@ -2,13 +2,13 @@
 -- bowls' rims. The upper bowl clips with a SpriteMask (one world rectangle written into the
 -- fruits' shared material); the lower bowl sways and clips with a SpriteMask2 (a rectangle in each
 -- fruit's own space, through its overrides), so bowl and fruit may both turn.
-local DemoScene = require "Demo.DemoScene"
+local DemoKit = require "Play.DemoKit"
 
 local MasksDemo = {}
 
 local kBundle = "mainapp/mainapp_masks.abx"
 local kSeconds = 4
-local log = DemoScene.Logger("Masks")
+local function log(text) DemoKit.Log("Masks", text) end
 
 -- The part of a bowl the fruit shows in, in the bowl's units (its picture is 5.2 x 3 around its
 -- centre, the rim 0.3 above it): from just below the rim's middle up.
@@ -18,11 +18,11 @@ local kFruits = {"apple", "pear", "plum"}
 local state = {fruits = {}}
 
 local function bowlWithFruit(root, bundle, name, y, material)
-  local bowl = DemoScene.Sprite(name, root, bundle:LoadTexture("bowl.png"), nil, 0)
+  local bowl = DemoKit.Sprite(name, root, bundle:LoadTexture("bowl.png"), nil, 0)
   bowl:GetTransform().localPosition = Vector3.New(0, y, 0)
   local renderers = {}
   for i, fruitName in ipairs(kFruits) do
-    local fruit, renderer = DemoScene.Sprite(name .. "." .. fruitName, root, bundle:LoadTexture(fruitName .. ".png"),
+    local fruit, renderer = DemoKit.Sprite(name .. "." .. fruitName, root, bundle:LoadTexture(fruitName .. ".png"),
                                              material, 1)
     state.fruits[#state.fruits + 1] = {object = fruit, x = (i - 2) * 1.45, y = y + 0.15, phase = i * 2.1,
                                        turn = (i % 2 == 0) and -70 or 55}
@@ -48,7 +48,7 @@ end
 
 local function start(bundle)
   local root = Engine.SceneObject.Create("MasksDemo")
-  DemoScene.Camera(root, Color.New(0.93, 0.89, 0.80, 1))
+  DemoKit.FlatCamera(root, Color.New(0.93, 0.89, 0.80, 1))
 
   -- One material for the upper bowl's fruit: the mask writes its rectangle into it.
   local clip = bundle:LoadMaterial("clip.mat.json")
@@ -71,7 +71,11 @@ local function start(bundle)
   state.startTime = Time.time
   UpdateBeat:Add(onUpdate)
   log("ready")
-  DemoScene.EndAfter(kSeconds, log)
+  coroutine.start(function()
+    coroutine.wait(kSeconds)
+    log("done")
+    DemoKit.Finish("Masks")
+  end)
 end
 
 function MasksDemo.Open()

@@ -1,4 +1,5 @@
--- What the play demos share: their camera, simple meshes built in code, and the quit at the end.
+-- What the play-component demos share: their cameras, sprites and simple meshes built in code, and
+-- the quit at the end.
 local DemoKit = {}
 
 DemoKit.layer = 8  -- only the demos' cameras draw this layer
@@ -19,6 +20,34 @@ function DemoKit.Camera(position, pitch, background)
   camera.backgroundColor = background or Color.New(0.55, 0.78, 0.95, 1)
   camera.cullingMask = 2 ^ DemoKit.layer
   return camera
+end
+
+-- An orthographic camera 12.8 units tall under `root`, 10 units in front of z = 0, drawing only the
+-- demos' layer.
+function DemoKit.FlatCamera(root, background)
+  local object = Engine.SceneObject.Create("DemoCamera")
+  object:GetTransform():SetParent(root:GetTransform(), false)
+  object:GetTransform().localPosition = Vector3.New(0, 0, -10)
+  local camera = object:AddComponent("Camera")
+  camera.orthographic = true
+  camera.orthographicSize = 6.4
+  camera.depth = 10
+  camera.clearFlags = Engine.CameraClearFlags.SolidColor
+  camera.backgroundColor = background
+  camera.cullingMask = 2 ^ DemoKit.layer
+  return camera
+end
+
+-- A sprite of the whole texture (100 texels a unit) on the demos' layer.
+function DemoKit.Sprite(name, parent, texture, material, order)
+  local object = Engine.SceneObject.Create(name)
+  object:GetTransform():SetParent(parent:GetTransform(), false)
+  object.layer = DemoKit.layer
+  local renderer = object:AddComponent("SpriteRenderer")
+  renderer.sprite = Engine.Sprite.Create(texture, Rect.New(0, 0, texture.width, texture.height))
+  if material then renderer.sharedMaterial = material end
+  renderer.sortingOrder = order or 0
+  return object, renderer
 end
 
 local function meshOf(vertices, triangles, uv)
