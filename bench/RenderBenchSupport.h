@@ -2,11 +2,14 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector2.h"
 #include "engine/render/DrawVertex.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/GraphicsDevice.h"
@@ -72,5 +75,24 @@ class RawStamp {
   engine::DrawVertex quad_[6];
   GLuint vao_ = 0, vbo_ = 0;
 };
+
+// The checkers' peer: a plain loop sweeping discs of radius `r` every `step` along the samples,
+// removing the points they cover from `left`.
+inline void SweepByHand(std::vector<engine::Vector2>& left, const std::vector<engine::Vector2>& samples,
+                        float step, float r) {
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    const engine::Vector2 p = samples[i - 1], c = samples[i];
+    const float dx = c.x - p.x, dy = c.y - p.y, d = std::sqrt(dx * dx + dy * dy);
+    for (float s = 0; s < d; s += step) {
+      const float cx = p.x + dx * s / d, cy = p.y + dy * s / d;
+      std::size_t kept = 0;
+      for (std::size_t k = 0; k < left.size(); ++k) {
+        const float ex = left[k].x - cx, ey = left[k].y - cy;
+        if (!(ex * ex + ey * ey < r * r)) left[kept++] = left[k];
+      }
+      left.resize(kept);
+    }
+  }
+}
 
 }  // namespace bench_support

@@ -211,19 +211,7 @@ void BM_Checker_PlainLoop(benchmark::State& state) {
   std::vector<Vector2> left;
   for (auto _ : state) {
     left = all;
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-      const Vector2 p = samples[i - 1], c = samples[i];
-      const float dx = c.x - p.x, dy = c.y - p.y, d = std::sqrt(dx * dx + dy * dy);
-      for (float s = 0; s < d; s += step) {
-        const float cx = p.x + dx * s / d, cy = p.y + dy * s / d;
-        std::size_t kept = 0;
-        for (std::size_t k = 0; k < left.size(); ++k) {
-          const float ex = left[k].x - cx, ey = left[k].y - cy;
-          if (!(ex * ex + ey * ey < r * r)) left[kept++] = left[k];
-        }
-        left.resize(kept);
-      }
-    }
+    bench_support::SweepByHand(left, samples, step, r);
     benchmark::DoNotOptimize(left.data());
   }
   state.counters["progress"] = 1.0 - static_cast<double>(left.size()) / all.size();
