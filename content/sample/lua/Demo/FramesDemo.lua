@@ -63,7 +63,7 @@ local function start(bundle)
   coroutine.start(function()
     coroutine.wait(kSeconds)
     log("done")
-    DemoKit.Finish("Frames")
+    DemoKit.QuitAfterLinger()
   end)
 end
 

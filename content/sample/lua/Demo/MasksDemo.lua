@@ -74,7 +74,7 @@ local function start(bundle)
   coroutine.start(function()
     coroutine.wait(kSeconds)
     log("done")
-    DemoKit.Finish("Masks")
+    DemoKit.QuitAfterLinger()
   end)
 end
 

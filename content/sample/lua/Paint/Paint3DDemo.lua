@@ -5,10 +5,12 @@
 -- headless run, the game quits once it has lingered (`--quit-after`).
 local Json = require "cjson.Json"
 
+local DemoKit = require "Play.DemoKit"
+
 local Paint3DDemo = {}
 
 local kBundle = "mainapp/mainapp_paint.abx"
-local kLayer = 8              -- only the demo's camera draws this layer
+local kLayer = DemoKit.layer
 local kStrokes = 3            -- strokes that decorate the cake
 local kBrushSize = 0.03       -- the checker's brush radius in texture coordinates
 
@@ -74,21 +76,15 @@ local function makeCake(root, bundle)
   return painter, checker, collider
 end
 
+local logProgress = DemoKit.ProgressLog("Paint3D")
+
 local function reportProgress()
-  local text = string.format("%.2f", state.checker.Progress)
-  if text == state.lastProgress then return end
-  state.lastProgress = text
-  log("progress " .. text)
+  logProgress(state.checker.Progress)
 end
 
 local function finish()
   log("done after " .. kStrokes .. " strokes")
-  local linger = Engine.Application.quitAfterSeconds
-  if linger < 0 then return end
-  coroutine.start(function()
-    coroutine.wait(linger)
-    Engine.Application.Quit()
-  end)
+  DemoKit.QuitAfterLinger()
 end
 
 local function onUpdate()

@@ -3,10 +3,12 @@
 -- on a prepared check record (rainbow-check.data.json, written from the picture's and the mask's
 -- alpha by content/sample/art/MakePaintPictures.py). Logs the progress as it changes; after three
 -- strokes it is done and, in a headless run, quits once it has lingered (`--quit-after`).
+local DemoKit = require "Play.DemoKit"
+
 local PaintFlatDemo = {}
 
 local kBundle = "mainapp/mainapp_paint.abx"
-local kLayer = 8
+local kLayer = DemoKit.layer
 local kCameraDistance = 10
 local kStrokes = 3
 
@@ -17,17 +19,8 @@ local function log(text)
 end
 
 local function makeCamera(root)
-  local object = Engine.SceneObject.Create("PaintFlatCamera")
-  object:GetTransform():SetParent(root:GetTransform(), false)
-  object:GetTransform().localPosition = Vector3.New(0, 0, -kCameraDistance)
-  local camera = object:AddComponent("Camera")
-  camera.orthographic = true
-  camera.orthographicSize = 4  -- 160 pixels a unit: the 400-texel picture is 640 pixels wide
-  camera.depth = 10
-  camera.clearFlags = Engine.CameraClearFlags.SolidColor
-  camera.backgroundColor = Color.New(0.36, 0.55, 0.82, 1)
-  camera.cullingMask = 2 ^ kLayer
-  return camera
+  -- 160 pixels a unit: the 400-texel picture is 640 pixels wide.
+  return DemoKit.FlatCamera(root, Color.New(0.36, 0.55, 0.82, 1), 4)
 end
 
 local function makeCanvas(root, bundle)
@@ -51,21 +44,15 @@ local function makeCanvas(root, bundle)
   return painter, checker
 end
 
+local logProgress = DemoKit.ProgressLog("PaintFlat")
+
 local function reportProgress()
-  local text = string.format("%.2f", state.checker.Progress)
-  if text == state.lastProgress then return end
-  state.lastProgress = text
-  log("progress " .. text)
+  logProgress(state.checker.Progress)
 end
 
 local function finish()
   log("done after " .. kStrokes .. " strokes")
-  local linger = Engine.Application.quitAfterSeconds
-  if linger < 0 then return end
-  coroutine.start(function()
-    coroutine.wait(linger)
-    Engine.Application.Quit()
-  end)
+  DemoKit.QuitAfterLinger()
 end
 
 local function onUpdate()

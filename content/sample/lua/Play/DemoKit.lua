@@ -22,15 +22,15 @@ function DemoKit.Camera(position, pitch, background)
   return camera
 end
 
--- An orthographic camera 12.8 units tall under `root`, 10 units in front of z = 0, drawing only the
--- demos' layer.
-function DemoKit.FlatCamera(root, background)
+-- An orthographic camera `size` units tall above its centre (6.4 by default) under `root`, 10 units
+-- in front of z = 0, drawing only the demos' layer.
+function DemoKit.FlatCamera(root, background, size)
   local object = Engine.SceneObject.Create("DemoCamera")
   object:GetTransform():SetParent(root:GetTransform(), false)
   object:GetTransform().localPosition = Vector3.New(0, 0, -10)
   local camera = object:AddComponent("Camera")
   camera.orthographic = true
-  camera.orthographicSize = 6.4
+  camera.orthographicSize = size or 6.4
   camera.depth = 10
   camera.clearFlags = Engine.CameraClearFlags.SolidColor
   camera.backgroundColor = background
@@ -126,6 +126,27 @@ function DemoKit.Solid(name, mesh, material, position, parent)
   object:AddComponent("MeshFilter").sharedMesh = mesh
   object:AddComponent("MeshRenderer").sharedMaterial = material
   return object
+end
+
+-- A function that logs "<tag>>> progress 0.NN" each time the two-decimal progress changes.
+function DemoKit.ProgressLog(tag)
+  local last
+  return function(progress)
+    local text = string.format("%.2f", progress)
+    if text == last then return end
+    last = text
+    DemoKit.Log(tag, "progress " .. text)
+  end
+end
+
+-- Ends the run after the run's --quit-after seconds (below 0, or a window: it stays).
+function DemoKit.QuitAfterLinger()
+  local linger = Engine.Application.quitAfterSeconds
+  if linger < 0 then return end
+  coroutine.start(function()
+    coroutine.wait(linger)
+    Engine.Application.Quit()
+  end)
 end
 
 -- Ends the run once the demo has shown its end state for a moment (a window stays open).
