@@ -60,18 +60,13 @@ local function start(bundle)
   state.startTime = Time.time
   UpdateBeat:Add(onUpdate)
   log("ready")
-  coroutine.start(function()
-    coroutine.wait(kSeconds)
-    log("done")
-    DemoKit.QuitAfterLinger()
-  end)
+  coroutine.wait(kSeconds)
+  log("done")
+  DemoKit.QuitAfterLinger()
 end
 
 function FramesDemo.Open()
-  log("opening")
-  AssetBundleManager.Instance:LoadAsset(kBundle, start, function()
-    Engine.Log.Error("Frames>> cannot load " .. kBundle)
-  end)
+  DemoKit.Open("Frames", kBundle, start)
 end
 
 return FramesDemo

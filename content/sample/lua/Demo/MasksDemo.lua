@@ -71,18 +71,13 @@ local function start(bundle)
   state.startTime = Time.time
   UpdateBeat:Add(onUpdate)
   log("ready")
-  coroutine.start(function()
-    coroutine.wait(kSeconds)
-    log("done")
-    DemoKit.QuitAfterLinger()
-  end)
+  coroutine.wait(kSeconds)
+  log("done")
+  DemoKit.QuitAfterLinger()
 end
 
 function MasksDemo.Open()
-  log("opening")
-  AssetBundleManager.Instance:LoadAsset(kBundle, start, function()
-    Engine.Log.Error("Masks>> cannot load " .. kBundle)
-  end)
+  DemoKit.Open("Masks", kBundle, start)
 end
 
 return MasksDemo
