@@ -16,6 +16,11 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# The engine opens SDL2 at run time (engine/sdl/SdlLibrary) and compiles against its headers only;
+# tests that drive a window link it directly.
+add_library(sprout_sdl2_headers INTERFACE)
+target_include_directories(sprout_sdl2_headers INTERFACE ${SDL2_INCLUDE_DIRS})
+target_compile_options(sprout_sdl2_headers INTERFACE ${SDL2_CFLAGS_OTHER})
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 find_package(box2d CONFIG REQUIRED)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)

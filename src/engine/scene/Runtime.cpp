@@ -176,7 +176,8 @@ std::int64_t Runtime::Run(const RunOptions& options, const std::atomic<bool>* st
     int fps = application_.targetFrameRate > 0 ? application_.targetFrameRate : 60;
     next += 1.0 / fps;
     // The time left until the next frame serves posted work (transfer deliveries) as it arrives, so
-    // a download is not limited to one hand-over per frame.
+    // a download is not limited to one hand-over per frame, and a task waiting for what arrived goes
+    // on at once rather than a frame later.
     if (next > wall.Now())
       runPostedUntil(next);
     else
@@ -205,6 +206,8 @@ void Runtime::runPostedUntil(double deadline) {
     Runtime* outer = g_current;
     g_current = this;
     runPosted();
+    tasks_.RunSettledConditions();
+    flushDestroyed();
     g_current = outer;
   }
 }

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/scene/EnabledSet.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/tasks/FrameTask.h"
 
 namespace engine {
 namespace {
@@ -76,4 +80,34 @@ TEST(RuntimeTest, AnEnabledComponentIsListedByItsOwnEngineOnly) {
 }
 
 }  // namespace
+// What a transfer delivers between two frames lets the task waiting for it go on before the next
+// frame starts, so a chain of requests does not cost a frame each.
+TEST(RuntimeTest, ATaskWaitingForWorkPostedBetweenFramesGoesOnBeforeTheNextFrame) {
+  Engine engine;
+  engine.application().targetFrameRate = 10;  // wide gaps between frames, for a busy machine
+  std::atomic<bool> arrived{false};
+  std::int64_t resumedIn = -1;
+  std::thread worker;
+  Component* host = SceneObject::Create("host")->AddComponent<Component>();
+  auto waiter = [&]() -> FrameTask<> {
+    co_await WaitUntil([&] { return arrived.load(); });
+    resumedIn = engine.time().frameCount;
+    engine.Quit();
+  };
+  host->StartTask(waiter());
+  const int hook = engine.AddFrameHook(FramePhase::EndOfFrame, [&] {
+    if (engine.time().frameCount != 1 || worker.joinable()) return;
+    // Posted once the first frame has ended, as a transfer's end would be.
+    worker = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      engine.Post([&] { arrived = true; });
+    });
+  });
+  const std::int64_t frames = engine.Run({.maxFrames = 5});
+  engine.RemoveFrameHook(hook);
+  worker.join();
+  EXPECT_EQ(resumedIn, 1) << "resumed in the idle time after frame 1, not in frame 2";
+  EXPECT_EQ(frames, 1);
+}
+
 }  // namespace engine

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct SdlLibrary;
+
 class SdlAudioDevice : public AudioDevice {
  public:
   ~SdlAudioDevice() override;
@@ -26,6 +28,7 @@ class SdlAudioDevice : public AudioDevice {
   SdlAudioDevice() = default;
   static void Callback(void* user, std::uint8_t* stream, int length);
 
+  const SdlLibrary* sdl_ = nullptr;
   std::uint32_t device_ = 0;
   int rate_ = 0;
   AudioRenderer* renderer_ = nullptr;

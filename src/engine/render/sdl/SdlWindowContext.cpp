@@ -4,69 +4,76 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "engine/sdl/SdlLibrary.h"
 
 namespace engine {
 
 SdlWindowContext::~SdlWindowContext() {
-  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (context_) sdl_->GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) sdl_->DestroyWindow(static_cast<SDL_Window*>(window_));
+  sdl_->QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Result<std::unique_ptr<GraphicsContext>> SdlWindowContext::Create(const std::string& title, int screenWidth,
                                                                   int screenHeight) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
+  std::string missing;
+  const SdlLibrary* sdl = SdlLibrary::Get(&missing);
+  if (!sdl) return Fail("cannot open a window: " + missing);
+  if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return Fail(fmt::format("cannot open a window: {}", sdl->GetError()));
   std::unique_ptr<SdlWindowContext> self(new SdlWindowContext);
+  self->sdl_ = sdl;
   // SDL falls back to drivers that show nothing; without a display a window is an error.
-  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  std::string driver = sdl->GetCurrentVideoDriver() ? sdl->GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && *asked))
     return Fail("cannot open a window: there is no display (set DISPLAY or WAYLAND_DISPLAY)");
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl->GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  sdl->GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  sdl->GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  sdl->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
   // Fit the desktop with some margin, keeping the screen's aspect.
   int width = std::max(screenWidth, 1), height = std::max(screenHeight, 1);
   self->screenWidth_ = width;
   self->screenHeight_ = height;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+  if (sdl->GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     double scale = std::min({1.0, 0.9 * usable.w / width, 0.9 * usable.h / height});
     width = std::max(1, static_cast<int>(width * scale));
     height = std::max(1, static_cast<int>(height * scale));
   }
   SDL_Window* window =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+      sdl->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
+  if (!window) return Fail(fmt::format("cannot open a window: {}", sdl->GetError()));
   self->window_ = window;
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) return Fail(fmt::format("no OpenGL ES 3 context for the window: {}", SDL_GetError()));
+  SDL_GLContext context = sdl->GL_CreateContext(window);
+  if (!context) return Fail(fmt::format("no OpenGL ES 3 context for the window: {}", sdl->GetError()));
   self->context_ = context;
-  SDL_GL_SetSwapInterval(0);
+  sdl->GL_SetSwapInterval(0);
   if (Status current = self->MakeCurrent(); !current) return Fail(current.error());
   return std::unique_ptr<GraphicsContext>(std::move(self));
 }
 
 bool SdlWindowContext::IsCurrent() const {
-  return context_ && SDL_GL_GetCurrentContext() == static_cast<SDL_GLContext>(context_);
+  return context_ && sdl_->GL_GetCurrentContext() == static_cast<SDL_GLContext>(context_);
 }
 
 Status SdlWindowContext::MakeCurrent() {
   if (!window_ || !context_) return Fail("the window's graphics context is gone");
-  if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) != 0)
-    return Fail(fmt::format("the window's graphics context is lost: {}", SDL_GetError()));
+  if (sdl_->GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) != 0)
+    return Fail(fmt::format("the window's graphics context is lost: {}", sdl_->GetError()));
   return Ok();
 }
 
 Vector2 SdlWindowContext::toScreen(float windowX, float windowY) const {
   auto* window = static_cast<SDL_Window*>(window_);
   int ww = 1, wh = 1, dw = 1, dh = 1;
-  SDL_GetWindowSize(window, &ww, &wh);
-  SDL_GL_GetDrawableSize(window, &dw, &dh);
+  sdl_->GetWindowSize(window, &ww, &wh);
+  sdl_->GL_GetDrawableSize(window, &dw, &dh);
   ww = std::max(ww, 1), wh = std::max(wh, 1), dw = std::max(dw, 1), dh = std::max(dh, 1);
   // The same letterbox as GraphicsDevice::Present, undone.
   double px = windowX * dw / ww, py = windowY * dh / wh;
@@ -116,7 +123,7 @@ bool SdlWindowContext::readPointer(const SDL_Event& e, std::vector<InputEvent>& 
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       int ww = 1, wh = 1;
-      SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
+      sdl_->GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
       Vector2 at = toScreen(e.tfinger.x * ww, e.tfinger.y * wh);
       Type type = e.type == SDL_FINGERDOWN ? Type::Down : e.type == SDL_FINGERUP ? Type::Up : Type::Move;
       int finger = fingerSlot(static_cast<long long>(e.tfinger.fingerId), type == Type::Up);
@@ -131,7 +138,7 @@ bool SdlWindowContext::readPointer(const SDL_Event& e, std::vector<InputEvent>& 
 SdlWindowContext::Events SdlWindowContext::PollEvents() {
   Events events;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (sdl_->PollEvent(&e)) {
     if (e.type == SDL_QUIT) events.closed = true;
     if (readPointer(e, events.pointer)) continue;
     if (e.type != SDL_WINDOWEVENT) continue;
@@ -158,17 +165,17 @@ SdlWindowContext::Events SdlWindowContext::PollEvents() {
   return events;
 }
 
-void SdlWindowContext::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+void SdlWindowContext::Present() { sdl_->GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
 
 int SdlWindowContext::drawableWidth() const {
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+  sdl_->GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
   return w;
 }
 
 int SdlWindowContext::drawableHeight() const {
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+  sdl_->GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
   return h;
 }
 

@@ -13,6 +13,8 @@ union SDL_Event;
 
 namespace engine {
 
+struct SdlLibrary;
+
 class SdlWindowContext : public GraphicsContext {
  public:
   ~SdlWindowContext() override;
@@ -45,6 +47,7 @@ class SdlWindowContext : public GraphicsContext {
   // True when the event was a mouse or finger event (and went into `out`).
   bool readPointer(const SDL_Event& e, std::vector<InputEvent>& out);
 
+  const SdlLibrary* sdl_ = nullptr;
   void* window_ = nullptr;
   void* context_ = nullptr;
   int screenWidth_ = 1;
