@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ft.h>
 #include <hb-ot.h>
 #include <hb.h>
 
@@ -10,7 +11,6 @@
 #include <map>
 
 #include "engine/scene/PackageResources.h"
-#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlyphAtlas.h"
 
@@ -57,26 +57,52 @@ Result<std::shared_ptr<Font>> Font::FromBytes(std::string name, std::vector<uint
                                       static_cast<FT_Long>(font->bytes_.size()), 0, &f.face);
   if (error != 0)
     return Fail(fmt::format("Font '{}': not a font file FreeType can read (FreeType error {})", name, error));
-  if (!FT_IS_SCALABLE(f.face) || f.face->units_per_EM == 0)
-    return Fail(fmt::format("Font '{}': not a scalable outline font", name));
   f.blob =
       hb_blob_create(reinterpret_cast<const char*>(font->bytes_.data()),
                      static_cast<unsigned>(font->bytes_.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   f.hbFace = hb_face_create(f.blob, 0);
+  if (Status ready = font->finishFaces(); !ready) return Fail(ready.error());
+  return font;
+}
+
+Result<std::shared_ptr<Font>> Font::FromFile(const std::filesystem::path& path) {
+  std::string name = path.stem().string();
+  std::shared_ptr<Font> font(new Font(name));
+  Faces& f = *font->faces_;
+  if (FT_Init_FreeType(&f.library) != 0) return Fail(fmt::format("Font '{}': FreeType did not start", name));
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) == 0 && !ec)
+    return Fail(fmt::format("Font '{}': the font file is empty", name));
+  // FreeType reads the glyphs it is asked for from the file, and HarfBuzz its tables through
+  // FreeType: a large font (a CJK one is megabytes) is not held in memory whole.
+  FT_Error error = FT_New_Face(f.library, path.c_str(), 0, &f.face);
+  if (error == FT_Err_Cannot_Open_Resource)
+    return Fail(fmt::format("Font: cannot read {}", path.string()));
+  if (error != 0)
+    return Fail(fmt::format("Font '{}': not a font file FreeType can read (FreeType error {})", name, error));
+  f.hbFace = hb_ft_face_create_referenced(f.face);
+  if (Status ready = font->finishFaces(); !ready) return Fail(ready.error());
+  return font;
+}
+
+Status Font::finishFaces() {
+  Faces& f = *faces_;
+  if (!FT_IS_SCALABLE(f.face) || f.face->units_per_EM == 0)
+    return Fail(fmt::format("Font '{}': not a scalable outline font", name()));
   if (hb_face_get_glyph_count(f.hbFace) == 0)
-    return Fail(fmt::format("Font '{}': HarfBuzz finds no glyphs in it", name));
+    return Fail(fmt::format("Font '{}': HarfBuzz finds no glyphs in it", name()));
   f.unitsPerEm = static_cast<float>(f.face->units_per_EM);
   f.hbFont = hb_font_create(f.hbFace);
   hb_font_set_scale(f.hbFont, f.face->units_per_EM, f.face->units_per_EM);
   hb_ot_font_set_funcs(f.hbFont);
   f.buffer = hb_buffer_create();
   float em = f.unitsPerEm;
-  font->ascender_ = static_cast<float>(f.face->ascender) / em;
-  font->descender_ = static_cast<float>(f.face->descender) / em;
+  ascender_ = static_cast<float>(f.face->ascender) / em;
+  descender_ = static_cast<float>(f.face->descender) / em;
   float height = static_cast<float>(f.face->height) / em;
-  font->lineHeight_ = height > 0 ? height : font->ascender_ - font->descender_;
-  font->atlas_ = std::make_unique<GlyphAtlas>(*font);
-  return font;
+  lineHeight_ = height > 0 ? height : ascender_ - descender_;
+  atlas_ = std::make_unique<GlyphAtlas>(*this);
+  return Ok();
 }
 
 std::shared_ptr<Font> Font::Load(std::string name, std::vector<uint8_t> bytes) {
@@ -89,12 +115,12 @@ std::shared_ptr<Font> Font::Load(std::string name, std::vector<uint8_t> bytes) {
 }
 
 std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& path) {
-  auto bytes = ReadFileBytes(path);
-  if (!bytes) {
-    Log::Error(fmt::format("Font: cannot read {}: {}", path.string(), bytes.error()));
+  auto font = FromFile(path);
+  if (!font) {
+    Log::Error(font.error());
     return nullptr;
   }
-  return Load(path.stem().string(), std::vector<uint8_t>(bytes->begin(), bytes->end()));
+  return std::move(*font);
 }
 
 std::shared_ptr<Font> Font::LoadResource(const std::string& name) {

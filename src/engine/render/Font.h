@@ -44,6 +44,9 @@ class Font : public Asset {
   static Result<std::shared_ptr<Font>> FromBytes(std::string name, std::vector<uint8_t> bytes);
   // As FromBytes, logging the failure and giving null.
   static std::shared_ptr<Font> Load(std::string name, std::vector<uint8_t> bytes);
+  // A font file read where it lies, as FreeType needs it.
+  static Result<std::shared_ptr<Font>> FromFile(const std::filesystem::path& path);
+  // As FromFile, logging the failure and giving null.
   static std::shared_ptr<Font> LoadFile(const std::filesystem::path& path);
   // <package>/Resources/<name>, with or without a font file extension; the same font while anyone
   // holds it.
@@ -75,6 +78,8 @@ class Font : public Asset {
   };
 
   explicit Font(std::string name);
+  // What both sources share once FreeType's and HarfBuzz's faces are open.
+  Status finishFaces();
 
   std::vector<uint8_t> bytes_;
   std::unique_ptr<Faces> faces_;

@@ -10,6 +10,7 @@
 
 #include "engine/assets/BundleAssetResolver.h"
 #include "engine/core/AtomicFile.h"
+#include "engine/core/Files.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/GlyphAtlas.h"
@@ -200,6 +201,51 @@ TEST_F(TextLayoutTest, AMissingGlyphIsTheNotdefGlyphAndBadBytesAreAClearError) {
   EXPECT_NE(bad.error().find("broken.ttf"), std::string::npos);
   EXPECT_NE(bad.error().find("not a font file"), std::string::npos);
   EXPECT_FALSE(Font::FromBytes("empty.ttf", {}));
+}
+
+// A font file is read where it lies (FreeType's stream, HarfBuzz's tables through FreeType), not
+// copied into memory whole; it must shape exactly as its bytes do.
+TEST_F(TextLayoutTest, AFontReadFromItsFileShapesAsItsBytesDoAndABadFileNamesItself) {
+  auto bytes = ReadFileBytes(kFontPath);
+  ASSERT_TRUE(bytes);
+  auto fromBytes = Font::FromBytes("bytes", std::vector<uint8_t>(bytes->begin(), bytes->end()));
+  auto fromFile = Font::FromFile(kFontPath);
+  ASSERT_TRUE(fromBytes);
+  ASSERT_TRUE(fromFile) << fromFile.error();
+  EXPECT_EQ((*fromFile)->glyphCount(), (*fromBytes)->glyphCount());
+  EXPECT_EQ((*fromFile)->ascender(), (*fromBytes)->ascender());
+  EXPECT_EQ((*fromFile)->lineHeight(), (*fromBytes)->lineHeight());
+  for (const char* run : {"Sprout", "AVATAR fi", "\xE4\xBD\xA0\xE5\xA5\xBD, garden!"}) {
+    SCOPED_TRACE(run);
+    const std::vector<ShapedGlyph> fileGlyphs = (*fromFile)->Shape(run);
+    const std::vector<ShapedGlyph>& byteGlyphs = (*fromBytes)->Shape(run);
+    ASSERT_EQ(fileGlyphs.size(), byteGlyphs.size());
+    for (std::size_t i = 0; i < fileGlyphs.size(); ++i) {
+      EXPECT_EQ(fileGlyphs[i].glyph, byteGlyphs[i].glyph);
+      EXPECT_EQ(fileGlyphs[i].advance, byteGlyphs[i].advance);
+    }
+  }
+  GlyphBitmap fileBitmap, byteBitmap;
+  ASSERT_TRUE((*fromFile)->RenderGlyph((*fromFile)->Shape("g").at(0).glyph, 32, fileBitmap));
+  ASSERT_TRUE((*fromBytes)->RenderGlyph((*fromBytes)->Shape("g").at(0).glyph, 32, byteBitmap));
+  EXPECT_EQ(fileBitmap.coverage, byteBitmap.coverage);
+
+  testing_support::TempDir dir;
+  const std::filesystem::path empty = dir.path("empty.ttf"), junk = dir.path("junk.ttf");
+  ASSERT_TRUE(WriteFileAtomically(empty.string(), ""));
+  ASSERT_TRUE(WriteFileAtomically(junk.string(), "not a font at all"));
+  struct Case {
+    std::filesystem::path path;
+    const char* says;
+  };
+  for (const Case& c : {Case{dir.path("missing.ttf"), "cannot read"}, Case{empty, "empty"},
+                        Case{junk, "not a font file"}}) {
+    SCOPED_TRACE(c.path.string());
+    auto font = Font::FromFile(c.path);
+    ASSERT_FALSE(font);
+    EXPECT_NE(font.error().find(c.path.stem().string()), std::string::npos) << font.error();
+    EXPECT_NE(font.error().find(c.says), std::string::npos) << font.error();
+  }
 }
 
 TEST_F(TextLayoutTest, TheAtlasGrowsKeepingItsGlyphsAndSaysSo) {
