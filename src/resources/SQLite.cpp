@@ -113,7 +113,7 @@ void SQLite::CloseDB() {
   FinalizeAll();
   sqlite3_close(db_);
   db_ = nullptr;
-  knownTables_.clear();
+  tables_.clear();
 }
 
 void SQLite::FinalizeAll() {
@@ -161,10 +161,10 @@ std::string SQLite::QuotedTableName(const std::string& tableName) {
   return "\"" + tableName + "\"";
 }
 
-void SQLite::EnsureTable(const std::string& tableName) {
+SQLite::TableState& SQLite::EnsureTable(const std::string& tableName) {
+  if (auto known = tables_.find(tableName); known != tables_.end() && db_) return known->second;
   std::string table = QuotedTableName(tableName);
   if (!db_) Fail("cannot use table " + tableName);
-  if (knownTables_.count(tableName)) return;
   Statement create(
       Prepare("CREATE TABLE IF NOT EXISTS " + table + " (id INTEGER PRIMARY KEY, key TEXT, value TEXT);"));
   if (sqlite3_step(create.get()) != SQLITE_DONE) Fail("cannot create table " + tableName);
@@ -172,18 +172,19 @@ void SQLite::EnsureTable(const std::string& tableName) {
   // never meets a script's table.
   Statement index(Prepare("CREATE INDEX IF NOT EXISTS \"" + tableName + "$key\" ON " + table + " (key);"));
   if (sqlite3_step(index.get()) != SQLITE_DONE) Fail("cannot index table " + tableName);
-  knownTables_.insert(tableName);
+  return tables_[tableName];
 }
 
 void SQLite::CreateTable(const std::string& tableName) {
-  knownTables_.erase(tableName);
+  tables_.erase(tableName);
   EnsureTable(tableName);
 }
 
 void SQLite::DeleteTable(const std::string& tableName) {
-  EnsureTable(tableName);
+  TableState& state = EnsureTable(tableName);
   Statement del(Prepare("DELETE FROM " + QuotedTableName(tableName)));
   if (sqlite3_step(del.get()) != SQLITE_DONE) Fail("cannot empty table " + tableName);
+  state.written.clear();
 }
 
 bool SQLite::ContainKey(const std::string& tableName, const std::string& key) {
@@ -195,32 +196,40 @@ bool SQLite::ContainKey(const std::string& tableName, const std::string& key) {
 }
 
 void SQLite::Delete(const std::string& tableName, const std::string& key) {
-  EnsureTable(tableName);
+  TableState& state = EnsureTable(tableName);
   Statement del(Prepare("DELETE FROM " + QuotedTableName(tableName) + " WHERE key=?"));
   sqlite3_bind_text(del.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   if (sqlite3_step(del.get()) != SQLITE_DONE) Fail("cannot delete a key from " + tableName);
+  state.written.erase(key);
 }
 
 void SQLite::SetText(const std::string& tableName, const std::string& key, const std::string* value) {
-  EnsureTable(tableName);
-  // The common save overwrites a key: one UPDATE, and an INSERT only when it touched no row. The
-  // stored tables have no unique key column to upsert on, and adding one could refuse old files.
-  auto bindValue = [&](sqlite3_stmt* stmt, int index) {
+  TableState& state = EnsureTable(tableName);
+  // The stored tables have no unique key column to upsert on, and adding one could refuse old
+  // files. So a save is an UPDATE or an INSERT of a key no row holds, each one statement; the
+  // other runs only when the first touched nothing. A key this connection wrote is most likely
+  // still there, any other most likely new, so the common save, either way, is one statement.
+  if (!state.update) {
+    const std::string table = QuotedTableName(tableName);
+    state.update = Prepare("UPDATE " + table + " SET value = ?1 WHERE key = ?2");
+    state.insertIfAbsent = Prepare("INSERT INTO " + table + " (key, value) SELECT ?2, ?1 WHERE NOT EXISTS (SELECT 1 FROM " +
+                                   table + " WHERE key = ?2)");
+  }
+  auto run = [&](sqlite3_stmt* stmt) {
+    Statement statement(stmt);
     if (value)
-      sqlite3_bind_text(stmt, index, value->data(), static_cast<int>(value->size()), SQLITE_STATIC);
+      sqlite3_bind_text(stmt, 1, value->data(), static_cast<int>(value->size()), SQLITE_STATIC);
     else
-      sqlite3_bind_null(stmt, index);
+      sqlite3_bind_null(stmt, 1);
+    sqlite3_bind_text(stmt, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(stmt) != SQLITE_DONE) Fail("cannot write a value to " + tableName);
+    return sqlite3_changes(db_) > 0;
   };
-  const std::string table = QuotedTableName(tableName);
-  Statement update(Prepare("Update " + table + " SET value = ? where key = ?"));
-  bindValue(update.get(), 1);
-  sqlite3_bind_text(update.get(), 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (sqlite3_step(update.get()) != SQLITE_DONE) Fail("cannot write a value to " + tableName);
-  if (sqlite3_changes(db_) > 0) return;
-  Statement insert(Prepare("INSERT INTO " + table + " (key, value) VALUES (?,?);"));
-  sqlite3_bind_text(insert.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  bindValue(insert.get(), 2);
-  if (sqlite3_step(insert.get()) != SQLITE_DONE) Fail("cannot write a value to " + tableName);
+  const bool written = state.written.count(key) > 0;
+  sqlite3_stmt* first = written ? state.update : state.insertIfAbsent;
+  sqlite3_stmt* second = written ? state.insertIfAbsent : state.update;
+  if (!run(first)) run(second);
+  state.written.insert(key);
 }
 
 void SQLite::SetValue(const std::string& tableName, const std::string& key, const std::string& value) {

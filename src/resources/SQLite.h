@@ -24,6 +24,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -95,7 +96,15 @@ class SQLite {
  private:
   class Statement;
 
-  void EnsureTable(const std::string& tableName);
+  // What this connection knows of a table it has created or found: the two statements of a save,
+  // and the keys it has written, which only choose the statement a save tries first.
+  struct TableState {
+    sqlite3_stmt* update = nullptr;
+    sqlite3_stmt* insertIfAbsent = nullptr;
+    std::unordered_set<std::string> written;
+  };
+
+  TableState& EnsureTable(const std::string& tableName);
   sqlite3_stmt* Prepare(const std::string& sql);
   void SetText(const std::string& tableName, const std::string& key, const std::string* value);
   std::string RequireText(const std::string& tableName, const std::string& key,
@@ -107,7 +116,7 @@ class SQLite {
   std::string path_;
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> statements_;  // by SQL text
-  std::set<std::string> knownTables_;                // created (or found) on this connection
+  std::map<std::string, TableState, std::less<>> tables_;  // created (or found) on this connection
 };
 
 }  // namespace SQLiteExtension

@@ -102,6 +102,62 @@ TEST_F(SQLiteTest, ANewValueReplacesTheOldInOneRow) {
   EXPECT_EQ(RawDb(dbPath()).one("SELECT name FROM sqlite_master WHERE name='t'"), "t");  // the table stays
 }
 
+// A save tries first the statement that most likely suits the key (an UPDATE for a key this
+// connection wrote, an insert of an absent key otherwise); a guess proved wrong by another
+// connection must still leave exactly one row with the newest value.
+TEST_F(SQLiteTest, ASaveLeavesOneRowWithTheNewValueWhateverAnotherConnectionDidToTheKey) {
+  struct Case {
+    const char* name;
+    void (*before)(SQLite& mine, SQLite& other);  // what happens to key "k" before `mine` saves it
+    const char* rows;                             // rows of "k" before the save
+  };
+  const Case cases[] = {
+      {"new to both", [](SQLite&, SQLite&) {}, "0"},
+      {"written by the other only", [](SQLite&, SQLite& other) { other.SetValue("t", "k", "theirs"); }, "1"},
+      {"written here, deleted by the other",
+       [](SQLite& mine, SQLite& other) {
+         mine.SetValue("t", "k", "mine");
+         other.Delete("t", "k");
+       },
+       "0"},
+      {"written here, table emptied by the other",
+       [](SQLite& mine, SQLite& other) {
+         mine.SetValue("t", "k", "mine");
+         other.DeleteTable("t");
+       },
+       "0"},
+      {"written here, deleted here",
+       [](SQLite& mine, SQLite&) {
+         mine.SetValue("t", "k", "mine");
+         mine.Delete("t", "k");
+       },
+       "0"},
+      {"written here, then by the other",
+       [](SQLite& mine, SQLite& other) {
+         mine.SetValue("t", "k", "mine");
+         other.SetValue("t", "k", "theirs");
+       },
+       "1"},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path("case" + std::to_string(++number) + ".db");
+    SQLite mine(path), other(path);
+    EXPECT_FALSE(mine.ContainKey("t", "k"));  // both know the table from here on
+    EXPECT_FALSE(other.ContainKey("t", "k"));
+    c.before(mine, other);
+    EXPECT_EQ(RawDb(path).one("SELECT COUNT(*) FROM t WHERE key='k'"), c.rows);
+    mine.SetValue("t", "k", "newest");
+    EXPECT_EQ(RawDb(path).one("SELECT COUNT(*) FROM t WHERE key='k'"), "1");
+    EXPECT_EQ(other.GetValue("t", "k", std::string()), std::optional<std::string>("newest"));
+    mine.SetValue("t", "k", "again");
+    EXPECT_EQ(RawDb(path).one("SELECT value FROM t WHERE key='k'"), "again");
+    mine.CloseDB();
+    other.CloseDB();
+  }
+}
+
 TEST_F(SQLiteTest, AStoredNullReadsAsNoneWithAnErrorLine) {
   SQLite store(dbPath());
   engine::LogCapture log;
