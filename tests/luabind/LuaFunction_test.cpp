@@ -63,5 +63,65 @@ TEST_F(LuaFunctionTest, CallMethodFindsTheMethodByNameAtEveryCall) {
   EXPECT_NE(failed.error().find("stack traceback"), std::string::npos);
 }
 
+// Each way Lua's indexing can find (or fail to find) a method, called twice with a replacement in
+// between: the second call reaches what the lookup finds then.
+TEST_F(LuaFunctionTest, CallMethodLooksUpTheMethodAsLuaIndexingDoes) {
+  struct Case {
+    const char* what;
+    const char* setup;    // makes `thing`
+    const char* replace;  // run between the two calls
+    const char* log;      // what the calls appended to `log`
+    bool found;
+    const char* error;  // in the failure of both calls, or null
+  };
+  const Case cases[] = {
+      {"on the instance", "thing = {M = function(self, a) log = log .. 'own' .. a end}",
+       "thing.M = function(self, a) log = log .. 'new' .. a end", "own7new7", true, nullptr},
+      {"on the class", "C = {M = function(self, a) log = log .. 'class' .. a end} C.__index = C thing = setmetatable({}, C)",
+       "thing.M = function(self, a) log = log .. 'own' .. a end", "class7own7", true, nullptr},
+      {"two levels of __index tables",
+       "Base = {M = function(self, a) log = log .. 'base' .. a end} "
+       "Mid = setmetatable({}, {__index = Base}) thing = setmetatable({}, {__index = Mid})",
+       "function Mid:M(a) log = log .. 'mid' .. a end", "base7mid7", true, nullptr},
+      {"an __index function",
+       "thing = setmetatable({}, {__index = function(_, key) return function(self, a) log = log .. key .. a end end})",
+       "", "M7M7", true, nullptr},
+      {"an __index function below a table",
+       "Mid = setmetatable({}, {__index = function(_, key) return function(self, a) log = log .. 'fn' .. a end end}) "
+       "thing = setmetatable({}, {__index = Mid})",
+       "Mid.M = function(self, a) log = log .. 'mid' .. a end", "fn7mid7", true, nullptr},
+      {"a raising __index", "thing = setmetatable({}, {__index = function(_, key) error('no ' .. key) end})", "", "",
+       true, "no M"},
+      {"a raising method", "thing = {M = function() log = log .. 'ran' error('boom') end}", "", "ranran", true, "boom"},
+      {"a non-function field", "thing = setmetatable({}, {__index = {M = 5}})", "", "", false, nullptr},
+      {"no method", "thing = setmetatable({}, {__index = {}})", "", "", false, nullptr},
+      {"an __index that is a string", "thing = setmetatable({}, {__index = 'text'})", "", "", false, nullptr},
+      {"a method added between the calls", "thing = {}", "thing.M = function(self, a) log = log .. 'added' .. a end",
+       "added7", false, nullptr},
+  };
+  const Value args[] = {7};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lua.DoString(std::string("log = '' ") + c.setup);
+    auto thing = lua.GetTable("thing");
+    ASSERT_TRUE(thing);
+    bool found = false;
+    engine::Status first = thing->CallMethod("M", args, 1, &found);
+    lua.DoString(c.replace);
+    engine::Status second = thing->CallMethod("M", args, 1);
+    EXPECT_EQ(eval("log"), Value(c.log));
+    EXPECT_EQ(found, c.found);
+    for (const engine::Status* called : {&first, &second}) {
+      if (!c.error) {
+        EXPECT_TRUE(*called);
+        continue;
+      }
+      ASSERT_FALSE(*called);
+      EXPECT_NE(called->error().find(c.error), std::string::npos);
+      EXPECT_NE(called->error().find("stack traceback"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace luabind_test

@@ -58,6 +58,29 @@ class LuaComponentTest : public testing_support::LuaHostTest {
       function C:Start() seen = (seen or "") .. "S" end
       return C)");
     write("Game/NoNew.lua", "return {Awake = function() error('must not run') end}");
+    // Focus handlers found each way an instance's lookup can go; `kind` picks the way.
+    write("Game/Focus.lua", R"(
+      local F = {} F.__index = F
+      focusLog = ""
+      function F.New()
+        local kind = nextKind
+        if kind == "own" then
+          return {OnApplicationFocus = function(self, f) focusLog = focusLog .. "own=" .. tostring(f) .. " " end}
+        elseif kind == "deep" then
+          return setmetatable({}, {__index = setmetatable({}, F)})
+        elseif kind == "function" then
+          return setmetatable({}, {__index = function(_, key) return F[key] end})
+        elseif kind == "raising" then
+          return setmetatable({}, {__index = function(_, key) error("locked " .. key) end})
+        elseif kind == "failing" then
+          return {OnApplicationFocus = function() error("focus failed") end}
+        elseif kind == "field" then
+          return {OnApplicationFocus = 5}
+        end
+        return setmetatable({}, F)
+      end
+      function F:OnApplicationFocus(f) focusLog = focusLog .. "class=" .. tostring(f) .. " " end
+      return F)");
     write("Game/Module.lua", R"(
       Module = {}
       function Module.Awake(go, assets) moduleLog = "Awake" end
@@ -197,6 +220,29 @@ TEST_F(LuaComponentTest, UnboundComponentsStayQuiet) {
   }
   EXPECT_EQ(logs.count("中不能找到"), 0);
   EXPECT_FALSE(logs.containsAt(LogLevel::Exception, "must not run"));
+}
+
+// One event to components whose handlers are found each way, in order: the failures are reported
+// with their traceback and the components after them still get the event; a handler replaced on
+// the class is the one the next event reaches.
+TEST_F(LuaComponentTest, FocusReachesEachInstancesHandlerWhereverItsLookupFindsIt) {
+  for (const char* kind : {"own", "class", "failing", "deep", "raising", "function", "field"}) {
+    LuaManager::Instance()->DoLuaString(std::string("nextKind = '") + kind + "'");
+    attach("F", "Game/Focus");
+  }
+  step();
+  logs.clear();  // the raising __index failed its Awake, OnEnable and Start too
+  engine().SetFocus(false);
+  EXPECT_EQ(eval("focusLog").asString(), "own=false class=false class=false class=false ");
+  EXPECT_TRUE(logs.containsAt(LogLevel::Exception, "focus failed"));
+  EXPECT_TRUE(logs.containsAt(LogLevel::Exception, "locked OnApplicationFocus"));
+  EXPECT_EQ(logs.count("stack traceback"), 2);
+  LuaManager::Instance()->DoLuaString(R"(
+    local F = require "Game/Focus"
+    focusLog = ""
+    function F:OnApplicationFocus(f) focusLog = focusLog .. "new=" .. tostring(f) .. " " end)");
+  engine().SetFocus(true);
+  EXPECT_EQ(eval("focusLog").asString(), "own=true new=true new=true new=true ");
 }
 
 TEST_F(LuaComponentTest, AClassWithoutAwakeStillGetsEnableAndStart) {
