@@ -23,6 +23,7 @@
 #include "update/ListingSignature.h"
 #include "update/Obfuscator.h"
 #include "update/SafeStorePath.h"
+#include "update/StoreComparison.h"
 #include "update/StoreFiles.h"
 #include "update/ServerList.h"
 #include "update/ServerProbe.h"
@@ -133,7 +134,9 @@ engine::FrameTask<> AppUpdateAndDownloader::updateTask(std::string app) {
   }
   job->serverListing = std::move(*accepted);
 
-  auto files = job->serverListing.CompareWithStore(oldListing, P, services().md5file);
+  FileListing::Md5File md5file = services().md5file;
+  engine::Result<std::vector<ListedFile>> files =
+      co_await StoreComparison::Run(job->serverListing, oldListing, P, std::move(md5file));
   if (!files) {
     failJob(app, files.error(), false);
     co_return;
