@@ -14,6 +14,9 @@
 // from its own marks around each of them ("<wait>-wait" to "<wait>-waited"; overlapping waits
 // count once), so a wait that grows or goes away in the code shows here as it is. Then the median
 // time of every mark since the one before it.
+//
+// Last, the update check of 5,000 unchanged files as a whole process (spawn to "updated", less the
+// waits) against md5sum over the same files as a process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -27,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,6 +39,7 @@
 #include "BuildSettings.h"
 #include "ScratchDir.h"
 #include "app/RunOptions.h"
+#include "resources/Util.h"
 
 extern char** environ;
 
@@ -136,12 +141,14 @@ bool hasMark(const fs::path& timeline, const std::string& mark) {
 
 // One `sprout run`, stopped (as Ctrl-C would) once the Lua main has run, since nothing after it
 // is measured; its marks in the order written, relative to the spawn.
-std::vector<Mark> launchOnce(const fs::path& data, std::string* error) {
+std::vector<Mark> launchOnce(const fs::path& data, std::string* error, const std::vector<std::string>& extra = {}) {
   const fs::path timeline = root() / "timeline.txt";
   fs::remove(timeline);
   const std::string sprout = (fs::path(build_settings::kBinaryDir) / "sprout").string();
-  const Child child = spawn({sprout, "run", "--data", data.string(), "--frames", std::to_string(kFrameLimit),
-                             "--timeline", timeline.string(), "--mute"});
+  std::vector<std::string> argv = {sprout, "run", "--data", data.string(), "--frames", std::to_string(kFrameLimit),
+                                    "--timeline", timeline.string(), "--mute"};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  const Child child = spawn(argv);
   if (child.pid < 0) {
     *error = "cannot start " + sprout;
     return {};
@@ -305,6 +312,102 @@ void BM_Launch_SecondStart(benchmark::State& state) {
   report(state, "Second", s);
 }
 BENCHMARK(BM_Launch_SecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+
+// The update check as a whole process: a second start whose store holds 5,000 more files (16 kB
+// each, 80 MB) that the server's listing names unchanged, from the spawn to the "updated" mark
+// less the prescribed waits before it, against md5sum over the same files as a process, in the
+// same iteration (page cache warm for both).
+constexpr int kBulkFiles = 5000;
+constexpr std::size_t kBulkFileSize = 16 * 1024;
+
+std::string bulkBytes(std::mt19937& rng, std::size_t size) {
+  std::string s(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) s[i] = i % 64 < 32 ? static_cast<char>(rng()) : static_cast<char>(i / 64);
+  return s;
+}
+
+// The sample's server folder with the bulk files added to the desktop listing, signed again with
+// the development key; empty with `error` when this build trusts another key.
+const fs::path kBulkListing = "file/zq904/ios/test/2/mainapp.txt";  // the listing the desktop reads
+
+fs::path bulkServer(std::string* error) {
+  const fs::path served = root() / "bulk-server";
+  if (fs::exists(served / "ready")) return served;
+  const fs::path key = fs::path(build_settings::kBinaryDir) / "keys" / "listing-dev.key.pem";
+  if (!fs::exists(key)) {
+    *error = "the bulk listing is signed with the development key, which this build does not have";
+    return {};
+  }
+  fs::remove_all(served);
+  fs::copy(fs::path(build_settings::kBinaryDir) / "sample" / "server", served, fs::copy_options::recursive);
+  const fs::path listing = served / kBulkListing;
+  if (!fs::exists(listing)) {
+    *error = "the sample's server folder has no " + kBulkListing.string();
+    return {};
+  }
+  const fs::path content = listing.parent_path();  // the listed files are served beside it
+  std::mt19937 rng(7);
+  std::ofstream lines(listing, std::ios::app | std::ios::binary);
+  for (int i = 0; i < kBulkFiles; ++i) {
+    const std::string rel = "bulk/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".bin";
+    fs::create_directories((content / rel).parent_path());
+    const std::string bytes = bulkBytes(rng, kBulkFileSize);
+    std::ofstream(content / rel, std::ios::binary) << bytes;
+    lines << rel << "|" << sprout::Util::md5(bytes) << "\n";
+  }
+  lines.close();
+  const std::string sprout = (fs::path(build_settings::kBinaryDir) / "sprout").string();
+  if (spawnAndWait({sprout, "pack", "sign", "--key", key.string(), served.string()}) < 0) {
+    *error = "sprout pack sign failed on " + served.string();
+    return {};
+  }
+  std::ofstream(served / "ready") << "";
+  return served;
+}
+
+double md5sumOnceMs(const fs::path& folder) {
+  const std::int64_t start =
+      spawnAndWait({"sh", "-c", "find '" + folder.string() + "' -type f -print0 | xargs -0 md5sum"});
+  return start < 0 ? -1 : static_cast<double>(nowMicros() - start) / 1000;
+}
+
+void BM_UpdateCheck5000_WholeProcess(benchmark::State& state) {
+  std::string error;
+  const fs::path served = bulkServer(&error);
+  if (served.empty()) return state.SkipWithError(error.c_str());
+  const std::vector<std::string> server = {"--server", served.string()};
+  const fs::path data = root() / "bulk-data";
+  fs::remove_all(data);
+  // Downloading 5,000 files would outlast the launch's update timeout: the first start installs
+  // the sample, then the bulk files and the server's listing go into the store as an update would
+  // leave them.
+  if (launchOnce(data, &error).empty()) return state.SkipWithError(error.c_str());
+  fs::copy(served / kBulkListing, data / "mainapp.txt", fs::copy_options::overwrite_existing);
+  fs::copy((served / kBulkListing).parent_path() / "bulk", data / "bulk", fs::copy_options::recursive);
+  std::vector<double> checks, peers, floors;
+  for (auto _ : state) {
+    const std::vector<Mark> marks = launchOnce(data, &error, server);
+    const Mark* updated = find(marks, "updated");
+    const double peer = md5sumOnceMs(data / "bulk");
+    if (!updated || peer < 0) return state.SkipWithError(updated ? "md5sum did not run" : "no updated mark");
+    checks.push_back(updated->sinceSpawnMs - waitedMs(marks, updated->sinceSpawnMs));
+    peers.push_back(peer);
+    if (const double f = floorOnceMs(); f >= 0) floors.push_back(f);
+    state.SetIterationTime(checks.back() / 1000);
+  }
+  const double check = median(checks), peer = median(peers);
+  state.counters["check_ms"] = check;
+  state.counters["md5sum_ms"] = peer;
+  state.counters["check_x_md5sum"] = peer > 0 ? check / peer : -1;
+  std::printf("\nUpdate check of %d unchanged files as a whole process, medians of %zu runs\n", kBulkFiles,
+              checks.size());
+  std::printf("  spawn -> updated, less the waits %8.1f ms  (%.2fx md5sum; goal <= 1.3x)\n", check,
+              peer > 0 ? check / peer : -1);
+  std::printf("  md5sum over the same files       %8.1f ms\n", peer);
+  std::printf("  first clear floor                %8.1f ms\n", median(floors));
+  std::fflush(stdout);
+}
+BENCHMARK(BM_UpdateCheck5000_WholeProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 
