@@ -32,6 +32,7 @@ struct StateToken {
   };
   int tracebackRef = LUA_NOREF;
   int callerFactoryRef = LUA_NOREF;
+  int eachCallerRefs[3] = {LUA_NOREF, LUA_NOREF, LUA_NOREF};  // CallMethodOnEach's, by argument count
   std::vector<MethodCaller> methodCallers;
   std::size_t lastCaller = 0;
 };

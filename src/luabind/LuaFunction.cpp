@@ -94,6 +94,46 @@ return function(self, ...)
 end
 )lua";
 
+// The loop of CallMethodOnEach, one per argument count; the lookup runs under xpcall like the
+// call, so a raising __index is reported like a raising method.
+constexpr const char* kEachCallerFactory = R"lua(
+local traceback, count = ...
+local xpcall, type = xpcall, type
+if count == 0 then
+  local function call(self, name)
+    local f = self[name]
+    if type(f) == "function" then f(self) end
+  end
+  return function(list, n, name, failed)
+    for i = 1, n do
+      local ok, err = xpcall(call, traceback, list[i], name)
+      if not ok then failed(err) end
+    end
+  end
+elseif count == 1 then
+  local function call(self, name, a)
+    local f = self[name]
+    if type(f) == "function" then f(self, a) end
+  end
+  return function(list, n, name, failed, a)
+    for i = 1, n do
+      local ok, err = xpcall(call, traceback, list[i], name, a)
+      if not ok then failed(err) end
+    end
+  end
+end
+local function call(self, name, a, b)
+  local f = self[name]
+  if type(f) == "function" then f(self, a, b) end
+end
+return function(list, n, name, failed, a, b)
+  for i = 1, n do
+    local ok, err = xpcall(call, traceback, list[i], name, a, b)
+    if not ok then failed(err) end
+  end
+end
+)lua";
+
 // The traceback handler and the method caller for `name` and `count` arguments, made once per
 // state (pushing a C function or compiling a chunk allocates).
 void PushTracebackHandler(lua_State* L, StateToken& token) {
@@ -133,6 +173,28 @@ int MethodCallerRef(lua_State* L, StateToken& token, const char* name, int count
 void PushMethodCaller(lua_State* L, StateToken& token, const char* name, int count) {
   PushTracebackHandler(L, token);
   lua_rawgeti(L, LUA_REGISTRYINDEX, MethodCallerRef(L, token, name, count));
+}
+
+int EachCallerRef(lua_State* L, StateToken& token, int count) {
+  int& ref = token.eachCallerRefs[count];
+  if (ref != LUA_NOREF) return ref;
+  if (luaL_loadstring(L, kEachCallerFactory) != 0) std::abort();
+  PushTracebackHandler(L, token);
+  lua_pushinteger(L, count);
+  if (lua_pcall(L, 2, 1, 0) != 0) std::abort();
+  ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  return ref;
+}
+
+// What the loop calls with each failure; native errors stay on this side of the boundary.
+int ReportEachFailure(lua_State* L) {
+  auto* failed = static_cast<const std::function<void(const std::string&)>*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const char* text = lua_tostring(L, 1);
+  try {
+    (*failed)(text ? text : "unknown Lua error");
+  } catch (...) {
+  }
+  return 0;
 }
 
 engine::Status RunProtected(lua_State* L, lua_CFunction body, int argc, int resultCount) {
@@ -262,6 +324,35 @@ engine::Status LuaTable::CallMethod(const char* name, const engine::Value* args,
     return engine::Fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error");
   }
   if (found) *found = lua_toboolean(L, -1) != 0;
+  return {};
+}
+
+engine::Status LuaTable::CallMethodOnEach(const std::vector<const LuaTable*>& tables, const char* name,
+                                          const engine::Value* args, int count,
+                                          const std::function<void(const std::string&)>& failed) {
+  const LuaTable* first = nullptr;
+  for (const LuaTable* t : tables)
+    if (t && t->alive()) {
+      first = t;
+      break;
+    }
+  if (!first) return {};
+  if (count < 0 || count > 2) return engine::Fail("CallMethodOnEach takes at most two arguments");
+  StateToken& token = *first->token();
+  lua_State* L = token.L;
+  StackGuard guard(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, EachCallerRef(L, token, count));
+  lua_createtable(L, static_cast<int>(tables.size()), 0);
+  int n = 0;
+  for (const LuaTable* t : tables)
+    if (t && t->token().get() == &token && t->Push(L)) lua_rawseti(L, -2, ++n);
+  lua_pushinteger(L, n);
+  lua_pushstring(L, name);
+  lua_pushlightuserdata(L, const_cast<std::function<void(const std::string&)>*>(&failed));
+  lua_pushcclosure(L, &ReportEachFailure, 1);
+  for (int i = 0; i < count; ++i) PushValue(L, args[i]);
+  if (lua_pcall(L, 4 + count, 0, 0) != 0)
+    return engine::Fail(lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error");
   return {};
 }
 

@@ -3,6 +3,7 @@
 // and warn instead of touching freed memory.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,15 @@ class LuaTable : public LuaRef {
                             bool* found = nullptr) const;
   // Whether this table's metatable is the table `cls` (by identity).
   bool HasMetatable(const LuaTable& cls) const;
+
+  // CallMethod on each table in turn, in one call into Lua whose loop the JIT compiles, so an
+  // event to many instances does not cross into Lua once per instance. The method is looked up at
+  // each call as CallMethod does; each failure (with its traceback) goes to `failed` as it
+  // happens and the calls after it still run. Tables of a closed or another state are skipped;
+  // at most two arguments.
+  static engine::Status CallMethodOnEach(const std::vector<const LuaTable*>& tables, const char* name,
+                                         const engine::Value* args, int count,
+                                         const std::function<void(const std::string&)>& failed);
 };
 
 // Calls the function below its `argc` arguments on the stack with a traceback handler; on error

@@ -5,6 +5,7 @@
 #include "luabind/LuaError.h"
 #include "luabind/LuaTraceback.h"
 #include "luabind/StackGuard.h"
+#include "luahost/LuaBroadcast.h"
 #include "luahost/LuaManager.h"
 
 namespace sprout {
@@ -110,8 +111,15 @@ bool LuaComponent::HasMethod(const std::string& name) const {
 void LuaComponent::onEnable() { Forward("OnEnable", {}, false); }
 void LuaComponent::onStart() { Forward("Start", {}, false); }
 void LuaComponent::onDisable() { Forward("OnDisable"); }
-void LuaComponent::onFocus(bool hasFocus) { Forward("OnApplicationFocus", {hasFocus}); }
-void LuaComponent::onPause(bool paused) { Forward("OnApplicationPause", {paused}); }
+// Delivered to every component at once, once the engine has told them all (LuaBroadcast).
+void LuaComponent::onFocus(bool) { gather(); }
+void LuaComponent::onPause(bool) { gather(); }
+
+void LuaComponent::gather() {
+  if (!bound(false)) return;
+  // The host's presence, which bound(true) would look up once more.
+  if (LuaManager* host = LuaManager::Existing(); host && host->broadcast()) host->broadcast()->Gather(*this);
+}
 
 void LuaComponent::onDestroy() {
   Forward("OnDestroy");

@@ -59,6 +59,7 @@ class LuaComponent : public engine::Component {
 
  private:
   bool bound(bool hostTest) const;
+  void gather();
 
   std::string _name;
   std::shared_ptr<luabind::LuaTable> _table;

@@ -54,6 +54,8 @@ LuaManager* LuaManager::Instance() { return m_instance.Instance(); }
 
 bool LuaManager::IsInited() { return m_instance.exists(); }
 
+LuaManager* LuaManager::Existing() { return m_instance.get(); }
+
 LuaManager::~LuaManager() { Close(); }
 
 void LuaManager::onCreate() {
@@ -71,6 +73,7 @@ void LuaManager::onCreate() {
                       auto results = CallFunction(name, args);
                       return results ? engine::Value(std::move(*results)) : engine::Value();
                     }});
+  broadcast_ = std::make_unique<LuaBroadcast>(engine::Engine::Require().application());
   levelLoadedToken_ = engine::Engine::Require().scenes().sceneLoaded.Subscribe(
       [this](engine::Scene* scene, engine::LoadSceneMode mode) { OnLevelLoaded(scene, mode); });
 }
@@ -179,6 +182,7 @@ void LuaManager::unsubscribe() {
 
 void LuaManager::Close() {
   unsubscribe();
+  broadcast_.reset();
   if (auto* looper = _loop.get()) engine::Destroy(looper);
   _loop = nullptr;
   if (_lua) {

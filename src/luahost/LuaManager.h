@@ -14,6 +14,7 @@
 #include "engine/scene/SceneManager.h"
 #include "luabind/LuaLooper.h"
 #include "luabind/LuaState.h"
+#include "luahost/LuaBroadcast.h"
 #include "luahost/LuaLoader.h"
 
 namespace sprout {
@@ -31,11 +32,15 @@ class LuaManager : public engine::Component {
 
   // Creates the manager (and so the whole Lua host) on first use.
   static LuaManager* Instance();
+  // The running host, or null: unlike Instance, never makes one.
+  static LuaManager* Existing();
   static bool IsInited();
 
   ~LuaManager() override;
 
   const std::shared_ptr<luabind::LuaState>& Lua() const { return _lua; }
+  // Focus and pause to every component in one call; null once the host is closed.
+  LuaBroadcast* broadcast() const { return broadcast_.get(); }
   LuaLoader* loader() const { return _loader.get(); }
 
   std::vector<engine::Value> DoFile(const std::string& filename);
@@ -73,6 +78,7 @@ class LuaManager : public engine::Component {
   static std::string s_sourceFolder;
   std::shared_ptr<luabind::LuaState> _lua;
   std::unique_ptr<LuaLoader> _loader;
+  std::unique_ptr<LuaBroadcast> broadcast_;
   engine::Handle<luabind::LuaLooper> _loop;
   int levelLoadedToken_ = 0;
   std::string mainError_;

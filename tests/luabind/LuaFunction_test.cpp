@@ -2,6 +2,11 @@
 
 #include "luabind/LuaFunction.h"
 
+#include <string>
+#include <vector>
+
+#include "luabind/LuaState.h"
+
 namespace luabind_test {
 namespace {
 
@@ -107,6 +112,7 @@ TEST_F(LuaFunctionTest, CallMethodLooksUpTheMethodAsLuaIndexingDoes) {
     ASSERT_TRUE(thing);
     bool found = false;
     engine::Status first = thing->CallMethod("M", args, 1, &found);
+    const std::string firstLog = eval("log").asString();
     lua.DoString(c.replace);
     engine::Status second = thing->CallMethod("M", args, 1);
     EXPECT_EQ(eval("log"), Value(c.log));
@@ -120,7 +126,46 @@ TEST_F(LuaFunctionTest, CallMethodLooksUpTheMethodAsLuaIndexingDoes) {
       EXPECT_NE(called->error().find(c.error), std::string::npos);
       EXPECT_NE(called->error().find("stack traceback"), std::string::npos);
     }
+
+    // The same two calls through the one-call loop of many instances, the thing twice among
+    // others: each failure reported on its own, the calls after it still made.
+    lua.DoString(std::string("log = '' ") + c.setup + " other = {M = function(self, a) log = log .. '|' end}");
+    thing = lua.GetTable("thing");
+    auto other = lua.GetTable("other");
+    std::vector<std::string> failures;
+    auto failed = [&](const std::string& error) { failures.push_back(error); };
+    const std::vector<const luabind::LuaTable*> each = {thing.get(), other.get()};
+    EXPECT_TRUE(luabind::LuaTable::CallMethodOnEach(each, "M", args, 1, failed));
+    lua.DoString(c.replace);
+    EXPECT_TRUE(luabind::LuaTable::CallMethodOnEach(each, "M", args, 1, failed));
+    const std::string secondLog = std::string(c.log).substr(firstLog.size());
+    EXPECT_EQ(eval("log"), Value(firstLog + "|" + secondLog + "|"));
+    ASSERT_EQ(failures.size(), c.error ? 2u : 0u);
+    for (const std::string& failure : failures) {
+      EXPECT_NE(failure.find(c.error), std::string::npos) << failure;
+      EXPECT_NE(failure.find("stack traceback"), std::string::npos) << failure;
+    }
   }
+}
+
+TEST_F(LuaFunctionTest, CallMethodOnEachTakesUpToTwoArgumentsAndSkipsTablesOfAClosedState) {
+  lua.DoString("log = '' T = {} T.__index = T function T:M(...) log = log .. select('#', ...) .. table.concat({...}, ',') .. ';' end");
+  lua.DoString("a = setmetatable({}, T) b = setmetatable({}, T)");
+  auto a = lua.GetTable("a"), b = lua.GetTable("b");
+  auto failed = [](const std::string& error) { ADD_FAILURE() << error; };
+  const Value args[] = {1, 2, 3};
+  for (int count : {0, 1, 2}) EXPECT_TRUE(luabind::LuaTable::CallMethodOnEach({a.get(), b.get()}, "M", args, count, failed));
+  EXPECT_EQ(eval("log"), Value("0;0;11;11;21,2;21,2;"));
+  EXPECT_FALSE(luabind::LuaTable::CallMethodOnEach({a.get()}, "M", args, 3, failed));
+  EXPECT_TRUE(luabind::LuaTable::CallMethodOnEach({}, "M", args, 1, failed));
+
+  luabind::LuaState closed;
+  closed.DoString("c = {M = function() error('must not run') end}");
+  auto stale = closed.GetTable("c");
+  closed.Dispose();
+  lua.DoString("log = ''");
+  EXPECT_TRUE(luabind::LuaTable::CallMethodOnEach({stale.get(), a.get()}, "M", args, 1, failed));
+  EXPECT_EQ(eval("log"), Value("11;"));
 }
 
 }  // namespace

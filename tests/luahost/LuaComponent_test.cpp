@@ -245,6 +245,33 @@ TEST_F(LuaComponentTest, FocusReachesEachInstancesHandlerWhereverItsLookupFindsI
   EXPECT_EQ(eval("focusLog").asString(), "own=true new=true new=true new=true ");
 }
 
+// A native component between the Lua ones: it notes its own pause and destroys the last Lua one.
+struct PauseWitness : engine::Component {
+  engine::SceneObject* victim = nullptr;
+  void onPause(bool) override {
+    LuaManager::Instance()->DoLuaString("calls[#calls + 1] = 'native'");
+    engine::DestroyImmediate(victim);
+  }
+};
+
+// The Lua handlers run in one call once every component has had its hook: after the native hooks,
+// in hook order, before the application's listeners; a component destroyed before that call gets
+// nothing.
+TEST_F(LuaComponentTest, PauseReachesTheLuaHandlersOnceEveryHookRanAndBeforeTheListeners) {
+  attach("A", "Game/Recorder");
+  auto* witness = engine::SceneObject::Create("N")->AddComponent<PauseWitness>();
+  attach("B", "Game/Recorder");
+  witness->victim = attach("C", "Game/Recorder")->sceneObject();
+  step();
+  LuaManager::Instance()->DoLuaString("calls = {}");
+  const int listener = engine().application().pauseChanged.Subscribe(
+      [](bool) { LuaManager::Instance()->DoLuaString("calls[#calls + 1] = 'listener'"); });
+  engine().SetPause(true);
+  engine().application().pauseChanged.Unsubscribe(listener);
+  EXPECT_EQ(calls(), "native 3:OnDisable 3:OnDestroy 1:Pause=true 2:Pause=true listener");
+  EXPECT_FALSE(logs.containsAt(LogLevel::Exception, ""));
+}
+
 TEST_F(LuaComponentTest, AClassWithoutAwakeStillGetsEnableAndStart) {
   attach("A", "Game/NoAwake");
   step();

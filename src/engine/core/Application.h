@@ -52,6 +52,10 @@ class Application {
   const Paths& paths() const { return paths_; }
   Preferences& preferences() { return preferences_; }
 
+  // Raised once every component has had its focus or pause hook, before focusChanged and
+  // pauseChanged: a host that gathers its components' calls into one (the Lua host) makes it here.
+  Event<bool> focusDelivered;
+  Event<bool> pauseDelivered;
   Event<bool> focusChanged;
   Event<bool> pauseChanged;
   // Named points of the launch, for a run's timeline: "<wait>-wait" and "<wait>-waited" around

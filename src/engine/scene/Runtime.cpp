@@ -312,6 +312,7 @@ void Runtime::SetFocus(bool hasFocus) {
   auto& all = hookLists_[IndexOf(HookList::All)];
   for (std::size_t i = 0; i < all.size(); ++i)
     if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::focus(c, hasFocus);
+  application_.focusDelivered.Raise(hasFocus);
   application_.focusChanged.Raise(hasFocus);
 }
 
@@ -320,6 +321,7 @@ void Runtime::SetPause(bool paused) {
   auto& all = hookLists_[IndexOf(HookList::All)];
   for (std::size_t i = 0; i < all.size(); ++i)
     if (Component* c = all[i]; c && c->hookEnabled_) ComponentHooks::pause(c, paused);
+  application_.pauseDelivered.Raise(paused);
   application_.pauseChanged.Raise(paused);
 }
 
