@@ -9,6 +9,7 @@ namespace engine {
 
 SdlWindowContext::~SdlWindowContext() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (madeCurrent() == this) madeCurrent() = nullptr;
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -43,7 +44,8 @@ Result<std::unique_ptr<GraphicsContext>> SdlWindowContext::Create(const std::str
                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) return Fail(fmt::format("cannot open a window: {}", SDL_GetError()));
   self->window_ = window;
-  SDL_GLContext context = SDL_GL_CreateContext(window);
+  SDL_GLContext context = SDL_GL_CreateContext(window);  // current from here on
+  madeCurrent() = nullptr;
   if (!context) return Fail(fmt::format("no OpenGL ES 3 context for the window: {}", SDL_GetError()));
   self->context_ = context;
   SDL_GL_SetSwapInterval(0);
@@ -59,6 +61,7 @@ Status SdlWindowContext::MakeCurrent() {
   if (!window_ || !context_) return Fail("the window's graphics context is gone");
   if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) != 0)
     return Fail(fmt::format("the window's graphics context is lost: {}", SDL_GetError()));
+  madeCurrent() = this;
   return Ok();
 }
 
