@@ -302,6 +302,21 @@ float Material::StateValue(const StateSource& source, const MaterialPropertyBloc
   return GetFloat(source.property);
 }
 
+const std::vector<const MaterialValue*>& Material::Resolve(const Shader& shader, unsigned program) const {
+  ResolvedValues& r = resolved_;
+  if (r.shader == &shader && r.program == program && r.valueCount == values_.size()) return r.values;
+  r.shader = &shader;
+  r.program = program;
+  r.valueCount = values_.size();
+  r.values.clear();
+  for (const UniformBinding& u : shader.bindings()) {
+    const bool ofTexture =
+        u.source == UniformSource::TextureScaleOffset || u.source == UniformSource::TexelSize;
+    r.values.push_back(Find(ofTexture ? u.texture : u.name));
+  }
+  return r.values;
+}
+
 bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) const {
   GraphicsDevice* device = GraphicsDevice::Current();
   if (!device || device->lost()) {
@@ -359,11 +374,13 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
   if (errorColour) return true;
 
   // Properties: the override block, then the material, then the shader's defaults.
+  const std::vector<const MaterialValue*>& own = Resolve(*shader, program);
+  const MaterialValue* const* ownValue = own.data();  // the material's value for the binding at hand
   MaterialValue fallback;
-  auto lookup = [&](const std::string& n) -> const MaterialValue* {
+  auto byName = [&](const std::string& n, const MaterialValue* mine) -> const MaterialValue* {
     if (overrides)
       if (const MaterialValue* v = FindIn(overrides->values(), n)) return v;
-    if (const MaterialValue* v = Find(n)) return v;
+    if (mine) return mine;
     if (const ShaderProperty* p = shader->FindProperty(n)) {
       fallback.type = p->type;
       fallback.vector = p->defaultValue;
@@ -371,6 +388,9 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
     }
     return nullptr;
   };
+  // The property the binding at hand reads, and any other by name.
+  auto lookup = [&](const std::string& n) { return byName(n, *ownValue); };
+  auto lookupByName = [&](const std::string& n) { return byName(n, Find(n)); };
   UniformCache& sent = shader->uniformValues();
   const uint64_t epoch = device->stateEpoch();
   auto send = [&](const UniformBinding& u, const Vector4& vec, const Matrix4x4& matrix) {
@@ -406,6 +426,10 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
   };
   int unit = 0;
   for (const UniformBinding& u : shader->bindings()) {
+    struct NextBinding {
+      const MaterialValue* const*& at;
+      ~NextBinding() { ++at; }
+    } next{ownValue};
     Vector4 vec;
     const Matrix4x4* matrix = &Matrix4x4::identity;
     switch (u.source) {
@@ -445,7 +469,7 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
         const MaterialValue* v = lookup(u.texture);
         if (v && v->type == ShaderPropertyType::Texture)
           vec = {v->scale.x, v->scale.y, v->offset.x, v->offset.y};
-        else if (const MaterialValue* direct = lookup(u.name))
+        else if (const MaterialValue* direct = lookupByName(u.name))
           vec = direct->vector;
         else
           vec = {1, 1, 0, 0};

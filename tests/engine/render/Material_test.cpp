@@ -249,6 +249,7 @@ TEST_F(RenderTest, PassesInTurnDrawWithTheirOwnStateWhateverCameBefore) {
   blue->SetPixel(0, 0, Color::blue);
   auto blueTextured = Material::Create(textured->shader(), "blue textured");
   blueTextured->setMainTexture(blue);
+  auto plain = Material::Create(halfOrange->shader(), "plain");
   const Color blended{0.6f, 0.45f, 0.3f, 0.65f};  // half orange over the clear colour
   struct Step {
     const char* name;
@@ -284,6 +285,9 @@ TEST_F(RenderTest, PassesInTurnDrawWithTheirOwnStateWhateverCameBefore) {
        },
        textured.get(), Color::red},
       {"another texture", nullptr, blueTextured.get(), Color::blue},
+      {"a material on the shader's default colour", nullptr, plain.get(), Color::white},
+      {"the same once it has its own", [&] { plain->SetColor("_Color", Color::red); }, plain.get(),
+       Color::red},
       {"the new texture again", nullptr, textured.get(), Color::red},
   };
   auto rt = RenderTexture::Create(2, 2);
