@@ -184,7 +184,8 @@ void Painter::Drawing(Vector3 screenPosOrUV, engine::Camera* camera, std::shared
 void Painter::ClickDraw(Vector3 screenPosOrUV, engine::Camera* camera, std::shared_ptr<engine::Texture> pen,
                         float penScale, std::shared_ptr<engine::Material> drawMat,
                         std::shared_ptr<RenderTexture> rt, bool posIsUV) {
-  if (!camera) camera = engine::Camera::main();
+  // A texture coordinate on a plain layer needs no camera; finding the main one costs a search.
+  if (!camera && (!posIsUV || !m_colliders.empty())) camera = engine::Camera::main();
   // The pen's own texture on the pen's material is already in place; setting it again per tap
   // would only cost a lookup.
   const bool ownStamp = !pen && (!drawMat || drawMat == penMat);
