@@ -58,6 +58,7 @@ class RawStamp {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     engine::BindDrawVertexLayout();
+    device.InvalidateState();  // the raw calls above went around the device
   }
   ~RawStamp() {
     glDeleteBuffers(1, &vbo_);

@@ -131,6 +131,7 @@ void BM_Stamp100_RawGles(benchmark::State& state) {
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   BindDrawVertexLayout();
+  device->InvalidateState();  // the raw calls above went around the device
   for (auto _ : state) {
     for (int i = 0; i < kStampsPerFlush; ++i) {
       glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);

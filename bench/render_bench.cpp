@@ -120,6 +120,7 @@ void BM_Sprites_HandWrittenPeer(benchmark::State& state) {
     material->SetPass();
     glUseProgram(program);
     glUniformMatrix4fv(mvp, 1, GL_FALSE, viewProjection.data.data());
+    device->InvalidateState();  // the raw calls went around the device
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawVertex)),
@@ -163,6 +164,7 @@ void BM_Layer_RawDrawArrays(benchmark::State& state) {
   material->SetPass();
   GLuint program = material->shader()->Program();
   glUniformMatrix4fv(glGetUniformLocation(program, "u_MVP"), 1, GL_FALSE, Matrix4x4::identity.data.data());
+  device->InvalidateState();  // the raw calls went around the device
   const DrawVertex quad[6] = {{{-1, -1, 0}, {0, 0}}, {{-1, 1, 0}, {0, 1}}, {{1, 1, 0}, {1, 1}},
                               {{-1, -1, 0}, {0, 0}}, {{1, 1, 0}, {1, 1}},  {{1, -1, 0}, {1, 0}}};
   GLuint vao = 0, vbo = 0;

@@ -289,6 +289,7 @@ void BM_Fluid_RawGles(benchmark::State& state) {
     }
     glFinish();
   }
+  device->InvalidateState();  // the raw calls went around the device
   glBindVertexArray(0);
   glDeleteBuffers(1, &vbo);
   glDeleteVertexArrays(1, &vao);

@@ -184,19 +184,24 @@ void Painter::Drawing(Vector3 screenPosOrUV, engine::Camera* camera, std::shared
 void Painter::ClickDraw(Vector3 screenPosOrUV, engine::Camera* camera, std::shared_ptr<engine::Texture> pen,
                         float penScale, std::shared_ptr<engine::Material> drawMat,
                         std::shared_ptr<RenderTexture> rt, bool posIsUV) {
-  if (!camera) camera = engine::Camera::main();
+  // A texture coordinate on a plain layer needs no camera; finding the main one costs a search.
+  if (!camera && (!posIsUV || !m_colliders.empty())) camera = engine::Camera::main();
+  // The pen's own texture on the pen's material is already in place; setting it again per tap
+  // would only cost a lookup.
+  const bool ownStamp = !pen && (!drawMat || drawMat == penMat);
   if (!pen && penMat) pen = penMat->mainTexture();
-  if (!drawMat) drawMat = penMat;
-  if (!rt) rt = m_rt;
+  const std::shared_ptr<engine::Material>& material = drawMat ? drawMat : penMat;
+  const std::shared_ptr<RenderTexture>& target = rt ? rt : m_rt;
   auto uv = TextureCoordOf(screenPosOrUV, camera, posIsUV);
   if (!uv || !(uv->x >= 0 && uv->x < 1 && uv->y >= 0 && uv->y < 1)) return;
-  if (!pen || !rt || !drawMat) return;
+  if (!pen || !target || !material) return;
   if (penMat) penMat->SetColor("_Color", m_penColor);
-  const float w = static_cast<float>(rt->width()), h = static_cast<float>(rt->height());
+  const float w = static_cast<float>(target->width()), h = static_cast<float>(target->height());
   const float pw = static_cast<float>(pen->width()) * penScale,
               ph = static_cast<float>(pen->height()) * penScale;
   engine::Rect stamp{uv->x * w - pw / 2, h - uv->y * h - ph / 2, pw, ph};
-  PaintStroke::IntoLayer(rt, w, h, [&] { engine::Graphics::DrawTexture(stamp, pen, drawMat); });
+  PaintStroke::IntoLayer(target, w, h,
+                         [&] { engine::Graphics::DrawTexture(stamp, ownStamp ? nullptr : pen, material); });
 }
 
 void Painter::DrawRT2OtherRT(const std::shared_ptr<RenderTexture>& rt,

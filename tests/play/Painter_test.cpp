@@ -172,6 +172,42 @@ TEST_F(PainterTest, TapsOutsideThePictureDrawNothing) {
   EXPECT_EQ(at(16, 19).a, 0);
 }
 
+// Taps with the pen and with another material of the same program in turn: each stamp keeps its
+// own blend and colour, though the device skips whatever the last stamp already set.
+TEST_F(PainterTest, TapsWithThePenAndAnotherMaterialInTurnKeepTheirOwnBlendAndColour) {
+  painter->paintType = PaintType::DrawLine;
+  painter->Init();
+  auto opaque = engine::Material::Create(pen->shader(), "opaque");
+  opaque->setMainTexture(pen->mainTexture());
+  opaque->SetFloat("_BlendSrc", 1);
+  opaque->SetFloat("_BlendDst", 0);
+  opaque->SetColor("_Color", Color(0, 1, 0, 1));
+  struct Tap {
+    const char* name;
+    std::shared_ptr<engine::Material> material;  // null: the pen
+    Color penColor;
+    float x;
+    Color32 expected;
+  };
+  const Tap taps[] = {
+      {"the pen", nullptr, Color(1, 0, 0, 1), 8, {255, 0, 0, 255}},
+      {"another material, opaque", opaque, Color(1, 0, 0, 1), 16, {0, 255, 0, 255}},
+      {"the pen at half alpha over it", nullptr, Color(1, 0, 0, 0.5f), 16, {128, 128, 0, 191}},
+      {"the pen in another colour", nullptr, Color(0, 0, 1, 1), 24, {0, 0, 255, 255}},
+  };
+  for (const Tap& tap : taps) {
+    SCOPED_TRACE(tap.name);
+    painter->m_penColor = tap.penColor;
+    painter->ClickDraw(Texel(tap.x, 16), nullptr, nullptr, 1, tap.material, nullptr, true);
+    const Color32 got = at(static_cast<int>(tap.x), 16);
+    EXPECT_NEAR(got.r, tap.expected.r, 1);
+    EXPECT_NEAR(got.g, tap.expected.g, 1);
+    EXPECT_NEAR(got.b, tap.expected.b, 1);
+    EXPECT_NEAR(got.a, tap.expected.a, 1);
+  }
+  EXPECT_EQ(at(8, 16), (Color32{255, 0, 0, 255}));  // earlier stamps stay as drawn
+}
+
 TEST_F(PainterTest, TheColourCycleApproachesTheSecondColourFirst) {
   painter->paintType = PaintType::DrawColorfulLine;
   painter->paintColorful = {Color(1, 0, 0, 1), Color(0, 0, 1, 1), Color(0, 1, 0, 1)};

@@ -501,10 +501,10 @@ void Camera::RenderInto(RenderTexture* target, const Rect& viewport) {
   }
   if (clearFlags != CameraClearFlags::Nothing) {
     GLbitfield mask = GL_DEPTH_BUFFER_BIT;
-    glDepthMask(GL_TRUE);
+    device.SetDepthMask(true);
     glClearDepthf(1.0f);
     if (clearFlags == CameraClearFlags::SolidColor || clearFlags == CameraClearFlags::Skybox) {
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      device.SetColorMask(0xF);
       glClearColor(backgroundColor.r, backgroundColor.g, backgroundColor.b, backgroundColor.a);
       mask |= GL_COLOR_BUFFER_BIT;
     }

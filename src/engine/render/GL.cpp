@@ -126,12 +126,12 @@ void GL::Clear(bool clearDepth, bool clearColor, engine::Color color, float dept
   RenderTexture* target = device->boundTarget();
   GLbitfield mask = 0;
   if (clearColor) {
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    device->SetColorMask(0xF);
     glClearColor(color.r, color.g, color.b, color.a);
     mask |= GL_COLOR_BUFFER_BIT;
   }
   if (clearDepth) {
-    glDepthMask(GL_TRUE);
+    device->SetDepthMask(true);
     glClearDepthf(depth);
     mask |= GL_DEPTH_BUFFER_BIT;
   }

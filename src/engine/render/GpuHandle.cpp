@@ -37,6 +37,7 @@ void GpuHandle::Reset() {
   switch (kind_) {
     case GpuObjectKind::Texture:
       glDeleteTextures(1, &name);
+      GraphicsDevice::Current()->ForgetTexture(name);
       break;
     case GpuObjectKind::Renderbuffer:
       glDeleteRenderbuffers(1, &name);

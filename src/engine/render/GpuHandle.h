@@ -30,4 +30,14 @@ class GpuHandle {
   uint64_t device_ = 0;
 };
 
+// The sampler parameters last set on one GL texture, and the device state epoch they were set in,
+// so binding the texture again sets only what changed.
+struct AppliedSampler {
+  unsigned texture = 0;
+  uint64_t epoch = 0;
+  int minFilter = 0;
+  int magFilter = 0;
+  int wrap = 0;
+};
+
 }  // namespace engine

@@ -24,6 +24,15 @@ class GraphicsContext {
   virtual int drawableHeight() const { return 0; }
   virtual bool hasWindow() const { return false; }
   virtual std::string description() const = 0;
+
+ protected:
+  // The context this thread last made current through any backend (null: none). EGL's own answer
+  // goes through a dispatch library that asks the kernel for the process id on every call, too dear
+  // for a check made at each draw; only a context made current behind the backends' back escapes it.
+  static const GraphicsContext*& madeCurrent() {
+    static thread_local const GraphicsContext* current = nullptr;
+    return current;
+  }
 };
 
 }  // namespace engine

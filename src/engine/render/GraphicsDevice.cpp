@@ -9,6 +9,7 @@
 #include "engine/render/GlApi.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/UniformCache.h"
 #include "engine/render/egl/EglSurfacelessContext.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ GraphicsDevice::~GraphicsDevice() {
     vertexBuffer_.Reset();
     indexBuffer_.Reset();
     quadIndexBuffer_.Reset();
+    quadArray_.Reset();
     batchArray_.Reset();
     batchVertexBuffer_.Reset();
     batchIndexBuffer_.Reset();
@@ -119,8 +121,17 @@ Status GraphicsDevice::Init(int screenWidth, int screenHeight) {
   glBindBuffer(GL_ARRAY_BUFFER, batchBuffers[0]);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchBuffers[1]);
   BindDrawVertexLayout();
+  // Quads draw through their shared index list, bound once in their own vertex array.
+  GLuint quadVao = 0;
+  glGenVertexArrays(1, &quadVao);
+  quadArray_ = GpuHandle(GpuObjectKind::VertexArray, quadVao);
+  glBindVertexArray(quadVao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+  BindDrawVertexLayout();
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  InvalidateState();
   // Left-handed space: triangles wound clockwise as the camera sees them face it.
   glFrontFace(GL_CW);
   return ResizeScreen(screenWidth, screenHeight);
@@ -147,6 +158,8 @@ bool GraphicsDevice::CheckContext() {
     Log::Error(current.error() + "; drawing stops");
     return false;
   }
+  // Whoever made another context current may have left this one changed too.
+  InvalidateState();
   return true;
 }
 
@@ -185,14 +198,95 @@ bool GraphicsDevice::BindTarget(RenderTexture* target) {
 
 void GraphicsDevice::SetViewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
 
-void GraphicsDevice::ApplySampler(FilterMode filter, TextureWrapMode wrap, bool hasMipmaps) {
+void GraphicsDevice::InvalidateState() {
+  stateEpoch_ = g_nextSerial++;
+  program_ = 0;
+  renderStateKnown_ = false;
+  activeUnit_ = -1;
+  boundKnown_.fill(false);
+}
+
+void GraphicsDevice::ActiveTexture(int unit) {
+  if (unit == activeUnit_) return;
+  glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+  activeUnit_ = unit;
+}
+
+void GraphicsDevice::BindTexture(unsigned texture) {
+  const bool tracked = activeUnit_ >= 0 && activeUnit_ < kTextureUnits;
+  const size_t at = tracked ? static_cast<size_t>(activeUnit_) : 0;
+  if (tracked && boundKnown_[at] && boundTextures_[at] == texture) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  if (!tracked) return;
+  boundTextures_[at] = texture;
+  boundKnown_[at] = true;
+}
+
+void GraphicsDevice::ForgetTexture(unsigned texture) {
+  for (size_t i = 0; i < boundTextures_.size(); ++i)
+    if (boundTextures_[i] == texture) boundKnown_[i] = false;
+}
+
+void GraphicsDevice::UseProgram(unsigned program) {
+  if (program == program_) return;
+  glUseProgram(program);
+  program_ = program;
+}
+
+void GraphicsDevice::ApplyRenderState(const GlRenderState& state) {
+  const GlRenderState& was = renderState_;
+  const bool known = renderStateKnown_;
+  auto toggle = [&](GLenum cap, bool on, bool wasOn) {
+    if (known && on == wasOn) return;
+    if (on)
+      glEnable(cap);
+    else
+      glDisable(cap);
+  };
+  toggle(GL_BLEND, state.blend, was.blend);
+  if (state.blend && (!known || !was.blend || state.blendSrc != was.blendSrc || state.blendDst != was.blendDst))
+    glBlendFunc(state.blendSrc, state.blendDst);
+  toggle(GL_DEPTH_TEST, state.depthTest, was.depthTest);
+  if (state.depthTest && (!known || !was.depthTest || state.depthFunc != was.depthFunc))
+    glDepthFunc(state.depthFunc);
+  if (!known || state.depthWrite != was.depthWrite) glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
+  toggle(GL_CULL_FACE, state.cull, was.cull);
+  if (state.cull && (!known || !was.cull || state.cullFace != was.cullFace)) glCullFace(state.cullFace);
+  if (!known || state.colorMask != was.colorMask)
+    glColorMask((state.colorMask & 1) != 0, (state.colorMask & 2) != 0, (state.colorMask & 4) != 0,
+                (state.colorMask & 8) != 0);
+  // A blend function, depth function or cull face is set again whenever its switch turns on, so
+  // one remembered while off is never trusted.
+  renderState_ = state;
+  renderStateKnown_ = true;
+}
+
+void GraphicsDevice::SetColorMask(unsigned mask) {
+  if (renderStateKnown_ && renderState_.colorMask == mask) return;
+  glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+  renderState_.colorMask = mask;
+}
+
+void GraphicsDevice::SetDepthMask(bool write) {
+  if (renderStateKnown_ && renderState_.depthWrite == write) return;
+  glDepthMask(write ? GL_TRUE : GL_FALSE);
+  renderState_.depthWrite = write;
+}
+
+void GraphicsDevice::ApplySampler(FilterMode filter, TextureWrapMode wrap, bool hasMipmaps, unsigned texture,
+                                  AppliedSampler& applied) {
   GLint mag = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
   GLint min = mag;
   if (hasMipmaps) min = GL_LINEAR_MIPMAP_LINEAR;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GlWrap(wrap));
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GlWrap(wrap));
+  const GLint w = GlWrap(wrap);
+  const bool known = applied.texture == texture && applied.epoch == stateEpoch_;
+  if (!known || applied.minFilter != min) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+  if (!known || applied.magFilter != mag) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+  if (!known || applied.wrap != w) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+  }
+  applied = {texture, stateEpoch_, min, mag, w};
 }
 
 unsigned GraphicsDevice::whiteTexture() {
@@ -201,9 +295,9 @@ unsigned GraphicsDevice::whiteTexture() {
     glGenTextures(1, &name);
     white_ = GpuHandle(GpuObjectKind::Texture, name);
     const uint8_t white[4] = {255, 255, 255, 255};
-    glBindTexture(GL_TEXTURE_2D, name);
+    BindTexture(name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    ApplySampler(FilterMode::Point, TextureWrapMode::Clamp, false);
+    ApplySampler(FilterMode::Point, TextureWrapMode::Clamp, false, name, whiteSampler_);
   }
   return white_.get();
 }
@@ -220,45 +314,54 @@ void GraphicsDevice::SetMatrices(const Matrix4x4& model, const Matrix4x4& view, 
 }
 
 void GraphicsDevice::UploadMatrices() {
-  auto put = [](int location, const Matrix4x4& m) {
-    if (location >= 0) glUniformMatrix4fv(location, 1, GL_FALSE, m.data.data());
+  auto put = [this](int location, const Matrix4x4& m) {
+    if (location < 0) return;
+    if (passUniforms_.values && !passUniforms_.values->Changed(location, m.data, stateEpoch_)) return;
+    glUniformMatrix4fv(location, 1, GL_FALSE, m.data.data());
   };
   put(passUniforms_.objectToWorld, model_);
   if (passUniforms_.worldToObject >= 0) put(passUniforms_.worldToObject, model_.inverse());
   put(passUniforms_.view, view_);
   put(passUniforms_.projection, projection_);
-  if (passUniforms_.modelViewProjection >= 0)
-    put(passUniforms_.modelViewProjection, projection_ * view_ * model_);
+  if (passUniforms_.modelViewProjection >= 0) {
+    // Immediate drawing in pixels or a blit has no model or view; spare the products.
+    if (model_.data == Matrix4x4::identity.data && view_.data == Matrix4x4::identity.data)
+      put(passUniforms_.modelViewProjection, projection_);
+    else
+      put(passUniforms_.modelViewProjection, projection_ * view_ * model_);
+  }
 }
 
 void GraphicsDevice::DrawDynamic(PrimitiveMode mode, std::span<const DrawVertex> vertices,
                                  std::span<const uint32_t> indices) {
   if (lost_ || passProgram_ == 0 || vertices.empty()) return;
   if (!boundTarget_ && !BindTarget(RenderTexture::active().get())) return;
-  glUseProgram(passProgram_);
+  UseProgram(passProgram_);
   UploadMatrices();
-  glBindVertexArray(vertexArray_.get());
+  // One quad is a fan of its four corners: the same two triangles, wound the same, without indices.
+  const bool fan = mode == PrimitiveMode::Quads && indices.empty() && vertices.size() == 4;
+  const bool quads = mode == PrimitiveMode::Quads && indices.empty() && !fan;
+  glBindVertexArray(quads ? quadArray_.get() : vertexArray_.get());
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
                GL_STREAM_DRAW);
-  if (mode == PrimitiveMode::Quads && indices.empty()) {
+  if (fan) {
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  } else if (quads) {
     // Quads share one index list, grown as needed and kept in its own buffer.
-    size_t quads = vertices.size() / 4;
-    if (quadIndexCount_ < quads * 6) {
+    size_t count = vertices.size() / 4;
+    if (quadIndexCount_ < count * 6) {
       std::vector<uint32_t> list;
-      list.reserve(quads * 6);
-      for (uint32_t q = 0; q < quads; ++q) {
+      list.reserve(count * 6);
+      for (uint32_t q = 0; q < count; ++q) {
         uint32_t b = q * 4;
         list.insert(list.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
       }
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_.get());
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * 4), list.data(),
                    GL_STATIC_DRAW);
       quadIndexCount_ = list.size();
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer_.get());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
   } else if (!indices.empty()) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
                  GL_STREAM_DRAW);
@@ -281,7 +384,7 @@ void GraphicsDevice::UploadBatchVertices(std::span<const DrawVertex> vertices) {
 void GraphicsDevice::DrawBatch(std::span<const uint32_t> indices) {
   if (lost_ || passProgram_ == 0 || indices.empty()) return;
   if (!boundTarget_ && !BindTarget(RenderTexture::active().get())) return;
-  glUseProgram(passProgram_);
+  UseProgram(passProgram_);
   UploadMatrices();
   glBindVertexArray(batchArray_.get());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
@@ -294,7 +397,7 @@ void GraphicsDevice::DrawBatch(std::span<const uint32_t> indices) {
 void GraphicsDevice::DrawMesh(const Mesh& mesh, int submesh) {
   if (lost_ || passProgram_ == 0) return;
   if (!boundTarget_ && !BindTarget(RenderTexture::active().get())) return;
-  glUseProgram(passProgram_);
+  UseProgram(passProgram_);
   UploadMatrices();
   if (!mesh.Bind()) return;
   mesh.DrawSubmesh(submesh);
@@ -321,7 +424,7 @@ void GraphicsDevice::Present() {
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, dw, dh);
   glClearColor(0, 0, 0, 1);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  SetColorMask(0xF);
   glClear(GL_COLOR_BUFFER_BIT);
   glBlitFramebuffer(0, 0, sw, sh, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   context_->Present();

@@ -6,6 +6,7 @@
 // letterboxed copy on Present. So screenshots and pixel reads are the same code on every backend.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -27,13 +28,31 @@ class Texture2D;
 
 enum class PrimitiveMode { Triangles, TriangleStrip, Lines, LineStrip, Quads };
 
-// Uniform locations of the engine-set uniforms of the program bound by the last pass.
+class UniformCache;
+
+// Uniform locations of the engine-set uniforms of the program bound by the last pass, and the
+// values last sent to that program.
 struct PassUniforms {
   int objectToWorld = -1;
   int worldToObject = -1;
   int view = -1;
   int projection = -1;
   int modelViewProjection = -1;
+  UniformCache* values = nullptr;
+};
+
+// The fixed-function state a pass draws with, as GL values.
+struct GlRenderState {
+  bool blend = false;
+  unsigned blendSrc = 1;  // GL_ONE
+  unsigned blendDst = 0;  // GL_ZERO
+  bool depthTest = false;
+  unsigned depthFunc = 0x0203;  // GL_LEQUAL
+  bool depthWrite = true;
+  bool cull = false;
+  unsigned cullFace = 0x0405;  // GL_BACK
+  unsigned colorMask = 0xF;    // bit 0 red .. bit 3 alpha
+  bool operator==(const GlRenderState&) const = default;
 };
 
 class GraphicsDevice {
@@ -81,8 +100,26 @@ class GraphicsDevice {
   }
   void SetViewport(int x, int y, int width, int height);
 
-  // Sampler state of the texture bound to GL_TEXTURE_2D.
-  static void ApplySampler(FilterMode filter, TextureWrapMode wrap, bool hasMipmaps);
+  // The device remembers the program, render state, uniform values and sampler parameters it set,
+  // and skips setting them again: the driver re-validates on every call, even one that changes
+  // nothing. GL state changed behind its back (raw GL, another context made current) must be
+  // followed by InvalidateState, which makes the next pass set everything afresh.
+  void InvalidateState();
+  // Changes whenever the remembered state is dropped; caches kept elsewhere compare against it.
+  uint64_t stateEpoch() const { return stateEpoch_; }
+  void UseProgram(unsigned program);
+  void ApplyRenderState(const GlRenderState& state);
+  void SetColorMask(unsigned mask);
+  void SetDepthMask(bool write);
+  void ActiveTexture(int unit);
+  // Binds `texture` to GL_TEXTURE_2D of the active texture unit.
+  void BindTexture(unsigned texture);
+  // A deleted texture is unbound by GL; its name may come back for a new one.
+  void ForgetTexture(unsigned texture);
+
+  // Sampler state of the texture bound to GL_TEXTURE_2D, whose parameters are last known as `applied`.
+  void ApplySampler(FilterMode filter, TextureWrapMode wrap, bool hasMipmaps, unsigned texture,
+                    AppliedSampler& applied);
 
   // A 1x1 white texture for texture properties without a texture.
   unsigned whiteTexture();
@@ -130,7 +167,17 @@ class GraphicsDevice {
   GpuHandle batchVertexBuffer_;
   GpuHandle batchIndexBuffer_;
   size_t quadIndexCount_ = 0;
+  GpuHandle quadArray_;
   GpuHandle white_;
+  AppliedSampler whiteSampler_;
+  uint64_t stateEpoch_ = 0;
+  unsigned program_ = 0;
+  static constexpr int kTextureUnits = 16;
+  int activeUnit_ = -1;  // -1: not known
+  std::array<unsigned, kTextureUnits> boundTextures_{};
+  std::array<bool, kTextureUnits> boundKnown_{};
+  GlRenderState renderState_;
+  bool renderStateKnown_ = false;
   unsigned passProgram_ = 0;
   PassUniforms passUniforms_;
   Matrix4x4 model_ = Matrix4x4::identity;

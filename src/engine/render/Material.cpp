@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 
 #include "engine/core/IntegerFrom.h"
 #include "engine/core/Log.h"
@@ -71,10 +73,6 @@ GLenum GlCompare(CompareFunction f) {
 const MaterialValue* FindIn(const std::map<std::string, MaterialValue>& values, const std::string& name) {
   auto it = values.find(name);
   return it == values.end() ? nullptr : &it->second;
-}
-
-bool EndsWith(const std::string& s, std::string_view suffix) {
-  return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
@@ -304,9 +302,27 @@ float Material::StateValue(const StateSource& source, const MaterialPropertyBloc
   return GetFloat(source.property);
 }
 
+const std::vector<const MaterialValue*>& Material::Resolve(const Shader& shader, unsigned program) const {
+  ResolvedValues& r = resolved_;
+  if (r.shader == &shader && r.program == program && r.valueCount == values_.size()) return r.values;
+  r.shader = &shader;
+  r.program = program;
+  r.valueCount = values_.size();
+  r.values.clear();
+  for (const UniformBinding& u : shader.bindings()) {
+    const bool ofTexture =
+        u.source == UniformSource::TextureScaleOffset || u.source == UniformSource::TexelSize;
+    r.values.push_back(Find(ofTexture ? u.texture : u.name));
+  }
+  return r.values;
+}
+
 bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) const {
-  GraphicsDevice* device = GraphicsDevice::Usable("Material '" + name() + "'");
-  if (!device) return false;
+  GraphicsDevice* device = GraphicsDevice::Current();
+  if (!device || device->lost()) {
+    GraphicsDevice::Usable("Material '" + name() + "'");  // logs a missing device once
+    return false;
+  }
   const Shader* shader = shader_.get();
   GLuint program = shader ? shader->Program() : 0;
   if (!shader)
@@ -322,13 +338,15 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
     program = shader ? shader->Program() : 0;
     if (!program) return false;
   }
-  glUseProgram(program);
+  device->UseProgram(program);
   device->SetPassUniforms(program, shader->passUniforms());
 
   // Render state.
-  const ShaderRenderState state = errorColour ? ShaderRenderState{} : shader->renderState;
-  if (state.blend) {
-    float src = StateValue(state.blendSrc, overrides), dst = StateValue(state.blendDst, overrides);
+  static const ShaderRenderState kErrorState;
+  const ShaderRenderState& declared = errorColour ? kErrorState : shader->renderState;
+  GlRenderState gl;
+  if (declared.blend) {
+    float src = StateValue(declared.blendSrc, overrides), dst = StateValue(declared.blendDst, overrides);
     auto valid = [](float f) {
       return f >= 0 && f <= kMaxBlendFactor && f == static_cast<float>(static_cast<int>(f));
     };
@@ -340,125 +358,144 @@ bool Material::SetPass(int /*pass*/, const MaterialPropertyBlock* overrides) con
       src = 1;
       dst = 0;
     }
-    if (src == 1 && dst == 0) {
-      glDisable(GL_BLEND);  // one, zero is no blending, and cheaper without it
-    } else {
-      glEnable(GL_BLEND);
-      glBlendFunc(GlBlend(static_cast<int>(src)), GlBlend(static_cast<int>(dst)));
-    }
-  } else {
-    glDisable(GL_BLEND);
+    // One, zero is no blending, and cheaper without it.
+    gl.blend = !(src == 1 && dst == 0);
+    gl.blendSrc = GlBlend(static_cast<int>(src));
+    gl.blendDst = GlBlend(static_cast<int>(dst));
   }
-  if (state.zTest == CompareFunction::Disabled) {
-    glDisable(GL_DEPTH_TEST);
-  } else {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GlCompare(state.zTest));
-  }
-  glDepthMask(state.zWrite ? GL_TRUE : GL_FALSE);
-  int cull = IntegerFrom<int>(static_cast<double>(StateValue(state.cull, overrides))).value_or(0);
-  if (cull == 1 || cull == 2) {
-    bool front = (cull == 1) != GraphicsDevice::invertCulling;
-    glEnable(GL_CULL_FACE);
-    glCullFace(front ? GL_FRONT : GL_BACK);
-  } else {
-    glDisable(GL_CULL_FACE);
-  }
-  glColorMask((state.colorMask & 1) != 0, (state.colorMask & 2) != 0, (state.colorMask & 4) != 0,
-              (state.colorMask & 8) != 0);
+  gl.depthTest = declared.zTest != CompareFunction::Disabled;
+  gl.depthFunc = GlCompare(declared.zTest);
+  gl.depthWrite = declared.zWrite;
+  int cull = IntegerFrom<int>(static_cast<double>(StateValue(declared.cull, overrides))).value_or(0);
+  gl.cull = cull == 1 || cull == 2;
+  gl.cullFace = ((cull == 1) != GraphicsDevice::invertCulling) ? GL_FRONT : GL_BACK;
+  gl.colorMask = declared.colorMask;
+  device->ApplyRenderState(gl);
   if (errorColour) return true;
 
   // Properties: the override block, then the material, then the shader's defaults.
-  auto lookup = [&](const std::string& n) -> std::optional<MaterialValue> {
+  const std::vector<const MaterialValue*>& own = Resolve(*shader, program);
+  const MaterialValue* const* ownValue = own.data();  // the material's value for the binding at hand
+  MaterialValue fallback;
+  auto byName = [&](const std::string& n, const MaterialValue* mine) -> const MaterialValue* {
     if (overrides)
-      if (const MaterialValue* v = FindIn(overrides->values(), n)) return *v;
-    if (const MaterialValue* v = Find(n)) return *v;
+      if (const MaterialValue* v = FindIn(overrides->values(), n)) return v;
+    if (mine) return mine;
     if (const ShaderProperty* p = shader->FindProperty(n)) {
-      MaterialValue v;
-      v.type = p->type;
-      v.vector = p->defaultValue;
-      return v;
+      fallback.type = p->type;
+      fallback.vector = p->defaultValue;
+      return &fallback;
     }
-    return std::nullopt;
+    return nullptr;
   };
-  RenderTexture* target = device->boundTarget();
-  float sw = static_cast<float>(target ? target->width() : device->screenWidth());
-  float sh = static_cast<float>(target ? target->height() : device->screenHeight());
-  float t = Runtime::Current() ? static_cast<float>(Runtime::Current()->time().time) : 0.0f;
-  int unit = 0;
-  for (const auto& [uniform, info] : shader->uniforms()) {
-    GLint at = info.location;
-    if (at < 0) continue;
-    if (info.glType == GL_SAMPLER_2D) {
-      std::optional<MaterialValue> v = lookup(uniform);
-      std::shared_ptr<Texture> texture = v ? v->texture : nullptr;
-      if (texture && texture->isUnloaded()) {
-        device->ReportOnce(
-            "destroyed:" + name() + uniform,
-            fmt::format(
-                "Material '{}': texture property '{}' names the destroyed texture '{}'; it draws white",
-                name(), uniform, texture->name()));
-        texture = nullptr;
-      }
-      glActiveTexture(GL_TEXTURE0 + unit);
-      GLuint bound = texture ? texture->BindableName() : 0;
-      if (!bound) glBindTexture(GL_TEXTURE_2D, device->whiteTexture());
-      glUniform1i(at, unit++);
-      continue;
-    }
-    Vector4 vec;
-    Matrix4x4 matrix = Matrix4x4::identity;
-    if (uniform == "_Time") {
-      vec = {t / 20, t, t * 2, t * 3};
-    } else if (uniform == "_ScreenParams") {
-      vec = {sw, sh, 1 + 1 / sw, 1 + 1 / sh};
-    } else if (EndsWith(uniform, "_ST")) {
-      std::optional<MaterialValue> v = lookup(uniform.substr(0, uniform.size() - 3));
-      if (v && v->type == ShaderPropertyType::Texture)
-        vec = {v->scale.x, v->scale.y, v->offset.x, v->offset.y};
-      else if (auto direct = lookup(uniform))
-        vec = direct->vector;
-      else
-        vec = {1, 1, 0, 0};
-    } else if (EndsWith(uniform, "_TexelSize")) {
-      std::optional<MaterialValue> v = lookup(uniform.substr(0, uniform.size() - 10));
-      if (v && v->texture && v->texture->width() > 0 && v->texture->height() > 0) {
-        float w = static_cast<float>(v->texture->width()), h = static_cast<float>(v->texture->height());
-        vec = {1 / w, 1 / h, w, h};
-      } else {
-        vec = {1, 1, 1, 1};
-      }
-    } else if (std::optional<MaterialValue> v = lookup(uniform)) {
-      vec = v->vector;
-      matrix = v->matrix;
-    } else {
-      continue;  // engine-set per draw (matrices) or left at the program's default
-    }
-    switch (info.glType) {
+  // The property the binding at hand reads, and any other by name.
+  auto lookup = [&](const std::string& n) { return byName(n, *ownValue); };
+  auto lookupByName = [&](const std::string& n) { return byName(n, Find(n)); };
+  UniformCache& sent = shader->uniformValues();
+  const uint64_t epoch = device->stateEpoch();
+  auto send = [&](const UniformBinding& u, const Vector4& vec, const Matrix4x4& matrix) {
+    const GLint at = u.location;
+    const std::array<float, 4> v4{vec.x, vec.y, vec.z, vec.w};
+    auto first = [&](size_t n) { return std::span<const float>(v4.data(), n); };
+    switch (u.glType) {
       case GL_FLOAT:
-        glUniform1f(at, vec.x);
+        if (sent.Changed(at, first(1), epoch)) glUniform1f(at, vec.x);
         break;
       case GL_INT:
-      case GL_BOOL:
-        glUniform1i(at, IntegerFrom<int>(static_cast<double>(vec.x)).value_or(0));
+      case GL_BOOL: {
+        const int i = IntegerFrom<int>(static_cast<double>(vec.x)).value_or(0);
+        if (sent.Changed(at, i, epoch)) glUniform1i(at, i);
         break;
+      }
       case GL_FLOAT_VEC2:
-        glUniform2f(at, vec.x, vec.y);
+        if (sent.Changed(at, first(2), epoch)) glUniform2f(at, vec.x, vec.y);
         break;
       case GL_FLOAT_VEC3:
-        glUniform3f(at, vec.x, vec.y, vec.z);
+        if (sent.Changed(at, first(3), epoch)) glUniform3f(at, vec.x, vec.y, vec.z);
         break;
       case GL_FLOAT_VEC4:
-        glUniform4f(at, vec.x, vec.y, vec.z, vec.w);
+        if (sent.Changed(at, first(4), epoch))
+          glUniform4f(at, vec.x, vec.y, vec.z, vec.w);
         break;
       case GL_FLOAT_MAT4:
-        glUniformMatrix4fv(at, 1, GL_FALSE, matrix.data.data());
+        if (sent.Changed(at, matrix.data, epoch)) glUniformMatrix4fv(at, 1, GL_FALSE, matrix.data.data());
         break;
       default:
         break;
     }
+  };
+  int unit = 0;
+  for (const UniformBinding& u : shader->bindings()) {
+    struct NextBinding {
+      const MaterialValue* const*& at;
+      ~NextBinding() { ++at; }
+    } next{ownValue};
+    Vector4 vec;
+    const Matrix4x4* matrix = &Matrix4x4::identity;
+    switch (u.source) {
+      case UniformSource::Engine:
+        continue;  // set per draw
+      case UniformSource::Sampler: {
+        const MaterialValue* v = lookup(u.name);
+        const Texture* texture = v ? v->texture.get() : nullptr;
+        if (texture && texture->isUnloaded()) {
+          device->ReportOnce(
+              "destroyed:" + name() + u.name,
+              fmt::format(
+                  "Material '{}': texture property '{}' names the destroyed texture '{}'; it draws white",
+                  name(), u.name, texture->name()));
+          texture = nullptr;
+        }
+        device->ActiveTexture(unit);
+        GLuint bound = texture ? texture->BindableName() : 0;
+        if (!bound) device->BindTexture(device->whiteTexture());
+        if (sent.Changed(u.location, unit, epoch)) glUniform1i(u.location, unit);
+        ++unit;
+        continue;
+      }
+      case UniformSource::Time: {
+        const float t = Runtime::Current() ? static_cast<float>(Runtime::Current()->time().time) : 0.0f;
+        vec = {t / 20, t, t * 2, t * 3};
+        break;
+      }
+      case UniformSource::ScreenParams: {
+        RenderTexture* target = device->boundTarget();
+        const float sw = static_cast<float>(target ? target->width() : device->screenWidth());
+        const float sh = static_cast<float>(target ? target->height() : device->screenHeight());
+        vec = {sw, sh, 1 + 1 / sw, 1 + 1 / sh};
+        break;
+      }
+      case UniformSource::TextureScaleOffset: {
+        const MaterialValue* v = lookup(u.texture);
+        if (v && v->type == ShaderPropertyType::Texture)
+          vec = {v->scale.x, v->scale.y, v->offset.x, v->offset.y};
+        else if (const MaterialValue* direct = lookupByName(u.name))
+          vec = direct->vector;
+        else
+          vec = {1, 1, 0, 0};
+        break;
+      }
+      case UniformSource::TexelSize: {
+        const MaterialValue* v = lookup(u.texture);
+        if (v && v->texture && v->texture->width() > 0 && v->texture->height() > 0) {
+          float w = static_cast<float>(v->texture->width()), h = static_cast<float>(v->texture->height());
+          vec = {1 / w, 1 / h, w, h};
+        } else {
+          vec = {1, 1, 1, 1};
+        }
+        break;
+      }
+      case UniformSource::Property: {
+        const MaterialValue* v = lookup(u.name);
+        if (!v) continue;  // left at the program's default
+        vec = v->vector;
+        matrix = &v->matrix;
+        break;
+      }
+    }
+    send(u, vec, *matrix);
   }
-  glActiveTexture(GL_TEXTURE0);
+  device->ActiveTexture(0);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Result.h"
 #include "engine/math/Color.h"
@@ -109,10 +110,29 @@ class Material : public Asset {
   MaterialValue& Slot(const std::string& name, ShaderPropertyType type);
   float StateValue(const StateSource& source, const MaterialPropertyBlock* overrides) const;
 
+  // Per uniform binding of the shader, the material's own value of the property it reads (null:
+  // none), found once instead of per pass. Map nodes stay put, so only a new property or another
+  // shader or link makes it stale; a copy's values live in another map, so copies start empty.
+  struct ResolvedValues {
+    const Shader* shader = nullptr;
+    unsigned program = 0;
+    size_t valueCount = 0;
+    std::vector<const MaterialValue*> values;
+    ResolvedValues() = default;
+    ResolvedValues(const ResolvedValues&) {}
+    ResolvedValues& operator=(const ResolvedValues&) {
+      shader = nullptr;
+      values.clear();
+      return *this;
+    }
+  };
+  const std::vector<const MaterialValue*>& Resolve(const Shader& shader, unsigned program) const;
+
   std::shared_ptr<Shader> shader_;
   std::string missingShader_;
   std::map<std::string, MaterialValue> values_;
   int renderQueue_ = -1;
+  mutable ResolvedValues resolved_;
 };
 
 }  // namespace engine

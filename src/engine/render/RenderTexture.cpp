@@ -161,10 +161,10 @@ void RenderTexture::Clear(bool clearDepth, bool clearColor, Color color, float d
   GraphicsDevice* device = GraphicsDevice::Current();
   if (device && !device->lost() && width_ > 0 && device->BindTarget(this)) {
     glClearColor(color.r, color.g, color.b, color.a);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    device->SetColorMask(0xF);
     GLbitfield mask = GL_COLOR_BUFFER_BIT;
     if (clearDepth && hasDepth()) {
-      glDepthMask(GL_TRUE);
+      device->SetDepthMask(true);
       glClearDepthf(depth);
       mask |= GL_DEPTH_BUFFER_BIT;
     }
@@ -209,6 +209,7 @@ bool RenderTexture::EnsureGpu() const {
     GLuint name = 0;
     glGenTextures(1, &name);
     colour_ = GpuHandle(GpuObjectKind::Texture, name);
+    sampler_ = {};  // a new texture (even under an old name) starts from GL's defaults
     if (newer_ == Side::Same) newer_ = Side::Cpu;  // a new GPU texture starts from the CPU copy
   }
   if (newer_ == Side::Cpu) UploadCpu();
@@ -217,7 +218,7 @@ bool RenderTexture::EnsureGpu() const {
 
 void RenderTexture::UploadCpu() const {
   GlFormat f = FormatOf(format_);
-  glBindTexture(GL_TEXTURE_2D, colour_.get());
+  GraphicsDevice::Current()->BindTexture(colour_.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   size_t count = static_cast<size_t>(width_) * height_;
   // Never read on the CPU: its one colour goes up from a copy made for the upload alone.
@@ -294,7 +295,7 @@ bool RenderTexture::EnsureFramebuffer() {
     return false;
   }
   if (hasDepth()) {
-    glDepthMask(GL_TRUE);
+    device->SetDepthMask(true);
     glClearDepthf(1.0f);
     glClear(GL_DEPTH_BUFFER_BIT);
   }
@@ -314,13 +315,13 @@ bool RenderTexture::BindAsTarget() {
 
 unsigned RenderTexture::BindableName() const {
   if (!EnsureGpu()) return 0;
-  glBindTexture(GL_TEXTURE_2D, colour_.get());
+  GraphicsDevice::Current()->BindTexture(colour_.get());
   bool mips = useMipMap && filterMode == FilterMode::Trilinear;
   if (mips && mipmapsStale_) {
     glGenerateMipmap(GL_TEXTURE_2D);
     mipmapsStale_ = false;
   }
-  GraphicsDevice::ApplySampler(filterMode, wrapMode, mips);
+  GraphicsDevice::Current()->ApplySampler(filterMode, wrapMode, mips, colour_.get(), sampler_);
   return colour_.get();
 }
 

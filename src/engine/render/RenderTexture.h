@@ -127,6 +127,7 @@ class RenderTexture : public Texture {
   mutable Side newer_ = Side::Same;
   mutable bool mipmapsStale_ = false;
   mutable GpuHandle colour_;
+  mutable AppliedSampler sampler_;
   GpuHandle depthBuffer_;
   GpuHandle framebuffer_;
 };

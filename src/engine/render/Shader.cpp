@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <mutex>
@@ -88,6 +89,32 @@ std::string CompileStage(GLenum stage, const std::string& source, GLuint& out) {
   glDeleteShader(shader);
   while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
   return log.empty() ? "no message" : log;
+}
+
+bool EndsWith(const std::string& s, std::string_view suffix) {
+  return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+UniformBinding Binding(const std::string& uniform, const ShaderUniform& info) {
+  UniformBinding b{uniform, {}, info.location, info.glType, UniformSource::Property};
+  static constexpr std::string_view kEngineSet[] = {"u_ObjectToWorld", "u_WorldToObject", "u_View",
+                                                    "u_Projection", "u_MVP"};
+  if (info.glType == GL_SAMPLER_2D) {
+    b.source = UniformSource::Sampler;
+  } else if (std::find(std::begin(kEngineSet), std::end(kEngineSet), uniform) != std::end(kEngineSet)) {
+    b.source = UniformSource::Engine;
+  } else if (uniform == "_Time") {
+    b.source = UniformSource::Time;
+  } else if (uniform == "_ScreenParams") {
+    b.source = UniformSource::ScreenParams;
+  } else if (EndsWith(uniform, "_ST")) {
+    b.source = UniformSource::TextureScaleOffset;
+    b.texture = uniform.substr(0, uniform.size() - 3);
+  } else if (EndsWith(uniform, "_TexelSize")) {
+    b.source = UniformSource::TexelSize;
+    b.texture = uniform.substr(0, uniform.size() - 10);
+  }
+  return b;
 }
 
 }  // namespace
@@ -240,6 +267,8 @@ unsigned Shader::Program() const {
 
 bool Shader::Compile() const {
   uniforms_.clear();
+  bindings_.clear();
+  uniformValues_.Clear();
   passUniforms_ = {};
   GLuint vs = 0, fs = 0;
   for (auto [stage, source] : {std::pair{"vertex", &vertexSource_}, std::pair{"fragment", &fragmentSource_}}) {
@@ -301,6 +330,9 @@ bool Shader::Compile() const {
   passUniforms_.view = location("u_View");
   passUniforms_.projection = location("u_Projection");
   passUniforms_.modelViewProjection = location("u_MVP");
+  passUniforms_.values = &uniformValues_;
+  for (const auto& [uniform, info] : uniforms_)
+    if (info.location >= 0) bindings_.push_back(Binding(uniform, info));
   failed_ = false;
   compileError_.clear();
   return true;

@@ -30,6 +30,7 @@
 #include "engine/render/GpuHandle.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Texture.h"
+#include "engine/render/UniformCache.h"
 
 namespace engine {
 
@@ -89,6 +90,25 @@ struct ShaderUniform {
   unsigned glType = 0;
 };
 
+// Where a pass takes the value of one active uniform from, worked out once when the program links.
+enum class UniformSource {
+  Engine,              // the matrices, set at each draw
+  Sampler,             // a texture property
+  Time,                // _Time
+  ScreenParams,        // _ScreenParams
+  TextureScaleOffset,  // <texture>_ST
+  TexelSize,           // <texture>_TexelSize
+  Property,            // the property of the uniform's name
+};
+
+struct UniformBinding {
+  std::string name;
+  std::string texture;  // the texture property of a _ST or _TexelSize uniform
+  int location = -1;
+  unsigned glType = 0;
+  UniformSource source = UniformSource::Property;
+};
+
 class Shader : public Asset {
  public:
   Shader(std::string name, std::string vertexSource, std::string fragmentSource);
@@ -114,6 +134,10 @@ class Shader : public Asset {
   const ShaderUniform* FindUniform(const std::string& name) const;
   // Active uniforms of the linked program by name.
   const std::map<std::string, ShaderUniform>& uniforms() const { return uniforms_; }
+  // The active uniforms with a location, in name order, and what fills each.
+  const std::vector<UniformBinding>& bindings() const { return bindings_; }
+  // The values last sent to the linked program.
+  UniformCache& uniformValues() const { return uniformValues_; }
   // The compile or link message of the last failed attempt.
   const std::string& compileError() const { return compileError_; }
 
@@ -129,6 +153,8 @@ class Shader : public Asset {
   mutable std::string compileError_;
   mutable PassUniforms passUniforms_;
   mutable std::map<std::string, ShaderUniform> uniforms_;
+  mutable std::vector<UniformBinding> bindings_;
+  mutable UniformCache uniformValues_;
 };
 
 }  // namespace engine

@@ -447,9 +447,10 @@ unsigned Texture2D::BindableName() const {
     GLuint name = 0;
     glGenTextures(1, &name);
     gpu_ = GpuHandle(GpuObjectKind::Texture, name);
+    sampler_ = {};  // a new texture (even under an old name) starts from GL's defaults
     gpuStale_ = true;
   }
-  glBindTexture(GL_TEXTURE_2D, gpu_.get());
+  device->BindTexture(gpu_.get());
   if (gpuStale_) {
     GlUpload f = UploadFormat(format_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -475,7 +476,8 @@ unsigned Texture2D::BindableName() const {
     gpuMipmaps_ = mips;
     gpuStale_ = false;
   }
-  GraphicsDevice::ApplySampler(filterMode, wrapMode, gpuMipmaps_ && filterMode == FilterMode::Trilinear);
+  device->ApplySampler(filterMode, wrapMode, gpuMipmaps_ && filterMode == FilterMode::Trilinear, gpu_.get(),
+                       sampler_);
   return gpu_.get();
 }
 

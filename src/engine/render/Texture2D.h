@@ -118,6 +118,7 @@ class Texture2D : public Texture {
   bool readable_ = true;
   std::vector<uint8_t> pixels_;
   mutable GpuHandle gpu_;
+  mutable AppliedSampler sampler_;
   mutable bool gpuStale_ = true;
   mutable bool gpuMipmaps_ = false;
 };

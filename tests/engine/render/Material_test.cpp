@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/GL.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderFixture.h"
 
@@ -227,4 +229,76 @@ TEST_F(RenderTest, PropertyBlockOverridesTheMaterialForOneDraw) {
   FullQuad(true);
   EXPECT_EQ(rt->GetPixel(0, 0), Color::green);
   EXPECT_EQ(material->color(), Color::red);
+}
+
+// The device sets only the state that differs from what it set last; each step below must still
+// draw with its own program, blend, texture and values, whatever the step before left behind.
+TEST_F(RenderTest, PassesInTurnDrawWithTheirOwnStateWhateverCameBefore) {
+  auto halfOrange = Material::Create(BlendShader(), "half orange");
+  halfOrange->SetColor("_Color", {1, 0.5f, 0, 0.5f});
+  halfOrange->SetFloat("_BlendSrc", 5);
+  halfOrange->SetFloat("_BlendDst", 10);
+  auto opaqueBlue = Material::Create(halfOrange->shader(), "opaque blue");  // the same program
+  opaqueBlue->SetColor("_Color", Color::blue);
+  auto green = Texture2D::Create(1, 1, TextureFormat::RGBA8, "green");
+  green->SetPixel(0, 0, Color::green);
+  green->Apply();
+  auto textured = Material::Create(Shader::Find(BuiltinShaders::kUnlitTexture), "textured");
+  textured->setMainTexture(green);
+  auto blue = Texture2D::Create(1, 1, TextureFormat::RGBA8, "blue");
+  blue->SetPixel(0, 0, Color::blue);
+  auto blueTextured = Material::Create(textured->shader(), "blue textured");
+  blueTextured->setMainTexture(blue);
+  auto plain = Material::Create(halfOrange->shader(), "plain");
+  const Color blended{0.6f, 0.45f, 0.3f, 0.65f};  // half orange over the clear colour
+  struct Step {
+    const char* name;
+    std::function<void()> before;
+    Material* material;
+    Color expected;
+  };
+  const Step steps[] = {
+      {"alpha blend", nullptr, halfOrange.get(), blended},
+      {"another program, a texture, no blend", nullptr, textured.get(), Color::green},
+      {"the first program with another colour, opaque", nullptr, opaqueBlue.get(), Color::blue},
+      {"the first material again", nullptr, halfOrange.get(), blended},
+      {"its colour changed", [&] { halfOrange->SetColor("_Color", {0, 0, 1, 1}); }, halfOrange.get(),
+       Color::blue},
+      {"raw GL behind the device, then InvalidateState",
+       [&] {
+         glUseProgram(halfOrange->shader()->Program());
+         glUniform4f(halfOrange->shader()->FindUniform("_Color")->location, 1, 0, 0, 1);
+         glDisable(GL_BLEND);
+         glBindTexture(GL_TEXTURE_2D, 0);
+         glUseProgram(0);
+         device().InvalidateState();
+       },
+       halfOrange.get(), Color::blue},
+      {"the texture deleted and a new one in its place",
+       [&] {
+         textured->setMainTexture(nullptr);
+         green.reset();  // deletes its GL texture, which unbinds it
+         auto red = Texture2D::Create(1, 1, TextureFormat::RGBA8, "red");
+         red->SetPixel(0, 0, Color::red);
+         red->Apply();
+         textured->setMainTexture(red);
+       },
+       textured.get(), Color::red},
+      {"another texture", nullptr, blueTextured.get(), Color::blue},
+      {"a material on the shader's default colour", nullptr, plain.get(), Color::white},
+      {"the same once it has its own", [&] { plain->SetColor("_Color", Color::red); }, plain.get(),
+       Color::red},
+      {"the new texture again", nullptr, textured.get(), Color::red},
+  };
+  auto rt = RenderTexture::Create(2, 2);
+  RenderTexture::SetActive(rt);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    GL::Clear(false, true, {0.2f, 0.4f, 0.6f, 0.8f});
+    if (step.before) step.before();
+    ASSERT_TRUE(step.material->SetPass());
+    FullQuad(true);
+    Color got = rt->GetPixel(0, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], step.expected[i], 2 / 255.0f) << "channel " << i;
+  }
 }

@@ -45,6 +45,7 @@ EglSurfacelessContext::~EglSurfacelessContext() {
   if (!display_) return;
   auto display = static_cast<EGLDisplay>(display_);
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  madeCurrent() = nullptr;
   if (context_) eglDestroyContext(display, static_cast<EGLContext>(context_));
   eglTerminate(display);
 }
@@ -77,7 +78,7 @@ Result<std::unique_ptr<GraphicsContext>> EglSurfacelessContext::Create() {
 }
 
 bool EglSurfacelessContext::IsCurrent() const {
-  return context_ && eglGetCurrentContext() == static_cast<EGLContext>(context_);
+  return context_ && madeCurrent() == this;
 }
 
 Status EglSurfacelessContext::MakeCurrent() {
@@ -85,6 +86,7 @@ Status EglSurfacelessContext::MakeCurrent() {
   if (!eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
                       static_cast<EGLContext>(context_)))
     return Fail("the graphics context is lost: " + EglFailure("eglMakeCurrent"));
+  madeCurrent() = this;
   return Ok();
 }
 

@@ -12,6 +12,7 @@ namespace engine {
 
 SdlWindowContext::~SdlWindowContext() {
   if (context_) sdl_->GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (madeCurrent() == this) madeCurrent() = nullptr;
   if (window_) sdl_->DestroyWindow(static_cast<SDL_Window*>(window_));
   sdl_->QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -50,7 +51,8 @@ Result<std::unique_ptr<GraphicsContext>> SdlWindowContext::Create(const std::str
                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) return Fail(fmt::format("cannot open a window: {}", sdl->GetError()));
   self->window_ = window;
-  SDL_GLContext context = sdl->GL_CreateContext(window);
+  SDL_GLContext context = sdl->GL_CreateContext(window);  // current from here on
+  madeCurrent() = nullptr;
   if (!context) return Fail(fmt::format("no OpenGL ES 3 context for the window: {}", sdl->GetError()));
   self->context_ = context;
   sdl->GL_SetSwapInterval(0);
@@ -66,6 +68,7 @@ Status SdlWindowContext::MakeCurrent() {
   if (!window_ || !context_) return Fail("the window's graphics context is gone");
   if (sdl_->GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) != 0)
     return Fail(fmt::format("the window's graphics context is lost: {}", sdl_->GetError()));
+  madeCurrent() = this;
   return Ok();
 }
 
