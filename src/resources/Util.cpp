@@ -190,8 +190,10 @@ std::string Util::md5file(const std::string& file) {
     engine::Log::Info("md5file() fail, error:cannot start an MD5 digest");
     return "";
   }
-  constexpr std::size_t kChunk = 1 << 20;
-  // Page-aligned: a fresh 1 MiB allocation lands 16 bytes past a page boundary, and the kernel
+  // Reads this size cost nothing over larger ones, and the buffer stays with every thread that
+  // digests (the update check's workers too).
+  constexpr std::size_t kChunk = 256 << 10;
+  // Page-aligned: a fresh allocation this size lands 16 bytes past a page boundary, and the kernel
   // copies into such a buffer markedly slower. One per thread: glibc maps and unmaps a block this
   // size on every allocation, which a check of thousands of small files pays for each file.
   thread_local std::unique_ptr<unsigned char, decltype(&std::free)> buffer(
