@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "BuildSettings.h"
+#include "ContentBytes.h"
 #include "ScratchDir.h"
 #include "app/RunOptions.h"
 #include "resources/Util.h"
@@ -320,12 +321,6 @@ BENCHMARK(BM_Launch_SecondStart)->Unit(benchmark::kMillisecond)->UseManualTime()
 constexpr int kBulkFiles = 5000;
 constexpr std::size_t kBulkFileSize = 16 * 1024;
 
-std::string bulkBytes(std::mt19937& rng, std::size_t size) {
-  std::string s(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) s[i] = i % 64 < 32 ? static_cast<char>(rng()) : static_cast<char>(i / 64);
-  return s;
-}
-
 // The sample's server folder with the bulk files added to the desktop listing, signed again with
 // the development key; empty with `error` when this build trusts another key.
 const fs::path kBulkListing = "file/zq904/ios/test/2/mainapp.txt";  // the listing the desktop reads
@@ -351,7 +346,7 @@ fs::path bulkServer(std::string* error) {
   for (int i = 0; i < kBulkFiles; ++i) {
     const std::string rel = "bulk/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".bin";
     fs::create_directories((content / rel).parent_path());
-    const std::string bytes = bulkBytes(rng, kBulkFileSize);
+    const std::string bytes = bench_support::ContentBytes(rng, kBulkFileSize);
     std::ofstream(content / rel, std::ios::binary) << bytes;
     lines << rel << "|" << sprout::Util::md5(bytes) << "\n";
   }

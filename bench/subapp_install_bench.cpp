@@ -21,6 +21,7 @@
 #include <string>
 
 #include "BuildSettings.h"
+#include "ContentBytes.h"
 #include "ScratchDir.h"
 #include "app/Registration.h"
 #include "engine/Engine.h"
@@ -58,8 +59,7 @@ std::string fileBytes(std::mt19937& rng, int kind, std::size_t size) {
     while (s.size() < size) s += words[rng() % std::size(words)] + std::to_string(rng() % 100);
     s.resize(size);
   } else {
-    for (std::size_t i = 0; i < size; ++i)
-      s.push_back(i % 64 < 32 ? static_cast<char>(rng()) : static_cast<char>(i / 64));
+    s = bench_support::ContentBytes(rng, size);
   }
   return s;
 }

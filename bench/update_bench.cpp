@@ -14,6 +14,7 @@
 #include <string>
 
 #include "BuildSettings.h"
+#include "ContentBytes.h"
 #include "ScratchDir.h"
 #include "app/Registration.h"
 #include "engine/Engine.h"
@@ -41,14 +42,6 @@ const fs::path& root() {
   return dir.path();
 }
 
-std::string randomBytes(std::mt19937& rng, std::size_t size) {
-  std::string s(size, '\0');
-  // Half noise, half runs: bundles compress a little, like real content.
-  for (std::size_t i = 0; i < size; ++i)
-    s[i] = i % 64 < 32 ? static_cast<char>(rng()) : static_cast<char>(i / 64);
-  return s;
-}
-
 // The store and the server folder of the update check: same files, listing names every one.
 struct ListingFixture {
   fs::path store = root() / "store";
@@ -59,7 +52,7 @@ struct ListingFixture {
     for (int i = 0; i < kListedFiles; ++i) {
       std::string rel = "mainapp/d" + std::to_string(i % 50) + "/f" + std::to_string(i) + ".bin";
       fs::create_directories((store / rel).parent_path());
-      std::string bytes = randomBytes(rng, kListedFileSize);
+      std::string bytes = bench_support::ContentBytes(rng, kListedFileSize);
       std::ofstream(store / rel, std::ios::binary) << bytes;
       listing.Add(rel, sprout::Util::md5(bytes));
     }
@@ -159,7 +152,7 @@ const std::string& packagePath() {
     zip_t* z = zip_open(p.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     contents.reserve(kPackageFiles);
     for (int i = 0; i < kPackageFiles; ++i) {
-      contents.push_back(randomBytes(rng, kPackageFileSize));
+      contents.push_back(bench_support::ContentBytes(rng, kPackageFileSize));
       std::string name = "mainapp/d" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".abx";
       zip_file_add(z, name.c_str(), zip_source_buffer(z, contents.back().data(), contents.back().size(), 0),
                    0);

@@ -13,6 +13,7 @@
 
 #include "engine/net/WebRequest.h"
 #include "support/EngineFixture.h"
+#include "support/FreePort.h"
 #include "support/StepUntil.h"
 #include "support/TempDir.h"
 
@@ -96,17 +97,6 @@ std::string bodyOf(const std::string& response) {
   return at == std::string::npos ? "" : response.substr(at + 4);
 }
 
-int freePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 }  // namespace
 
@@ -162,7 +152,7 @@ TEST_F(ContentServerTest, SproutServeServesAFolder) {
   // Another test may take the free port before the child binds it; the child then exits and we
   // try another. A loaded machine may take seconds to start the child.
   for (int start = 0; start < 3 && body.empty(); ++start) {
-    std::string portText = std::to_string(freePort());
+    std::string portText = std::to_string(testing_support::FreeLoopbackPort());
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

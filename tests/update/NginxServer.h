@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "support/FreePort.h"
 #include "support/TempDir.h"
 
 namespace testing_support {
@@ -36,7 +37,7 @@ class NginxServer {
     const std::string binary = Binary();
     if (binary.empty()) return;
     // A free port may be taken again before nginx binds it; then nginx exits and another is tried.
-    for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) start(binary, folder, freePort());
+    for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) start(binary, folder, testing_support::FreeLoopbackPort());
   }
   ~NginxServer() {
     if (pid_ <= 0) return;
@@ -58,17 +59,6 @@ class NginxServer {
   std::string errorLog() const { return dir_.path("error.log"); }
 
  private:
-  static int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-  }
   static bool answers(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
